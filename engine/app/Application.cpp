@@ -1,0 +1,286 @@
+#include "engine/app/Application.h"
+
+#include <algorithm>
+
+#include "engine/scene/ObjectBuilder.h"
+
+namespace engine {
+
+Application::Application(AppConfig config)
+    : _config(std::move(config)),
+      _clock(_config.clock ? _config.clock : std::make_shared<SystemClock>()),
+      _device(_config.device ? _config.device : std::make_shared<SettableDevice>()),
+      _random(_config.seed) {
+    std::error_code error;
+    std::filesystem::create_directories(_config.dataDir, error);
+    if (error) {
+        _log.Error("Data folder " + _config.dataDir.string() + " could not be created: " + error.message());
+    }
+    _prefs = std::make_unique<Preferences>(_config.dataDir, _log);
+    _content = std::make_unique<ContentLibrary>(_config.contentDir, _log);
+    _time.fixedDeltaTime = _config.fixedDeltaTime;
+}
+
+Application::~Application() {
+    // Disable and destroy everything while the services the components use still exist.
+    std::vector<GameObject*> roots;
+    for (const auto& o : _objects) {
+        if (!o->Parent()) {
+            roots.push_back(o.get());
+        }
+    }
+    for (GameObject* root : roots) {
+        DestroyNow(*root);
+    }
+    _objects.clear();
+}
+
+GameObject& Application::CreateObject(std::string name) {
+    _objects.push_back(std::make_unique<GameObject>(*this, std::move(name), _activeSceneHandle));
+    return *_objects.back();
+}
+
+GameObject* Application::Instantiate(const std::string& templateName, std::optional<glm::vec3> position,
+                                     std::optional<glm::quat> rotation, Transform* parent) {
+    const nlohmann::json* definition = _content->Template(templateName);
+    if (!definition) {
+        _log.Error("Template " + templateName + " was not found.");
+        return nullptr;
+    }
+    return InstantiateJson(*definition, "template " + templateName, position, rotation, parent);
+}
+
+GameObject* Application::InstantiateJson(const nlohmann::json& definition, const std::string& sourceName,
+                                         std::optional<glm::vec3> position, std::optional<glm::quat> rotation,
+                                         Transform* parent) {
+    nlohmann::json placed = definition;
+    // Position and rotation are applied before the tree wakes, as the template's own would be.
+    if (position) {
+        placed["position"] = {position->x, position->y, position->z};
+    }
+    GameObject* root = nullptr;
+    if (rotation) {
+        placed.erase("rotation");
+        root = ObjectBuilder(*this, sourceName).Build(placed, parent);
+        if (root) {
+            root->GetTransform().SetLocalRotation(*rotation);
+        }
+    } else {
+        root = ObjectBuilder(*this, sourceName).Build(placed, parent);
+    }
+    return root;
+}
+
+void Application::RegisterComponent(Component& component) {
+    _components.push_back(&component);
+}
+
+void Application::Destroy(GameObject& object) {
+    std::vector<GameObject*> tree;
+    object.CollectHierarchy(tree);
+    for (GameObject* o : tree) {
+        o->_destroyPending = true;
+    }
+    if (!_inFrame) {
+        DestroyNow(object);
+    }
+}
+
+void Application::DestroyImmediate(GameObject& object) {
+    DestroyNow(object);
+}
+
+void Application::DestroyNow(GameObject& object) {
+    if (object._destroyed) {
+        return;
+    }
+    std::vector<GameObject*> tree;
+    object.CollectHierarchy(tree);
+    for (GameObject* o : tree) {
+        for (auto& c : o->_components) {
+            c->RunDisable();
+        }
+    }
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        GameObject* o = *it;
+        for (auto& c : o->_components) {
+            if (c->_awoken) {
+                c->OnDestroy();
+            }
+            _routines.StopAll(*c);
+            _routines.CancelAllInvokes(*c);
+            std::replace(_components.begin(), _components.end(), c.get(), static_cast<Component*>(nullptr));
+        }
+        o->_destroyed = true;
+        o->_life.reset();
+    }
+    object.GetTransform().SetParent(nullptr, true);
+    _componentsDirty = true;
+    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return o->_destroyed; });
+}
+
+void Application::DontDestroyOnLoad(GameObject& object) {
+    GameObject* root = &object;
+    while (root->Parent()) {
+        root = root->Parent();
+    }
+    root->_scene = PersistentScene;
+}
+
+GameObject* Application::Find(std::string_view name) const {
+    for (const auto& o : _objects) {
+        if (o->Name() == name && o->ActiveInHierarchy() && !o->_destroyPending) {
+            return o.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Application::RootObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& o : _objects) {
+        if (!o->Parent() && !o->_destroyPending) {
+            roots.push_back(o.get());
+        }
+    }
+    return roots;
+}
+
+std::string Application::ActiveSceneName() {
+    const auto* entry = _content->FindScene(_activeScene);
+    return entry ? entry->name : std::string();
+}
+
+void Application::LoadScene(int sceneIndex) {
+    if (_inFrame) {
+        _pendingScene = sceneIndex;
+    } else {
+        LoadSceneNow(sceneIndex);
+    }
+}
+
+void Application::LoadSceneNow(int sceneIndex) {
+    const nlohmann::json* scene = _content->SceneFile(sceneIndex);
+    if (!scene) {
+        _log.Error("Scene with build index " + std::to_string(sceneIndex) + " couldn't be loaded.");
+        return;
+    }
+    std::vector<GameObject*> leaving;
+    for (const auto& o : _objects) {
+        if (!o->Parent() && o->_scene != PersistentScene) {
+            leaving.push_back(o.get());
+        }
+    }
+    for (GameObject* o : leaving) {
+        DestroyNow(*o);
+    }
+    _activeScene = sceneIndex;
+    _activeSceneHandle = ++_nextSceneHandle;
+    const std::string source = "scene " + std::to_string(sceneIndex);
+    if (scene->contains("objects")) {
+        for (const auto& definition : (*scene)["objects"]) {
+            ObjectBuilder(*this, source).Build(definition, nullptr);
+        }
+    }
+    _sceneLoaded.Invoke(sceneIndex);
+}
+
+void Application::RunStarts() {
+    const std::size_t count = _components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = _components[i];
+        if (c && !c->_started && c->IsActiveAndEnabled() && !c->_object->_destroyPending) {
+            c->RunStart();
+        }
+    }
+}
+
+void Application::RunUpdates(float dt) {
+    const std::size_t count = _components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = _components[i];
+        if (c && c->_started && c->IsActiveAndEnabled()) {
+            c->Update(dt);
+        }
+    }
+}
+
+void Application::RunFixedSteps(float dt) {
+    _fixedAccumulator += dt;
+    const float step = _time.fixedDeltaTime;
+    int steps = 0;
+    while (_fixedAccumulator + 1e-9 >= step && steps < _config.maxFixedStepsPerFrame) {
+        _fixedAccumulator -= step;
+        ++steps;
+        ++_time.fixedStepCount;
+        const std::size_t count = _components.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = _components[i];
+            if (c && c->_started && c->IsActiveAndEnabled()) {
+                c->FixedUpdate(step);
+            }
+        }
+        for (IFrameSystem* system : _systems) {
+            system->FixedStep(*this, step);
+        }
+        _routines.RunFixedStep(_time.time, _time.frameCount);
+    }
+    if (steps == _config.maxFixedStepsPerFrame) {
+        _fixedAccumulator = 0;
+    }
+}
+
+void Application::RunLateUpdates(float dt) {
+    const std::size_t count = _components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = _components[i];
+        if (c && c->_started && c->IsActiveAndEnabled()) {
+            c->LateUpdate(dt);
+        }
+    }
+}
+
+void Application::FinishFrame() {
+    std::vector<GameObject*> doomed;
+    for (const auto& o : _objects) {
+        if (o->_destroyPending && !o->_destroyed && (!o->Parent() || !o->Parent()->_destroyPending)) {
+            doomed.push_back(o.get());
+        }
+    }
+    for (GameObject* o : doomed) {
+        DestroyNow(*o);
+    }
+    if (_componentsDirty) {
+        std::erase(_components, nullptr);
+        _componentsDirty = false;
+    }
+    if (_pendingScene) {
+        const int scene = *_pendingScene;
+        _pendingScene.reset();
+        LoadSceneNow(scene);
+    }
+}
+
+void Application::Step(float dt) {
+    _inFrame = true;
+    ++_time.frameCount;
+    _time.deltaTime = dt;
+    _time.time += dt;
+    _queue.RunPending();
+    for (IFrameSystem* system : _systems) {
+        system->BeginFrame(*this);
+    }
+    RunStarts();
+    RunUpdates(dt);
+    RunFixedSteps(dt);
+    RunLateUpdates(dt);
+    _routines.RunFrameStep(_time.time, _time.frameCount);
+    _routines.RunInvokes(_time.time);
+    for (IFrameSystem* system : _systems) {
+        system->EndFrame(*this);
+    }
+    _inFrame = false;
+    FinishFrame();
+}
+
+}  // namespace engine

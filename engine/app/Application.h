@@ -1,0 +1,158 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/app/FrameSystem.h"
+#include "engine/app/FrameTime.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Device.h"
+#include "engine/core/Event.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Random.h"
+#include "engine/core/ServiceRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/ContentLibrary.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/RoutineRunner.h"
+
+namespace engine {
+
+struct AppConfig {
+    std::filesystem::path dataDir;     // the player's data folder: preferences, stores
+    std::filesystem::path contentDir;  // authored content
+    std::uint64_t seed = 1;
+    std::shared_ptr<IClock> clock;    // the machine's clock when empty
+    std::shared_ptr<IDevice> device;  // a SettableDevice when empty
+    bool isEditor = false;            // running inside the authoring tools
+    float fixedDeltaTime = 0.02f;
+    int maxFixedStepsPerFrame = 8;  // keeps a slow frame from spiralling
+};
+
+// One running client: its objects and scenes, its frame loop, and everything that would otherwise
+// be global (log, clock, chance, preferences, content, the managers' instances). Several live side
+// by side in one process.
+class Application {
+public:
+    explicit Application(AppConfig config);
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+    ~Application();
+
+    engine::Log& GetLog() { return _log; }
+    Preferences& Prefs() { return *_prefs; }
+    IClock& Clock() { return *_clock; }
+    Random& Rng() { return _random; }
+    IDevice& Device() { return *_device; }
+    ServiceRegistry& Services() { return _services; }
+    MainThreadQueue& Queue() { return _queue; }
+    ComponentRegistry& ComponentTypes() { return _componentTypes; }
+    ContentLibrary& Content() { return *_content; }
+    RoutineRunner& Routines() { return _routines; }
+    const FrameTime& Time() const { return _time; }
+    const AppConfig& Config() const { return _config; }
+    bool IsEditor() const { return _config.isEditor; }
+
+    // One frame: callbacks, updates, fixed steps, late updates, routines, state sent, then the
+    // end-of-frame destruction and scene load.
+    void Step(float dt);
+    void AddFrameSystem(IFrameSystem& system) { _systems.push_back(&system); }
+    void RemoveFrameSystem(IFrameSystem& system) { std::erase(_systems, &system); }
+
+    // Objects. New objects belong to the active scene.
+    GameObject& CreateObject(std::string name);
+    // Builds an object tree from a template by name; nothing (and an error in the log) when the
+    // template is missing or malformed.
+    GameObject* Instantiate(const std::string& templateName, std::optional<glm::vec3> position = {},
+                            std::optional<glm::quat> rotation = {}, Transform* parent = nullptr);
+    GameObject* InstantiateJson(const nlohmann::json& definition, const std::string& sourceName,
+                                std::optional<glm::vec3> position = {},
+                                std::optional<glm::quat> rotation = {}, Transform* parent = nullptr);
+    void Destroy(GameObject& object);  // at the end of the frame, with its children
+    void DestroyImmediate(GameObject& object);
+    void DontDestroyOnLoad(GameObject& object);
+
+    GameObject* Find(std::string_view name) const;  // first active object with that name
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : _objects) {
+            if (o->_destroyPending || (!includeInactive && !o->ActiveInHierarchy())) {
+                continue;
+            }
+            if (auto* t = o->GetComponent<T>()) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> found;
+        for (const auto& o : _objects) {
+            if (o->_destroyPending || (!includeInactive && !o->ActiveInHierarchy())) {
+                continue;
+            }
+            if (auto* t = o->GetComponent<T>()) {
+                found.push_back(t);
+            }
+        }
+        return found;
+    }
+    std::vector<GameObject*> RootObjects() const;  // of every loaded scene, the persistent one included
+    std::size_t ObjectCount() const { return _objects.size(); }
+
+    // Scenes. Loading happens at the end of the current frame (or at once outside a frame).
+    void LoadScene(int sceneIndex);
+    int ActiveSceneIndex() const { return _activeScene; }
+    std::string ActiveSceneName();
+    Event<int>& SceneLoadedEvent() { return _sceneLoaded; }
+
+private:
+    friend class GameObject;
+    void RegisterComponent(Component& component);
+    void RunStarts();
+    void RunUpdates(float dt);
+    void RunFixedSteps(float dt);
+    void RunLateUpdates(float dt);
+    void FinishFrame();
+    void DestroyNow(GameObject& object);
+    void LoadSceneNow(int sceneIndex);
+
+    AppConfig _config;
+    engine::Log _log;
+    std::shared_ptr<IClock> _clock;
+    std::shared_ptr<IDevice> _device;
+    Random _random;
+    std::unique_ptr<Preferences> _prefs;
+    std::unique_ptr<ContentLibrary> _content;
+    ServiceRegistry _services;
+    MainThreadQueue _queue;
+    ComponentRegistry _componentTypes;
+    RoutineRunner _routines;
+    FrameTime _time;
+    std::vector<IFrameSystem*> _systems;
+
+    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<Component*> _components;  // in creation order; nulled when destroyed
+    bool _componentsDirty = false;
+    bool _inFrame = false;
+    double _fixedAccumulator = 0;
+
+    int _activeScene = -1;
+    SceneHandle _nextSceneHandle = 0;
+    SceneHandle _activeSceneHandle = 0;
+    std::optional<int> _pendingScene;
+    Event<int> _sceneLoaded;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Application;
+class GameObject;
+class Transform;
+
+// Builds object trees from template and scene definitions:
+//   {"template": "Other"?, "name", "tag", "layer", "active", "position": [x,y,z],
+//    "rotation": [x,y,z] (degrees), "scale": [x,y,z],
+//    "components": [{"type": "TypeName", "enabled": true, ...properties}],
+//    "overrides": {"TypeName": {...properties merged over the template's}},
+//    "children": [definition, ...]}
+// The whole tree is built and configured before any Awake runs, so components may look up their
+// siblings and children when they wake.
+class ObjectBuilder {
+public:
+    ObjectBuilder(Application& app, std::string sourceName) : _app(app), _source(std::move(sourceName)) {}
+
+    // Nothing when the definition is malformed; errors go to the log and nothing half-built stays.
+    GameObject* Build(const nlohmann::json& definition, Transform* parent);
+
+private:
+    GameObject* BuildTree(const nlohmann::json& definition, Transform* parent, int depth);
+    nlohmann::json Resolve(const nlohmann::json& definition, int depth);
+    void AddComponents(GameObject& object, const nlohmann::json& components);
+
+    Application& _app;
+    std::string _source;
+    std::vector<GameObject*> _built;
+};
+
+}  // namespace engine

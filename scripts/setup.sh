@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs (only those missing), then configures and builds.
+# Usage: scripts/setup.sh [debug|release|asan] [--no-build]
+set -euo pipefail
+
+preset="${1:-release}"
+build=1
+[ "${2:-}" = "--no-build" ] && build=0
+
+packages=(
+    build-essential cmake ninja-build pkg-config git
+    libglm-dev libbullet-dev libenet-dev nlohmann-json3-dev libopus-dev
+    libsdl2-dev libimgui-dev libstb-dev libcpp-httplib-dev libcli11-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libgl-dev libgl1-mesa-dri xvfb xauth
+    clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo_cmd=()
+    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+[ "$build" -eq 1 ] || exit 0
+top="$(cd "$(dirname "$0")/.." && pwd)"
+cmake --preset "$preset" -S "$top"
+cmake --build --preset "$preset" -j "$(nproc)"
