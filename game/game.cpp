@@ -1,0 +1,1 @@
+// The game library; its sources are listed by each folder.
