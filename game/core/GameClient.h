@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "engine/app/Application.h"
+
+namespace game {
+
+struct ClientOptions {
+    std::filesystem::path dataDir;                        // the player's data folder
+    std::filesystem::path contentDir = GAME_CONTENT_DIR;  // authored content
+    std::uint64_t seed = 1;
+    std::shared_ptr<engine::IClock> clock;    // the machine's clock when empty
+    std::shared_ptr<engine::IDevice> device;  // a settable test device when empty
+    bool isEditor = false;
+};
+
+// One player's running game: the engine application with every component type of the game
+// registered. Start loads the main menu; Step runs one frame.
+class GameClient {
+public:
+    explicit GameClient(ClientOptions options);
+    GameClient(const GameClient&) = delete;
+    GameClient& operator=(const GameClient&) = delete;
+    ~GameClient();
+
+    engine::Application& App() { return *_app; }
+    const ClientOptions& Options() const { return _options; }
+
+    void Start();
+    void Step(float dt) { _app->Step(dt); }
+
+private:
+    ClientOptions _options;
+    std::unique_ptr<engine::Application> _app;
+};
+
+// Every component type that content may name: the engine's and the game's.
+void RegisterGameComponents(engine::ComponentRegistry& registry);
+
+}  // namespace game

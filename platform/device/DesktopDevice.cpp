@@ -1,0 +1,72 @@
+#include "platform/device/DesktopDevice.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+
+#include "engine/core/Files.h"
+
+extern char** environ;
+
+namespace platform {
+
+DesktopDevice::DesktopDevice(std::filesystem::path dataDir) : _dataDir(std::move(dataDir)) {}
+
+std::optional<std::string> DesktopDevice::UniqueIdentifier() const {
+    auto machineId = engine::ReadWholeFile("/etc/machine-id");
+    if (!machineId) {
+        machineId = engine::ReadWholeFile("/var/lib/dbus/machine-id");
+    }
+    if (!machineId || machineId->empty()) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    const auto folder = std::filesystem::weakly_canonical(_dataDir, error).string();
+    std::ostringstream id;
+    id << std::hex << std::hash<std::string>{}(*machineId + "|" + folder);
+    return id.str();
+}
+
+engine::SystemLanguage DesktopDevice::LanguageFromLocale(const std::string& locale) {
+    const std::string code = locale.substr(0, 2);
+    if (code == "ru")
+        return engine::SystemLanguage::Russian;
+    if (code == "pt")
+        return engine::SystemLanguage::Portuguese;
+    if (code == "de")
+        return engine::SystemLanguage::German;
+    if (code == "fr")
+        return engine::SystemLanguage::French;
+    if (code == "es")
+        return engine::SystemLanguage::Spanish;
+    if (code == "en" || code.empty() || code == "C" || locale == "POSIX")
+        return engine::SystemLanguage::English;
+    return engine::SystemLanguage::Other;
+}
+
+engine::SystemLanguage DesktopDevice::Language() const {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const char* value = std::getenv(name); value && *value) {
+            return LanguageFromLocale(value);
+        }
+    }
+    return engine::SystemLanguage::English;
+}
+
+void DesktopDevice::OpenUrl(const std::string& url) {
+    // Only web links, and never through a shell: the address is data, not a command.
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+        return;
+    }
+    pid_t pid = 0;
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) {
+        waitpid(pid, nullptr, WNOHANG);
+    }
+}
+
+}  // namespace platform
