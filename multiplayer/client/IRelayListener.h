@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "multiplayer/client/RoomInfo.h"
+#include "multiplayer/protocol/Messages.h"
+
+namespace mp::client {
+
+// Callbacks of RelayClient, all delivered from inside RelayClient::Service() on its caller's thread,
+// in arrival order. Override what you need. A listener may call the client and may remove itself.
+class IRelayListener {
+public:
+    virtual ~IRelayListener() = default;
+
+    // After the connection is accepted, and again after every room is left.
+    virtual void OnConnectedToMaster() {}
+    virtual void OnDisconnected(protocol::DisconnectCause) {}
+
+    virtual void OnCreatedRoom() {}  // only the creator; OnJoinedRoom follows
+    virtual void OnJoinedRoom() {}
+    virtual void OnJoinRandomFailed(protocol::RoomErrorCode, const std::string& /*message*/) {}
+    virtual void OnJoinRoomFailed(protocol::RoomErrorCode, const std::string& /*message*/) {}
+    virtual void OnCreateRoomFailed(protocol::RoomErrorCode, const std::string& /*message*/) {}
+    virtual void OnLeftRoom() {}  // OnConnectedToMaster follows
+
+    virtual void OnPlayerEntered(const RoomPlayer&) {}
+    virtual void OnPlayerLeft(const RoomPlayer&) {}
+    virtual void OnMasterClientSwitched(int32_t /*newMasterActor*/) {}
+    virtual void OnPlayerPropertiesUpdated(const RoomPlayer&, const protocol::Properties& /*changed*/) {}
+    virtual void OnRoomPropertiesUpdated(const protocol::Properties& /*changed*/) {}
+
+    virtual void OnEvent(uint8_t /*code*/, const protocol::Value& /*content*/, int32_t /*senderActor*/) {}
+    virtual void OnFriendsListUpdated(const std::vector<protocol::FriendInfo>&) {}
+
+    virtual void OnObjectInstantiated(const protocol::ObjectCreated&) {}
+    virtual void OnObjectDestroyed(int32_t /*viewId*/) {}
+    virtual void OnRpc(int32_t /*viewId*/, const std::string& /*method*/,
+                       const protocol::ValueArray& /*args*/, int32_t /*senderActor*/) {}
+    virtual void OnObjectState(int32_t /*viewId*/, const protocol::ObjectState&, int32_t /*senderActor*/) {}
+    virtual void OnVoice(int32_t /*senderActor*/, const std::vector<uint8_t>& /*frame*/) {}
+    // The room's scene: on joining a room that has one, when the master loads another, and locally on
+    // LoadLevel.
+    virtual void OnLoadSceneRequested(int32_t /*sceneIndex*/) {}
+};
+
+}  // namespace mp::client

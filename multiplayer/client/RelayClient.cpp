@@ -1,0 +1,463 @@
+#include "multiplayer/client/RelayClient.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "multiplayer/protocol/MessageCodec.h"
+
+// Sections: set-up and frame pump, the dispatch table, operations, state queries, handlers.
+
+namespace mp::client {
+
+using namespace mp::protocol;
+
+namespace {
+
+void MergeInto(Properties& target, const Properties& changes) {
+    for (const auto& [key, value] : changes) {
+        if (value.IsNull()) {
+            target.erase(key);
+        } else {
+            target.insert_or_assign(key, value);
+        }
+    }
+}
+
+RoomPlayer ToPlayer(PlayerRecord record) {
+    return RoomPlayer{record.actorNumber, std::move(record.userId), std::move(record.nickName),
+                      std::move(record.properties)};
+}
+
+}  // namespace
+
+RelayClient::RelayClient(std::unique_ptr<IClientTransport> transport, Clock clock, LogSink log,
+                         RelayClientSettings settings)
+    : _transport(std::move(transport)), _clock(std::move(clock)), _log(std::move(log)), _settings(settings) {}
+
+RelayClient::~RelayClient() {
+    if (_state != State::Disconnected) {
+        _transport->Disconnect();
+    }
+}
+
+void RelayClient::AddListener(IRelayListener* listener) {
+    if (std::find(_listeners.begin(), _listeners.end(), listener) == _listeners.end()) {
+        _listeners.push_back(listener);
+    }
+}
+
+void RelayClient::RemoveListener(IRelayListener* listener) {
+    std::erase(_listeners, listener);
+}
+
+template <class F>
+void RelayClient::Notify(F&& call) {
+    // A copy, so listeners may add or remove listeners from inside a callback.
+    std::vector<IRelayListener*> listeners = _listeners;
+    for (IRelayListener* listener : listeners) {
+        if (std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end()) {
+            call(*listener);
+        }
+    }
+}
+
+void RelayClient::Service() {
+    if (auto cause = std::exchange(_pendingDisconnect, std::nullopt)) {
+        Notify([&](IRelayListener& l) { l.OnDisconnected(*cause); });
+    }
+    if (auto scene = std::exchange(_pendingSceneLoad, std::nullopt)) {
+        Notify([&](IRelayListener& l) { l.OnLoadSceneRequested(*scene); });
+    }
+    if (_state == State::Disconnected) {
+        return;
+    }
+    _events.clear();
+    _transport->Poll(_events);
+    for (TransportEvent& event : _events) {
+        if (_state == State::Disconnected) {
+            break;  // a notice or a callback ended the connection; the rest is stale
+        }
+        HandleTransportEvent(event);
+    }
+    CheckLiveness(_clock());
+}
+
+void RelayClient::HandleTransportEvent(TransportEvent& event) {
+    switch (event.kind) {
+        case TransportEvent::Kind::Connected:
+            if (_state == State::Connecting) {
+                _state = State::Authenticating;
+                _lastHeardMs = _clock();
+                SendMessage(ConnectRequest{kProtocolVersion, _userId, _appKey});
+            }
+            break;
+        case TransportEvent::Kind::Frame:
+            _lastHeardMs = _clock();
+            HandleFrame(event);
+            break;
+        case TransportEvent::Kind::Disconnected:
+            EndConnection(_state == State::Connecting ? DisconnectCause::ConnectFailed
+                                                      : DisconnectCause::Exception);
+            break;
+    }
+}
+
+void RelayClient::HandleFrame(const TransportEvent& event) {
+    std::string error;
+    std::optional<Message> message = DecodeMessage(event.frame, _settings.decode, &error);
+    if (!message) {
+        Log(LogLevel::Error, "Dropped a malformed message from the relay: " + error);
+        return;
+    }
+    auto type = static_cast<MessageType>(message->index());
+    const Route* route = FindRoute(type);
+    bool allowed =
+        route != nullptr && (route->requires_ == Requires::Authenticating ? _state != State::Disconnected
+                             : route->requires_ == Requires::Accepted     ? _state >= State::OnMaster
+                                                                          : _state == State::InRoom);
+    if (!allowed) {
+        Log(LogLevel::Debug, "Ignored " + std::string(MessageName(type)) + " in the current state");
+        return;
+    }
+    (this->*route->handler)(*message);
+}
+
+void RelayClient::CheckLiveness(int64_t nowMs) {
+    if (_state < State::Authenticating) {
+        return;
+    }
+    if (nowMs - _lastHeardMs > _settings.serverTimeoutMs) {
+        Log(LogLevel::Error, "The relay stopped answering");
+        _transport->Disconnect();
+        EndConnection(DisconnectCause::ServerTimeout);
+        return;
+    }
+    if (_state >= State::OnMaster && nowMs - _lastPingMs >= _settings.pingIntervalMs) {
+        _lastPingMs = nowMs;
+        SendMessage(Ping{nowMs});
+    }
+}
+
+void RelayClient::EndConnection(DisconnectCause cause) {
+    _state = State::Disconnected;
+    _room = RoomInfo{};
+    _localActor = 0;
+    Log(LogLevel::Info, "Disconnected: " + std::string(DisconnectCauseName(cause)));
+    Notify([&](IRelayListener& l) { l.OnDisconnected(cause); });
+}
+
+// ---- the dispatch table: every relay message, the state it needs and its handler
+
+const RelayClient::Route* RelayClient::FindRoute(MessageType type) {
+    static constexpr std::array<Route, kMessageTypeCount - kFirstRelayMessage> kRoutes = {{
+        {Requires::Authenticating, &RelayClient::Call<ConnectAccepted, &RelayClient::OnConnectAccepted>},
+        {Requires::Accepted, &RelayClient::Call<Pong, &RelayClient::OnPong>},
+        {Requires::Authenticating, &RelayClient::Call<DisconnectNotice, &RelayClient::OnDisconnectNotice>},
+        {Requires::Accepted, &RelayClient::Call<RoomOperationFailed, &RelayClient::OnRoomOperationFailed>},
+        {Requires::Accepted, &RelayClient::Call<RoomJoined, &RelayClient::OnRoomJoined>},
+        {Requires::Accepted, &RelayClient::Call<RoomLeft, &RelayClient::OnRoomLeft>},
+        {Requires::InRoom, &RelayClient::Call<PlayerJoined, &RelayClient::OnPlayerJoined>},
+        {Requires::InRoom, &RelayClient::Call<PlayerLeft, &RelayClient::OnPlayerLeft>},
+        {Requires::InRoom, &RelayClient::Call<MasterChanged, &RelayClient::OnMasterChanged>},
+        {Requires::InRoom,
+         &RelayClient::Call<PlayerPropertiesChanged, &RelayClient::OnPlayerPropertiesChanged>},
+        {Requires::InRoom, &RelayClient::Call<RoomPropertiesChanged, &RelayClient::OnRoomPropertiesChanged>},
+        {Requires::InRoom, &RelayClient::Call<EventDelivery, &RelayClient::OnEventDelivery>},
+        {Requires::Accepted, &RelayClient::Call<FriendsList, &RelayClient::OnFriendsList>},
+        {Requires::InRoom, &RelayClient::Call<ObjectCreated, &RelayClient::OnObjectCreated>},
+        {Requires::InRoom, &RelayClient::Call<ObjectRemoved, &RelayClient::OnObjectRemoved>},
+        {Requires::InRoom, &RelayClient::Call<RpcDelivery, &RelayClient::OnRpcDelivery>},
+        {Requires::InRoom, &RelayClient::Call<ObjectStateDelivery, &RelayClient::OnObjectStateDelivery>},
+        {Requires::InRoom, &RelayClient::Call<VoiceDelivery, &RelayClient::OnVoiceDelivery>},
+        {Requires::InRoom, &RelayClient::Call<LoadScene, &RelayClient::OnLoadScene>},
+    }};
+    static_assert(
+        TypeOf<ConnectAccepted>() == kFirstRelayMessage && TypeOf<LoadScene>() == kMessageTypeCount - 1,
+        "the table follows the order of the relay messages");
+    return IsClientMessage(type) || type >= kMessageTypeCount ? nullptr : &kRoutes[type - kFirstRelayMessage];
+}
+
+// ---- operations
+
+bool RelayClient::SendMessage(const Message& message, Channel channel) {
+    return _transport->Send(channel, EncodeMessage(message));
+}
+
+bool RelayClient::Connect(const std::string& userId, const std::string& appKey) {
+    if (_state != State::Disconnected || userId.empty() || !_transport->Connect()) {
+        return false;
+    }
+    _pendingDisconnect.reset();
+    _userId = userId;
+    _appKey = appKey;
+    _state = State::Connecting;
+    _lastPingMs = _clock();
+    return true;
+}
+
+bool RelayClient::Disconnect() {
+    if (_state == State::Disconnected) {
+        return false;
+    }
+    _transport->Disconnect();
+    _state = State::Disconnected;
+    _room = RoomInfo{};
+    _localActor = 0;
+    _pendingDisconnect = DisconnectCause::DisconnectByClient;
+    return true;
+}
+
+bool RelayClient::StartRoomOperation(const Message& request) {
+    if (_state != State::OnMaster || !SendMessage(request)) {
+        return false;
+    }
+    _state = State::Joining;
+    return true;
+}
+
+bool RelayClient::JoinRandomRoom(const Properties& expectedProperties, uint8_t expectedMaxPlayers) {
+    return StartRoomOperation(protocol::JoinRandomRoom{expectedProperties, expectedMaxPlayers, _profile});
+}
+
+bool RelayClient::CreateRoom(const std::string& name, const RoomOptions& options) {
+    return StartRoomOperation(protocol::CreateRoom{name, options, _profile});
+}
+
+bool RelayClient::JoinRoom(const std::string& name) {
+    return StartRoomOperation(protocol::JoinRoom{name, _profile});
+}
+
+bool RelayClient::LeaveRoom() {
+    if (_state != State::InRoom || !SendMessage(protocol::LeaveRoom{})) {
+        return false;
+    }
+    _state = State::Leaving;
+    return true;
+}
+
+bool RelayClient::RaiseEvent(uint8_t code, const Value& content, const RaiseEventOptions& options) {
+    return InRoom() && SendMessage(protocol::RaiseEvent{code, content, options.receivers,
+                                                        options.targetActors, options.caching});
+}
+
+bool RelayClient::SetNickName(const std::string& nickName) {
+    _profile.nickName = nickName;
+    if (_state >= State::OnMaster) {
+        return SendMessage(protocol::SetNickName{nickName});
+    }
+    return true;
+}
+
+bool RelayClient::SetPlayerProperties(const Properties& properties) {
+    MergeInto(_profile.properties, properties);
+    if (_state >= State::OnMaster) {
+        return SendMessage(protocol::SetPlayerProperties{properties});
+    }
+    return true;
+}
+
+bool RelayClient::SetRoomProperties(const Properties& properties) {
+    return InRoom() && SendMessage(protocol::SetRoomProperties{properties});
+}
+
+bool RelayClient::FindFriends(const std::vector<std::string>& userIds) {
+    return _state >= State::OnMaster && SendMessage(protocol::FindFriends{userIds});
+}
+
+bool RelayClient::Instantiate(const std::string& templateName, Vector3 position, Quaternion rotation,
+                              bool roomObject, const Value& data) {
+    return InRoom() && SendMessage(protocol::Instantiate{templateName, position, rotation, roomObject, data});
+}
+
+bool RelayClient::Destroy(int32_t viewId) {
+    return InRoom() && SendMessage(protocol::Destroy{viewId});
+}
+
+bool RelayClient::Rpc(int32_t viewId, const std::string& method, RpcTarget target, const ValueArray& args,
+                      bool buffered, int32_t targetActor) {
+    return InRoom() && SendMessage(RpcCall{viewId, method, target, targetActor, args, buffered});
+}
+
+bool RelayClient::SendState(int32_t viewId, const ObjectState& state) {
+    return InRoom() && SendMessage(SendObjectState{viewId, state}, Channel::State);
+}
+
+bool RelayClient::SendVoice(const std::vector<uint8_t>& frame, const std::vector<int32_t>& targetActors) {
+    return InRoom() && SendMessage(protocol::SendVoice{targetActors, frame}, Channel::Voice);
+}
+
+bool RelayClient::LoadLevel(int32_t sceneIndex) {
+    if (InRoom()) {
+        if (!IsMasterClient() ||
+            !SendMessage(protocol::SetRoomProperties{{{std::string(kSceneProperty), Value(sceneIndex)}}})) {
+            return false;
+        }
+    }
+    _pendingSceneLoad = sceneIndex;
+    return true;
+}
+
+// ---- state queries
+
+bool RelayClient::IsConnected() const {
+    return _state >= State::OnMaster;
+}
+
+bool RelayClient::IsConnectedAndReady() const {
+    return _state == State::OnMaster || _state == State::InRoom;
+}
+
+void RelayClient::Log(LogLevel level, const std::string& line) const {
+    if (_log) {
+        _log(level, line);
+    }
+}
+
+// ---- handlers
+
+void RelayClient::OnConnectAccepted(ConnectAccepted& m) {
+    if (_state != State::Authenticating) {
+        return;
+    }
+    _userId = m.userId;
+    _state = State::OnMaster;
+    // The relay knows nothing of what was set before the connection.
+    SendMessage(protocol::SetNickName{_profile.nickName});
+    SendMessage(protocol::SetPlayerProperties{_profile.properties});
+    Notify([](IRelayListener& l) { l.OnConnectedToMaster(); });
+}
+
+void RelayClient::OnPong(Pong& m) {
+    _roundTripMs = _clock() - m.clientTimeMs;
+}
+
+void RelayClient::OnDisconnectNotice(DisconnectNotice& m) {
+    Log(LogLevel::Info, "The relay ends the connection: " + m.message);
+    _transport->Disconnect();
+    EndConnection(m.cause);
+}
+
+void RelayClient::OnRoomOperationFailed(RoomOperationFailed& m) {
+    if (_state != State::Joining) {
+        return;
+    }
+    _state = State::OnMaster;
+    switch (m.operation) {
+        case RoomOperation::JoinRandom:
+            Notify([&](IRelayListener& l) { l.OnJoinRandomFailed(m.code, m.message); });
+            break;
+        case RoomOperation::Create:
+            Notify([&](IRelayListener& l) { l.OnCreateRoomFailed(m.code, m.message); });
+            break;
+        case RoomOperation::Join:
+            Notify([&](IRelayListener& l) { l.OnJoinRoomFailed(m.code, m.message); });
+            break;
+    }
+}
+
+void RelayClient::OnRoomJoined(RoomJoined& m) {
+    if (_state != State::Joining) {
+        return;
+    }
+    RoomSnapshot& snapshot = m.room;
+    _room = RoomInfo{std::move(snapshot.name),
+                     snapshot.maxPlayers,
+                     std::move(snapshot.properties),
+                     snapshot.isOpen,
+                     snapshot.isVisible,
+                     snapshot.masterActor,
+                     {}};
+    for (PlayerRecord& record : snapshot.players) {
+        int32_t actor = record.actorNumber;
+        _room.players.emplace(actor, ToPlayer(std::move(record)));
+    }
+    _localActor = m.localActor;
+    _state = State::InRoom;
+    if (m.created) {
+        Notify([](IRelayListener& l) { l.OnCreatedRoom(); });
+    }
+    Notify([](IRelayListener& l) { l.OnJoinedRoom(); });
+}
+
+void RelayClient::OnRoomLeft(RoomLeft&) {
+    if (_state != State::Leaving) {
+        return;
+    }
+    _state = State::OnMaster;
+    _room = RoomInfo{};
+    _localActor = 0;
+    Notify([](IRelayListener& l) { l.OnLeftRoom(); });
+    Notify([](IRelayListener& l) { l.OnConnectedToMaster(); });
+}
+
+void RelayClient::OnPlayerJoined(PlayerJoined& m) {
+    int32_t actor = m.player.actorNumber;
+    const RoomPlayer& player =
+        _room.players.insert_or_assign(actor, ToPlayer(std::move(m.player))).first->second;
+    Notify([&](IRelayListener& l) { l.OnPlayerEntered(player); });
+}
+
+void RelayClient::OnPlayerLeft(PlayerLeft& m) {
+    auto it = _room.players.find(m.actorNumber);
+    if (it == _room.players.end()) {
+        return;
+    }
+    RoomPlayer player = std::move(it->second);
+    _room.players.erase(it);
+    Notify([&](IRelayListener& l) { l.OnPlayerLeft(player); });
+}
+
+void RelayClient::OnMasterChanged(MasterChanged& m) {
+    _room.masterActor = m.masterActor;
+    Notify([&](IRelayListener& l) { l.OnMasterClientSwitched(m.masterActor); });
+}
+
+void RelayClient::OnPlayerPropertiesChanged(PlayerPropertiesChanged& m) {
+    auto it = _room.players.find(m.actorNumber);
+    if (it == _room.players.end()) {
+        return;
+    }
+    it->second.nickName = m.nickName;
+    MergeInto(it->second.properties, m.changed);
+    Notify([&](IRelayListener& l) { l.OnPlayerPropertiesUpdated(it->second, m.changed); });
+}
+
+void RelayClient::OnRoomPropertiesChanged(RoomPropertiesChanged& m) {
+    MergeInto(_room.properties, m.changed);
+    Notify([&](IRelayListener& l) { l.OnRoomPropertiesUpdated(m.changed); });
+}
+
+void RelayClient::OnEventDelivery(EventDelivery& m) {
+    Notify([&](IRelayListener& l) { l.OnEvent(m.code, m.content, m.senderActor); });
+}
+
+void RelayClient::OnFriendsList(FriendsList& m) {
+    Notify([&](IRelayListener& l) { l.OnFriendsListUpdated(m.friends); });
+}
+
+void RelayClient::OnObjectCreated(ObjectCreated& m) {
+    Notify([&](IRelayListener& l) { l.OnObjectInstantiated(m); });
+}
+
+void RelayClient::OnObjectRemoved(ObjectRemoved& m) {
+    Notify([&](IRelayListener& l) { l.OnObjectDestroyed(m.viewId); });
+}
+
+void RelayClient::OnRpcDelivery(RpcDelivery& m) {
+    Notify([&](IRelayListener& l) { l.OnRpc(m.viewId, m.method, m.args, m.senderActor); });
+}
+
+void RelayClient::OnObjectStateDelivery(ObjectStateDelivery& m) {
+    Notify([&](IRelayListener& l) { l.OnObjectState(m.viewId, m.state, m.senderActor); });
+}
+
+void RelayClient::OnVoiceDelivery(VoiceDelivery& m) {
+    Notify([&](IRelayListener& l) { l.OnVoice(m.senderActor, m.frame); });
+}
+
+void RelayClient::OnLoadScene(LoadScene& m) {
+    Notify([&](IRelayListener& l) { l.OnLoadSceneRequested(m.sceneIndex); });
+}
+
+}  // namespace mp::client

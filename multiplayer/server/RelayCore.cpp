@@ -1,0 +1,638 @@
+#include "multiplayer/server/RelayCore.h"
+
+#include <algorithm>
+#include <array>
+
+#include "multiplayer/protocol/MessageCodec.h"
+
+// Sections: entry points, the dispatch table, connection and players, rooms, room traffic, objects,
+// helpers.
+
+namespace mp::server {
+
+using namespace mp::protocol;
+
+namespace {
+
+// Compares without an early exit, so the time taken does not tell how much of a key was right.
+bool SameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    unsigned char diff = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    }
+    return diff == 0;
+}
+
+std::string PeerName(const RelayPeer& peer) {
+    return "peer " + std::to_string(peer.id) + (peer.userId.empty() ? "" : " (" + peer.userId + ")");
+}
+
+}  // namespace
+
+RelayCore::RelayCore(RelayLimits limits, std::string appKey, IRelayOutput& output, LogSink log)
+    : _limits(limits), _appKey(std::move(appKey)), _output(output), _log(std::move(log)) {}
+
+// ---- entry points
+
+void RelayCore::OnPeerConnected(PeerId id, int64_t nowMs) {
+    _nowMs = nowMs;
+    RelayPeer& peer = _peers[id];
+    peer.id = id;
+    peer.connectedAtMs = nowMs;
+    peer.lastHeardMs = nowMs;
+    peer.rate.startMs = nowMs;
+    if (_peers.size() > _limits.maxPeers) {
+        Kick(peer, DisconnectCause::ServerFull, "server full");
+        return;
+    }
+    Log(LogLevel::Debug, PeerName(peer) + " connected");
+}
+
+void RelayCore::OnPeerFrame(PeerId id, std::span<const uint8_t> frame, int64_t nowMs) {
+    _nowMs = nowMs;
+    auto it = _peers.find(id);
+    if (it == _peers.end()) {
+        return;
+    }
+    RelayPeer& peer = it->second;
+    peer.lastHeardMs = nowMs;
+    if (!PassesRateLimits(peer, frame.size(), nowMs)) {
+        return;
+    }
+    std::string error;
+    std::optional<Message> message = DecodeMessage(frame, _limits.decode, &error);
+    if (!message) {
+        Log(LogLevel::Error, "Dropped a malformed message from " + PeerName(peer) + ": " + error);
+        return;
+    }
+    const Route* route = FindRoute(static_cast<MessageType>(message->index()));
+    if (route == nullptr) {
+        Log(LogLevel::Error, "Dropped a relay-only message " +
+                                 std::string(MessageName(static_cast<MessageType>(message->index()))) +
+                                 " from " + PeerName(peer));
+        return;
+    }
+    bool allowed = route->requires_ == Requires::Handshake   ? !peer.accepted
+                   : route->requires_ == Requires::Connected ? peer.accepted
+                                                             : peer.accepted && peer.room != nullptr;
+    if (!allowed) {
+        Log(LogLevel::Debug, "Dropped " +
+                                 std::string(MessageName(static_cast<MessageType>(message->index()))) +
+                                 " from " + PeerName(peer) + ": not allowed in its state");
+        return;
+    }
+    (this->*route->handler)(peer, *message);
+}
+
+void RelayCore::OnPeerDisconnected(PeerId id) {
+    auto it = _peers.find(id);
+    if (it == _peers.end()) {
+        return;
+    }
+    Log(LogLevel::Info, PeerName(it->second) + " disconnected");
+    ForgetPeer(id);
+}
+
+void RelayCore::Tick(int64_t nowMs) {
+    _nowMs = nowMs;
+    std::vector<PeerId> silent;
+    for (const auto& [id, peer] : _peers) {
+        bool handshakeLate = !peer.accepted && nowMs - peer.connectedAtMs > _limits.handshakeTimeoutMs;
+        if (handshakeLate || nowMs - peer.lastHeardMs > _limits.peerTimeoutMs) {
+            silent.push_back(id);
+        }
+    }
+    for (PeerId id : silent) {
+        Kick(_peers.at(id), DisconnectCause::ClientTimeout, "no message within the time-out");
+    }
+}
+
+void RelayCore::Shutdown() {
+    std::vector<PeerId> ids;
+    for (const auto& [id, peer] : _peers) {
+        ids.push_back(id);
+    }
+    for (PeerId id : ids) {
+        Kick(_peers.at(id), DisconnectCause::ServerShutdown, "server shutting down");
+    }
+}
+
+bool RelayCore::PassesRateLimits(RelayPeer& peer, size_t frameSize, int64_t nowMs) {
+    if (frameSize > _limits.decode.maxMessageSize) {
+        Kick(peer, DisconnectCause::KickedForLimits,
+             "message of " + std::to_string(frameSize) + " bytes is over the limit");
+        return false;
+    }
+    RateWindow& rate = peer.rate;
+    if (nowMs - rate.startMs >= 1000) {
+        rate = RateWindow{nowMs, 0, 0};
+    }
+    ++rate.messages;
+    rate.bytes += frameSize;
+    if (rate.messages > _limits.maxMessagesPerSecond) {
+        Kick(peer, DisconnectCause::KickedForLimits, "more messages per second than allowed");
+        return false;
+    }
+    if (rate.bytes > _limits.maxBytesPerSecond) {
+        Kick(peer, DisconnectCause::KickedForLimits, "more bytes per second than allowed");
+        return false;
+    }
+    return true;
+}
+
+// ---- the dispatch table: every client message, the state it needs and its handler
+
+const RelayCore::Route* RelayCore::FindRoute(MessageType type) {
+    static constexpr std::array<Route, kFirstRelayMessage> kRoutes = {{
+        {Requires::Handshake, &RelayCore::Call<ConnectRequest, &RelayCore::OnConnect>},
+        {Requires::Connected, &RelayCore::Call<Ping, &RelayCore::OnPing>},
+        {Requires::Connected, &RelayCore::Call<SetNickName, &RelayCore::OnSetNickName>},
+        {Requires::Connected, &RelayCore::Call<SetPlayerProperties, &RelayCore::OnSetPlayerProperties>},
+        {Requires::Connected, &RelayCore::Call<JoinRandomRoom, &RelayCore::OnJoinRandom>},
+        {Requires::Connected, &RelayCore::Call<CreateRoom, &RelayCore::OnCreateRoom>},
+        {Requires::Connected, &RelayCore::Call<JoinRoom, &RelayCore::OnJoinRoom>},
+        {Requires::InRoom, &RelayCore::Call<LeaveRoom, &RelayCore::OnLeaveRoom>},
+        {Requires::InRoom, &RelayCore::Call<RaiseEvent, &RelayCore::OnRaiseEvent>},
+        {Requires::InRoom, &RelayCore::Call<SetRoomProperties, &RelayCore::OnSetRoomProperties>},
+        {Requires::Connected, &RelayCore::Call<FindFriends, &RelayCore::OnFindFriends>},
+        {Requires::InRoom, &RelayCore::Call<Instantiate, &RelayCore::OnInstantiate>},
+        {Requires::InRoom, &RelayCore::Call<Destroy, &RelayCore::OnDestroy>},
+        {Requires::InRoom, &RelayCore::Call<RpcCall, &RelayCore::OnRpc>},
+        {Requires::InRoom, &RelayCore::Call<SendObjectState, &RelayCore::OnObjectState>},
+        {Requires::InRoom, &RelayCore::Call<SendVoice, &RelayCore::OnVoice>},
+    }};
+    static_assert(TypeOf<ConnectRequest>() == 0 && TypeOf<SendVoice>() == kFirstRelayMessage - 1,
+                  "the table follows the order of the client messages");
+    return IsClientMessage(type) ? &kRoutes[type] : nullptr;
+}
+
+// ---- connection and players
+
+void RelayCore::OnConnect(RelayPeer& peer, ConnectRequest& m) {
+    if (m.protocolVersion != kProtocolVersion) {
+        Kick(peer, DisconnectCause::ProtocolMismatch,
+             "protocol version " + std::to_string(m.protocolVersion) + " is not " +
+                 std::to_string(kProtocolVersion));
+        return;
+    }
+    if (!_appKey.empty() && !SameKey(m.appKey, _appKey)) {
+        Kick(peer, DisconnectCause::InvalidAppKey, "invalid application key");
+        return;
+    }
+    if (m.userId.empty() || m.userId.size() > _limits.maxUserIdLength) {
+        Kick(peer, DisconnectCause::ProtocolMismatch, "user id empty or too long");
+        return;
+    }
+    if (auto previous = _peerByUserId.find(m.userId); previous != _peerByUserId.end()) {
+        Kick(_peers.at(previous->second), DisconnectCause::DuplicateUserId, "the user id connected again");
+    }
+    peer.accepted = true;
+    peer.userId = m.userId;
+    _peerByUserId[peer.userId] = peer.id;
+    Log(LogLevel::Info, PeerName(peer) + " logged in");
+    Send(peer.id, ConnectAccepted{kProtocolVersion, peer.userId, _nowMs});
+}
+
+void RelayCore::OnPing(RelayPeer& peer, Ping& m) {
+    Send(peer.id, Pong{m.clientTimeMs, _nowMs});
+}
+
+void RelayCore::OnSetNickName(RelayPeer& peer, SetNickName& m) {
+    peer.profile.nickName = std::move(m.nickName);
+    if (peer.room != nullptr) {
+        PickAll(*peer.room);
+        SendFrame(_recipients, EncodeMessage(PlayerPropertiesChanged{peer.actor, peer.profile.nickName, {}}));
+    }
+}
+
+void RelayCore::OnSetPlayerProperties(RelayPeer& peer, SetPlayerProperties& m) {
+    if (!MergeProperties(peer.profile.properties, m.properties)) {
+        Log(LogLevel::Error, "Dropped player properties of " + PeerName(peer) + ": too many keys");
+        return;
+    }
+    if (peer.room != nullptr) {
+        PickAll(*peer.room);
+        SendFrame(_recipients, EncodeMessage(PlayerPropertiesChanged{peer.actor, peer.profile.nickName,
+                                                                     std::move(m.properties)}));
+    }
+}
+
+void RelayCore::OnFindFriends(RelayPeer& peer, FindFriends& m) {
+    FriendsList answer;
+    answer.friends.reserve(m.userIds.size());
+    for (std::string& userId : m.userIds) {
+        FriendInfo info{std::move(userId), false, ""};
+        if (auto it = _peerByUserId.find(info.userId); it != _peerByUserId.end()) {
+            const RelayPeer& other = _peers.at(it->second);
+            info.isOnline = true;
+            info.roomName = other.room != nullptr ? other.room->name : "";
+        }
+        answer.friends.push_back(std::move(info));
+    }
+    Send(peer.id, answer);
+}
+
+void RelayCore::Kick(RelayPeer& peer, DisconnectCause cause, const std::string& why) {
+    Log(cause == DisconnectCause::ServerShutdown ? LogLevel::Debug : LogLevel::Info,
+        "Disconnecting " + PeerName(peer) + ": " + std::string(DisconnectCauseName(cause)) + ", " + why);
+    PeerId id = peer.id;
+    Send(id, DisconnectNotice{cause, why});
+    _output.Disconnect(id);
+    ForgetPeer(id);
+}
+
+void RelayCore::ForgetPeer(PeerId id) {
+    RelayPeer& peer = _peers.at(id);
+    if (peer.room != nullptr) {
+        LeaveCurrentRoom(peer);
+    }
+    if (peer.accepted) {
+        auto it = _peerByUserId.find(peer.userId);
+        if (it != _peerByUserId.end() && it->second == id) {
+            _peerByUserId.erase(it);
+        }
+    }
+    _peers.erase(id);
+}
+
+// ---- rooms
+
+bool RelayCore::CanStartRoomOperation(RelayPeer& peer, RoomOperation operation) {
+    if (peer.room != nullptr) {
+        FailRoomOperation(peer, operation, RoomErrorCode::NotReady);
+        return false;
+    }
+    return true;
+}
+
+void RelayCore::FailRoomOperation(RelayPeer& peer, RoomOperation operation, RoomErrorCode code) {
+    Send(peer.id, RoomOperationFailed{operation, code, std::string(RoomErrorCodeName(code))});
+}
+
+void RelayCore::OnJoinRandom(RelayPeer& peer, JoinRandomRoom& m) {
+    if (!CanStartRoomOperation(peer, RoomOperation::JoinRandom)) {
+        return;
+    }
+    Room* room = _lobby.FindRandom(m.expectedProperties, m.expectedMaxPlayers);
+    if (room == nullptr) {
+        FailRoomOperation(peer, RoomOperation::JoinRandom, RoomErrorCode::NoMatch);
+        return;
+    }
+    EnterRoom(peer, *room, std::move(m.profile), false);
+}
+
+void RelayCore::OnCreateRoom(RelayPeer& peer, CreateRoom& m) {
+    if (!CanStartRoomOperation(peer, RoomOperation::Create)) {
+        return;
+    }
+    RoomOptions& options = m.options;
+    if (options.maxPlayers == 0) {
+        options.maxPlayers = _limits.maxPlayersPerRoom;
+    }
+    RoomErrorCode code = RoomErrorCode::Ok;
+    if (options.maxPlayers > _limits.maxPlayersPerRoom || m.name.size() > _limits.maxRoomNameLength ||
+        options.properties.size() > _limits.maxPropertiesPerEntity) {
+        code = RoomErrorCode::InvalidOptions;
+    } else if (_lobby.FindByName(m.name) != nullptr) {
+        code = RoomErrorCode::NameTaken;
+    } else if (_lobby.RoomCount() >= _limits.maxRooms) {
+        code = RoomErrorCode::RoomLimit;
+    }
+    if (code != RoomErrorCode::Ok) {
+        FailRoomOperation(peer, RoomOperation::Create, code);
+        return;
+    }
+    Room& room = _lobby.CreateRoom(std::move(m.name), std::move(options));
+    Log(LogLevel::Info, "Room " + room.name + " created by " + PeerName(peer));
+    EnterRoom(peer, room, std::move(m.profile), true);
+}
+
+void RelayCore::OnJoinRoom(RelayPeer& peer, JoinRoom& m) {
+    if (!CanStartRoomOperation(peer, RoomOperation::Join)) {
+        return;
+    }
+    Room* room = _lobby.FindByName(m.name);
+    RoomErrorCode code = room == nullptr         ? RoomErrorCode::NotFound
+                         : !room->options.isOpen ? RoomErrorCode::Closed
+                         : room->IsFull()        ? RoomErrorCode::Full
+                                                 : RoomErrorCode::Ok;
+    if (code != RoomErrorCode::Ok) {
+        FailRoomOperation(peer, RoomOperation::Join, code);
+        return;
+    }
+    EnterRoom(peer, *room, std::move(m.profile), false);
+}
+
+void RelayCore::OnLeaveRoom(RelayPeer& peer, LeaveRoom&) {
+    LeaveCurrentRoom(peer);
+    Send(peer.id, RoomLeft{});
+}
+
+void RelayCore::EnterRoom(RelayPeer& peer, Room& room, PlayerProfile profile, bool created) {
+    if (profile.properties.size() > _limits.maxPropertiesPerEntity) {
+        profile.properties.clear();
+        Log(LogLevel::Error, "Dropped player properties of " + PeerName(peer) + ": too many keys");
+    }
+    peer.profile = std::move(profile);
+    peer.room = &room;
+    peer.actor = room.nextActor++;
+    room.members.emplace(peer.actor, peer.id);
+    if (created) {
+        room.masterActor = peer.actor;
+    }
+    Send(peer.id, RoomJoined{created, peer.actor, SnapshotFor(room, peer)});
+    PickAll(room, peer.actor);
+    SendFrame(_recipients, EncodeMessage(PlayerJoined{RecordOf(peer, room, false)}));
+    ReplayRoomTo(peer, room);
+}
+
+// A joiner learns the room's scene, then its cached events, objects and buffered calls, each in the
+// order they happened, before anything sent after the join.
+void RelayCore::ReplayRoomTo(const RelayPeer& peer, const Room& room) {
+    std::array<PeerId, 1> to{peer.id};
+    auto scene = room.options.properties.find(kSceneProperty);
+    if (scene != room.options.properties.end() && scene->second.IsInt()) {
+        Send(peer.id, LoadScene{scene->second.AsInt()});
+    }
+    for (const CachedEvent& event : room.cache) {
+        SendFrame(to, event.frame);
+    }
+    for (const auto& [viewId, object] : room.objects) {
+        Send(peer.id, object);
+    }
+    for (const BufferedRpc& rpc : room.bufferedRpcs) {
+        SendFrame(to, rpc.frame);
+    }
+}
+
+void RelayCore::LeaveCurrentRoom(RelayPeer& peer) {
+    Room& room = *peer.room;
+    int32_t actor = peer.actor;
+    room.members.erase(actor);
+    peer.room = nullptr;
+    peer.actor = 0;
+    if (room.members.empty()) {
+        Log(LogLevel::Info, "Room " + room.name + " removed: empty");
+        _lobby.RemoveRoom(room);
+        return;
+    }
+    if (room.options.cleanupCacheOnLeave) {
+        RemoveLeaversTraces(room, actor);
+    }
+    PickAll(room);
+    SendFrame(_recipients, EncodeMessage(PlayerLeft{actor}));
+    if (room.masterActor == actor) {
+        room.masterActor = room.members.begin()->first;
+        SendFrame(_recipients, EncodeMessage(MasterChanged{room.masterActor}));
+    }
+}
+
+void RelayCore::RemoveLeaversTraces(Room& room, int32_t actor) {
+    std::erase_if(room.cache, [actor](const CachedEvent& e) {
+        return e.senderActor == actor && e.caching == EventCaching::AddToRoomCache;
+    });
+    std::erase_if(room.bufferedRpcs, [actor](const BufferedRpc& rpc) { return rpc.senderActor == actor; });
+    std::vector<int32_t> owned;
+    for (const auto& [viewId, object] : room.objects) {
+        if (!object.roomObject && object.ownerActor == actor) {
+            owned.push_back(viewId);
+        }
+    }
+    for (int32_t viewId : owned) {
+        RemoveObject(room, viewId);
+    }
+}
+
+void RelayCore::RemoveObject(Room& room, int32_t viewId) {
+    room.objects.erase(viewId);
+    std::erase_if(room.bufferedRpcs, [viewId](const BufferedRpc& rpc) { return rpc.viewId == viewId; });
+    PickAll(room);
+    SendFrame(_recipients, EncodeMessage(ObjectRemoved{viewId}));
+}
+
+PlayerRecord RelayCore::RecordOf(const RelayPeer& player, const Room& room, bool forSelf) const {
+    bool showUserId = forSelf || room.options.publishUserId;
+    return PlayerRecord{player.actor, showUserId ? player.userId : "", player.profile.nickName,
+                        player.profile.properties};
+}
+
+RoomSnapshot RelayCore::SnapshotFor(const Room& room, const RelayPeer& viewer) const {
+    RoomSnapshot snapshot{room.name,
+                          room.options.maxPlayers,
+                          room.options.properties,
+                          room.options.isOpen,
+                          room.options.isVisible,
+                          room.masterActor,
+                          {}};
+    for (const auto& [actor, id] : room.members) {
+        snapshot.players.push_back(RecordOf(_peers.at(id), room, id == viewer.id));
+    }
+    return snapshot;
+}
+
+bool RelayCore::MergeProperties(Properties& target, const Properties& changes) const {
+    Properties merged = target;
+    for (const auto& [key, value] : changes) {
+        if (value.IsNull()) {
+            merged.erase(key);
+        } else {
+            merged.insert_or_assign(key, value);
+        }
+    }
+    if (merged.size() > _limits.maxPropertiesPerEntity) {
+        return false;
+    }
+    target = std::move(merged);
+    return true;
+}
+
+void RelayCore::OnSetRoomProperties(RelayPeer& peer, SetRoomProperties& m) {
+    Room& room = *peer.room;
+    auto scene = m.properties.find(kSceneProperty);
+    if (scene != m.properties.end() && peer.actor != room.masterActor) {
+        Log(LogLevel::Error, "Dropped the scene property from " + PeerName(peer) + ": not the master client");
+        m.properties.erase(scene);
+        scene = m.properties.end();
+    }
+    if (m.properties.empty()) {
+        return;
+    }
+    if (!MergeProperties(room.options.properties, m.properties)) {
+        Log(LogLevel::Error, "Dropped room properties of " + PeerName(peer) + ": too many keys");
+        return;
+    }
+    PickAll(room);
+    std::optional<int32_t> sceneIndex = scene != m.properties.end() ? scene->second.GetInt() : std::nullopt;
+    SendFrame(_recipients, EncodeMessage(RoomPropertiesChanged{std::move(m.properties)}));
+    if (sceneIndex) {
+        PickAll(room, peer.actor);
+        SendFrame(_recipients, EncodeMessage(LoadScene{*sceneIndex}));
+    }
+}
+
+// ---- room traffic
+
+void RelayCore::OnRaiseEvent(RelayPeer& peer, RaiseEvent& m) {
+    Room& room = *peer.room;
+    if (m.caching != EventCaching::None && room.cache.size() >= _limits.maxCachedEventsPerRoom) {
+        Kick(peer, DisconnectCause::KickedForLimits, "room event cache full");
+        return;
+    }
+    std::vector<uint8_t> frame = EncodeMessage(EventDelivery{m.code, std::move(m.content), peer.actor});
+    PickRecipients(room, peer.actor, m.receivers, m.targetActors);
+    SendFrame(_recipients, frame);
+    if (m.caching != EventCaching::None) {
+        room.cache.push_back(CachedEvent{peer.actor, m.caching, std::move(frame)});
+    }
+}
+
+void RelayCore::OnVoice(RelayPeer& peer, SendVoice& m) {
+    PickRecipients(*peer.room, peer.actor, ReceiverGroup::Others, m.targetActors);
+    SendFrame(_recipients, EncodeMessage(VoiceDelivery{peer.actor, std::move(m.frame)}), Channel::Voice);
+}
+
+// ---- objects
+
+void RelayCore::OnInstantiate(RelayPeer& peer, Instantiate& m) {
+    Room& room = *peer.room;
+    if (m.roomObject && peer.actor != room.masterActor) {
+        Log(LogLevel::Error, "Dropped a room object from " + PeerName(peer) + ": not the master client");
+        return;
+    }
+    if (room.objects.size() >= _limits.maxObjectsPerRoom) {
+        Kick(peer, DisconnectCause::KickedForLimits, "too many objects in the room");
+        return;
+    }
+    int32_t viewId = room.nextViewId++;
+    ObjectCreated& object = room.objects[viewId];
+    object = ObjectCreated{viewId,
+                           m.roomObject ? 0 : peer.actor,
+                           std::move(m.templateName),
+                           m.position,
+                           m.rotation,
+                           std::move(m.data),
+                           m.roomObject};
+    PickAll(room);
+    SendFrame(_recipients, EncodeMessage(object));
+}
+
+void RelayCore::OnDestroy(RelayPeer& peer, Destroy& m) {
+    Room& room = *peer.room;
+    auto it = room.objects.find(m.viewId);
+    if (it == room.objects.end()) {
+        return;
+    }
+    bool isOwner = !it->second.roomObject && it->second.ownerActor == peer.actor;
+    if (!isOwner && peer.actor != room.masterActor) {
+        Log(LogLevel::Error, "Dropped the destruction of view " + std::to_string(m.viewId) + " by " +
+                                 PeerName(peer) + ": neither owner nor master client");
+        return;
+    }
+    RemoveObject(room, m.viewId);
+}
+
+void RelayCore::OnRpc(RelayPeer& peer, RpcCall& m) {
+    Room& room = *peer.room;
+    if (!room.objects.contains(m.viewId)) {
+        Log(LogLevel::Debug, "Dropped call " + m.method + " on the unknown view " + std::to_string(m.viewId));
+        return;
+    }
+    bool keep = m.buffered && (m.target == RpcTarget::All || m.target == RpcTarget::Others);
+    if (keep && room.bufferedRpcs.size() >= _limits.maxBufferedRpcsPerRoom) {
+        Kick(peer, DisconnectCause::KickedForLimits, "room call buffer full");
+        return;
+    }
+    std::vector<uint8_t> frame =
+        EncodeMessage(RpcDelivery{m.viewId, std::move(m.method), std::move(m.args), peer.actor});
+    switch (m.target) {
+        case RpcTarget::All:
+            PickRecipients(room, peer.actor, ReceiverGroup::All, {});
+            break;
+        case RpcTarget::Others:
+            PickRecipients(room, peer.actor, ReceiverGroup::Others, {});
+            break;
+        case RpcTarget::MasterClient:
+            PickRecipients(room, peer.actor, ReceiverGroup::MasterClient, {});
+            break;
+        case RpcTarget::Actor:
+            PickRecipients(room, peer.actor, ReceiverGroup::Others, {m.targetActor});
+            break;
+    }
+    SendFrame(_recipients, frame);
+    if (keep) {
+        room.bufferedRpcs.push_back(BufferedRpc{peer.actor, m.viewId, std::move(frame)});
+    }
+}
+
+void RelayCore::OnObjectState(RelayPeer& peer, SendObjectState& m) {
+    Room& room = *peer.room;
+    auto it = room.objects.find(m.viewId);
+    if (it == room.objects.end() || room.ControllerOf(it->second) != peer.actor) {
+        return;
+    }
+    // Joiners then create the object where it is now, not where it was made.
+    it->second.position = m.state.position;
+    it->second.rotation = m.state.rotation;
+    PickAll(room, peer.actor);
+    SendFrame(_recipients, EncodeMessage(ObjectStateDelivery{m.viewId, std::move(m.state), peer.actor}),
+              Channel::State);
+}
+
+// ---- helpers
+
+void RelayCore::Send(PeerId peer, const Message& message) {
+    std::array<PeerId, 1> to{peer};
+    SendFrame(to, EncodeMessage(message));
+}
+
+void RelayCore::SendFrame(std::span<const PeerId> peers, std::span<const uint8_t> frame, Channel channel) {
+    if (!peers.empty()) {
+        _output.Send(peers, channel, frame);
+    }
+}
+
+void RelayCore::PickAll(const Room& room, int32_t except) {
+    _recipients.clear();
+    for (const auto& [actor, id] : room.members) {
+        if (actor != except) {
+            _recipients.push_back(id);
+        }
+    }
+}
+
+void RelayCore::PickRecipients(const Room& room, int32_t sender, ReceiverGroup group,
+                               const std::vector<int32_t>& targets) {
+    _recipients.clear();
+    if (!targets.empty()) {
+        for (int32_t actor : targets) {
+            auto it = room.members.find(actor);
+            if (it != room.members.end() &&
+                std::find(_recipients.begin(), _recipients.end(), it->second) == _recipients.end()) {
+                _recipients.push_back(it->second);
+            }
+        }
+        return;
+    }
+    switch (group) {
+        case ReceiverGroup::Others:
+            PickAll(room, sender);
+            break;
+        case ReceiverGroup::All:
+            PickAll(room);
+            break;
+        case ReceiverGroup::MasterClient:
+            _recipients.push_back(room.members.at(room.masterActor));
+            break;
+    }
+}
+
+void RelayCore::Log(LogLevel level, const std::string& line) const {
+    if (_log) {
+        _log(level, line);
+    }
+}
+
+}  // namespace mp::server

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "multiplayer/protocol/DecodeLimits.h"
+
+namespace mp::server {
+
+// Bounds that keep one peer from hurting the others. A peer past a per-peer limit is disconnected
+// with DisconnectCause::KickedForLimits; its room goes on.
+struct RelayLimits {
+    protocol::DecodeLimits decode;            // frame size and value bounds
+    uint32_t maxMessagesPerSecond = 600;      // per peer, over a one-second window
+    uint32_t maxBytesPerSecond = 512 * 1024;  // per peer, over a one-second window
+    size_t maxPeers = 4000;                   // connected peers per server
+    size_t maxRooms = 1000;                   // rooms per server
+    uint8_t maxPlayersPerRoom = 16;
+    size_t maxRoomNameLength = 64;
+    size_t maxUserIdLength = 128;
+    size_t maxPropertiesPerEntity = 64;  // keys of one room's or one player's properties
+    size_t maxCachedEventsPerRoom = 1024;
+    size_t maxObjectsPerRoom = 1024;
+    size_t maxBufferedRpcsPerRoom = 2048;
+    int64_t peerTimeoutMs = 10000;      // silence after which a peer is dropped
+    int64_t handshakeTimeoutMs = 5000;  // time a new peer has to send its connect request
+};
+
+}  // namespace mp::server

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "multiplayer/protocol/Messages.h"
+#include "multiplayer/server/IRelayOutput.h"
+#include "multiplayer/server/Room.h"
+
+namespace mp::server {
+
+// Traffic of one peer within the current one-second window.
+struct RateWindow {
+    int64_t startMs = 0;
+    uint32_t messages = 0;
+    uint64_t bytes = 0;
+};
+
+// What the relay knows of one connected peer.
+struct RelayPeer {
+    PeerId id = 0;
+    bool accepted = false;  // the connect request was accepted
+    std::string userId;
+    protocol::PlayerProfile profile;
+    Room* room = nullptr;  // owned by the lobby
+    int32_t actor = 0;     // actor number in room
+    int64_t connectedAtMs = 0;
+    int64_t lastHeardMs = 0;
+    RateWindow rate;
+};
+
+}  // namespace mp::server

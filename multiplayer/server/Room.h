@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "multiplayer/protocol/Messages.h"
+#include "multiplayer/server/IRelayOutput.h"
+
+namespace mp::server {
+
+struct CachedEvent {
+    int32_t senderActor = 0;
+    protocol::EventCaching caching = protocol::EventCaching::None;
+    std::vector<uint8_t> frame;  // the encoded EventDelivery, replayed as it is
+};
+
+struct BufferedRpc {
+    int32_t senderActor = 0;
+    int32_t viewId = 0;
+    std::vector<uint8_t> frame;  // the encoded RpcDelivery
+};
+
+// State of one room; the relay core changes it, the lobby owns it.
+struct Room {
+    std::string name;
+    protocol::RoomOptions options;
+    std::map<int32_t, PeerId> members;  // by actor number, so the first is the lowest
+    int32_t masterActor = 0;
+    int32_t nextActor = 1;                               // actor numbers are never reused within a room
+    int32_t nextViewId = 1;                              // view ids are never reused within a room
+    std::vector<CachedEvent> cache;                      // in the order cached
+    std::map<int32_t, protocol::ObjectCreated> objects;  // by view id, which is creation order
+    std::vector<BufferedRpc> bufferedRpcs;               // in the order sent
+
+    bool IsFull() const { return members.size() >= options.maxPlayers; }
+    bool HasActor(int32_t actor) const { return members.contains(actor); }
+    // The actor whose state of an object counts: its owner while present, else the master client.
+    int32_t ControllerOf(const protocol::ObjectCreated& object) const;
+};
+
+}  // namespace mp::server
