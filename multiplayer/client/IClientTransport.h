@@ -28,6 +28,8 @@ public:
     virtual void Disconnect() = 0;
     // Moves everything received since the last call into out, in arrival order.
     virtual void Poll(std::vector<TransportEvent>& out) = 0;
+    // Pushes what was queued by Send onto the wire now rather than at the next Poll.
+    virtual void Flush() {}
 };
 
 }  // namespace mp::client

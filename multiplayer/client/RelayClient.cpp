@@ -81,6 +81,9 @@ void RelayClient::Service() {
         HandleTransportEvent(event);
     }
     CheckLiveness(_clock());
+    if (_state != State::Disconnected) {
+        _transport->Flush();
+    }
 }
 
 void RelayClient::HandleTransportEvent(TransportEvent& event) {

@@ -1,0 +1,111 @@
+#include "multiplayer/client/EnetClientTransport.h"
+
+#include <enet/enet.h>
+
+namespace mp::client {
+
+namespace {
+constexpr enet_uint32 kClosedByRelay = 1;  // as sent by the relay when it hangs up
+}
+
+EnetClientTransport::EnetClientTransport(std::string host, uint16_t port)
+    : _hostName(std::move(host)), _port(port), _enetReady(enet_initialize() == 0) {}
+
+EnetClientTransport::~EnetClientTransport() {
+    Disconnect();
+    if (_enetReady) {
+        enet_deinitialize();
+    }
+}
+
+bool EnetClientTransport::Connect() {
+    Disconnect();
+    if (!_enetReady) {
+        return false;
+    }
+    ENetAddress address{};
+    address.port = _port;
+    if (enet_address_set_host(&address, _hostName.c_str()) != 0) {
+        return false;
+    }
+    _host = enet_host_create(nullptr, 1, protocol::kChannelCount, 0, 0);
+    if (_host == nullptr) {
+        return false;
+    }
+    _peer = enet_host_connect(_host, &address, protocol::kChannelCount, 0);
+    if (_peer == nullptr) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool EnetClientTransport::Send(protocol::Channel channel, std::span<const uint8_t> frame) {
+    if (_peer == nullptr || _peer->state != ENET_PEER_STATE_CONNECTED) {
+        return false;
+    }
+    enet_uint32 flags = channel == protocol::Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+    ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), flags);
+    if (packet == nullptr) {
+        return false;
+    }
+    if (enet_peer_send(_peer, static_cast<enet_uint8>(channel), packet) != 0) {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    return true;
+}
+
+void EnetClientTransport::Disconnect() {
+    if (_peer != nullptr) {
+        // Queue the hang-up and push it out; the relay learns it at once rather than by time-out.
+        enet_peer_disconnect(_peer, 0);
+        enet_host_flush(_host);
+    }
+    Close();
+}
+
+void EnetClientTransport::Close() {
+    if (_host != nullptr) {
+        enet_host_destroy(_host);
+    }
+    _host = nullptr;
+    _peer = nullptr;
+}
+
+void EnetClientTransport::Poll(std::vector<TransportEvent>& out) {
+    if (_host == nullptr) {
+        return;
+    }
+    ENetEvent event;
+    while (_host != nullptr && enet_host_service(_host, &event, 0) > 0) {
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                out.push_back({TransportEvent::Kind::Connected, {}, {}, false});
+                break;
+            case ENET_EVENT_TYPE_RECEIVE: {
+                auto channel = static_cast<protocol::Channel>(event.channelID);
+                out.push_back({TransportEvent::Kind::Frame,
+                               channel,
+                               {event.packet->data, event.packet->data + event.packet->dataLength},
+                               false});
+                enet_packet_destroy(event.packet);
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT:
+                out.push_back({TransportEvent::Kind::Disconnected, {}, {}, event.data != kClosedByRelay});
+                Close();
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+    }
+}
+
+void EnetClientTransport::Flush() {
+    if (_host != nullptr) {
+        enet_host_flush(_host);
+    }
+}
+
+}  // namespace mp::client

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "multiplayer/client/IClientTransport.h"
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+
+namespace mp::client {
+
+// A client transport on ENet over UDP, to one relay address. Non-blocking: Poll services the socket
+// with a zero time-out. ENet's own time-out reports a dead link as a lost disconnect.
+class EnetClientTransport : public IClientTransport {
+public:
+    EnetClientTransport(std::string host, uint16_t port);
+    ~EnetClientTransport() override;
+    EnetClientTransport(const EnetClientTransport&) = delete;
+    EnetClientTransport& operator=(const EnetClientTransport&) = delete;
+
+    bool Connect() override;
+    bool Send(protocol::Channel channel, std::span<const uint8_t> frame) override;
+    void Disconnect() override;
+    void Poll(std::vector<TransportEvent>& out) override;
+    void Flush() override;
+
+private:
+    void Close();
+
+    std::string _hostName;
+    uint16_t _port;
+    bool _enetReady = false;
+    ENetHost* _host = nullptr;
+    ENetPeer* _peer = nullptr;
+};
+
+}  // namespace mp::client

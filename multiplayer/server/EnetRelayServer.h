@@ -1,0 +1,69 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "multiplayer/protocol/LogSink.h"
+#include "multiplayer/server/IRelayOutput.h"
+#include "multiplayer/server/RelayCore.h"
+#include "multiplayer/server/RelayLimits.h"
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetEvent ENetEvent;
+
+namespace mp::server {
+
+// The relay core on ENet over UDP: channel 0 reliable ordered (events, calls, rooms), channel 1
+// unreliable sequenced (object state), channel 2 unreliable sequenced (voice).
+//
+// Either the owner calls Service() in its own loop, or RunOnThread() serves it from a thread of its
+// own until Stop(). The log sink is called from whichever thread serves, so it must be safe there.
+class EnetRelayServer : private IRelayOutput {
+public:
+    using Clock = std::function<int64_t()>;  // monotonic milliseconds; empty: the steady clock
+
+    EnetRelayServer(RelayLimits limits, std::string appKey, LogSink log, Clock clock = {});
+    ~EnetRelayServer() override;
+    EnetRelayServer(const EnetRelayServer&) = delete;
+    EnetRelayServer& operator=(const EnetRelayServer&) = delete;
+
+    // Binds bindAddress:port (port 0: any free port, see Port()). False, with a log line, on failure.
+    bool Start(const std::string& bindAddress, uint16_t port);
+    // Serves the network for at most timeoutMs, then ticks the core and flushes.
+    void Service(int timeoutMs);
+    bool RunOnThread();
+    // Tells every peer the server stops, flushes, joins the thread if any and closes the socket.
+    void Stop();
+
+    bool IsRunning() const { return _host != nullptr; }
+    uint16_t Port() const { return _port; }
+    const std::string& BindAddress() const { return _bindAddress; }
+
+private:
+    void Send(std::span<const PeerId> peers, protocol::Channel channel,
+              std::span<const uint8_t> frame) override;
+    void Disconnect(PeerId peer) override;
+    void Handle(ENetEvent& event);
+    int64_t Now() const;
+    void Log(LogLevel level, const std::string& line) const;
+
+    LogSink _log;
+    Clock _clock;
+    size_t _peerSlots;  // ENet peers to allocate
+    RelayCore _core;
+    ENetHost* _host = nullptr;
+    std::string _bindAddress;
+    uint16_t _port = 0;
+    std::unordered_map<PeerId, ENetPeer*> _peers;
+    PeerId _nextPeer = 1;
+    std::thread _thread;
+    std::atomic<bool> _threadRunning{false};
+};
+
+}  // namespace mp::server

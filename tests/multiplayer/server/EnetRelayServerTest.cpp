@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "multiplayer/client/EnetClientTransport.h"
+#include "multiplayer/client/RelayClient.h"
+#include "multiplayer/server/EnetRelayServer.h"
+#include "tests/multiplayer/RelayHarness.h"
+
+using namespace mp;
+using namespace mp::protocol;
+using namespace mp::test;
+
+namespace {
+
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct EnetPlayer {
+    EnetPlayer(uint16_t port)
+        : client(std::make_unique<client::EnetClientTransport>("127.0.0.1", port), SteadyMs) {
+        client.AddListener(&recorder);
+    }
+    client::RelayClient client;
+    Recorder recorder;
+};
+
+// Services both clients until done() holds; real packets need real time, so this waits, at most 5 s.
+bool ServiceUntil(std::initializer_list<EnetPlayer*> players, const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (EnetPlayer* p : players) {
+            p->client.Service();
+        }
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(EnetRelayServer, TwoClientsMeetInARoomAndExchangeAnEventOverLoopback) {
+    server::EnetRelayServer relay({}, "", {});
+    ASSERT_TRUE(relay.Start("127.0.0.1", 0));
+    ASSERT_NE(relay.Port(), 0);
+    ASSERT_TRUE(relay.RunOnThread());
+
+    EnetPlayer a(relay.Port());
+    EnetPlayer b(relay.Port());
+    ASSERT_TRUE(a.client.Connect("enet-a"));
+    ASSERT_TRUE(b.client.Connect("enet-b"));
+    ASSERT_TRUE(ServiceUntil(
+        {&a, &b}, [&] { return a.client.IsConnectedAndReady() && b.client.IsConnectedAndReady(); }));
+
+    ASSERT_TRUE(a.client.CreateRoom("loopback", LocationRoom(1)));
+    ASSERT_TRUE(ServiceUntil({&a, &b}, [&] { return a.client.InRoom(); }));
+    ASSERT_TRUE(b.client.JoinRoom("loopback"));
+    ASSERT_TRUE(ServiceUntil({&a, &b}, [&] { return b.client.InRoom() && a.recorder.Saw("entered:2"); }));
+
+    ASSERT_TRUE(a.client.RaiseEvent(66, Value(ValueArray{Value("hello over UDP")})));
+    ASSERT_TRUE(a.client.Instantiate("Player", {}, {}));
+    ASSERT_TRUE(
+        ServiceUntil({&a, &b}, [&] { return !b.recorder.events.empty() && !a.recorder.created.empty(); }));
+    EXPECT_EQ(b.recorder.events[0].sender, 1);
+    EXPECT_EQ(*b.recorder.events[0].content.At(0), Value("hello over UDP"));
+
+    // State goes on the unreliable channel; on loopback it arrives.
+    ObjectState state{{1, 2, 3}, {}, {Value(1.0f)}};
+    ASSERT_TRUE(ServiceUntil({&a, &b}, [&] {
+        a.client.SendState(a.recorder.created[0].viewId, state);
+        return !b.recorder.states.empty();
+    }));
+    EXPECT_EQ(b.recorder.states[0].second.position, (Vector3{1, 2, 3}));
+
+    b.client.Disconnect();
+    EXPECT_TRUE(ServiceUntil({&a, &b}, [&] { return a.recorder.Saw("playerLeft:2"); }))
+        << "the relay hears the hang-up without waiting for a time-out";
+    relay.Stop();
+    EXPECT_TRUE(ServiceUntil({&a}, [&] { return !a.client.IsConnected(); }));
+    EXPECT_EQ(a.recorder.disconnects, (std::vector<DisconnectCause>{DisconnectCause::ServerShutdown}));
+}
