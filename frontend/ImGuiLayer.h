@@ -1,0 +1,36 @@
+#pragma once
+
+union SDL_Event;
+struct ImGuiContext;
+struct ImFont;
+
+namespace frontend {
+
+class Window;
+
+// A Dear ImGui context bound to one window, with the SDL2 and OpenGL3 back ends. Every call makes
+// its own context current first, so several layers can live in one process (one per window).
+class ImGuiLayer {
+public:
+    explicit ImGuiLayer(Window& window);
+    ImGuiLayer(const ImGuiLayer&) = delete;
+    ImGuiLayer& operator=(const ImGuiLayer&) = delete;
+    ~ImGuiLayer();
+
+    void ProcessEvent(const SDL_Event& event);
+    void NewFrame();
+    void Render();  // into the current framebuffer; call after the scene is drawn
+
+    // The text font; its size in pixels is the font's own, drawing may ask for any other.
+    ImFont* Font() const { return _font; }
+    bool WantsKeyboard() const;  // a text field of ours or ImGui's has the keyboard
+
+private:
+    void MakeCurrent() const;
+
+    Window& _window;
+    ImGuiContext* _context = nullptr;
+    ImFont* _font = nullptr;
+};
+
+}  // namespace frontend

@@ -1,0 +1,118 @@
+#include "frontend/WindowLoop.h"
+
+#include <SDL.h>
+#include <algorithm>
+
+#include "engine/app/Application.h"
+#include "frontend/Gl.h"
+#include "frontend/ImGuiLayer.h"
+#include "frontend/SceneRenderer.h"
+#include "frontend/Window.h"
+
+namespace frontend {
+
+namespace {
+constexpr float MaxFrameSeconds = 0.1f;  // a stalled frame (a drag of the window) is not replayed in full
+}
+
+WindowLoop::WindowLoop(Window& window, engine::Application& app)
+    : _window(window),
+      _app(app),
+      _imgui(std::make_unique<ImGuiLayer>(window)),
+      _scene(std::make_unique<SceneRenderer>()) {
+    if (!_scene->IsValid()) {
+        _app.GetLog().Error("The scene renderer could not start: " + _scene->Error());
+    }
+}
+
+WindowLoop::~WindowLoop() = default;
+
+bool WindowLoop::IsReady() const {
+    return _scene->IsValid();
+}
+
+std::uint64_t WindowLoop::Run(const LoopOptions& options) {
+    std::uint64_t frames = 0;
+    std::uint64_t last = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    float dt = options.fixedFrameSeconds.value_or(1.0f / static_cast<float>(_window.RefreshRate()));
+    while (options.maxFrames == 0 || frames < options.maxFrames) {
+        const std::uint64_t start = SDL_GetPerformanceCounter();
+        const bool lastFrame = options.maxFrames != 0 && frames + 1 == options.maxFrames;
+        if (lastFrame && !options.screenshotPath.empty()) {
+            RequestCapture();
+        }
+        const bool open = Frame(dt);
+        ++frames;
+        if (!open) {
+            break;
+        }
+        if (options.paceFrames) {
+            Pace(start);
+        }
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        if (!options.fixedFrameSeconds) {
+            dt = std::min(static_cast<float>(static_cast<double>(now - last) / frequency), MaxFrameSeconds);
+        }
+        last = now;
+    }
+    if (!options.screenshotPath.empty()) {
+        if (!_lastCapture) {
+            RequestCapture();
+            Frame(dt);
+        }
+        if (_lastCapture && SavePng(*_lastCapture, options.screenshotPath)) {
+            _app.GetLog().Info("Screenshot saved to " + options.screenshotPath.string());
+        } else {
+            _app.GetLog().Error("Screenshot could not be saved to " + options.screenshotPath.string());
+        }
+    }
+    return frames;
+}
+
+bool WindowLoop::Frame(float dt) {
+    HandleEvents();
+    _app.Step(dt);
+    Draw();
+    return !_quitRequested;
+}
+
+void WindowLoop::HandleEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        _imgui->ProcessEvent(event);
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+             event.window.windowID == SDL_GetWindowID(_window.Handle()))) {
+            _quitRequested = true;
+        }
+        if (eventHook) {
+            eventHook(event);
+        }
+    }
+}
+
+void WindowLoop::Draw() {
+    const glm::ivec2 framebuffer = _window.DrawableSize();
+    _imgui->NewFrame();
+    _lastView = _scene->Render(_app, framebuffer);
+    _imgui->Render();
+    if (_captureRequested) {
+        glReadBuffer(GL_BACK);
+        _lastCapture = ReadFramebuffer(framebuffer);
+        _captureRequested = false;
+    }
+    _window.Swap();
+}
+
+// Also when vsync is on: a virtual display (Xvfb) may accept a swap interval and never wait.
+void WindowLoop::Pace(std::uint64_t frameStartTicks) const {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double budget = 1.0 / _window.RefreshRate();
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStartTicks) / frequency;
+    if (spent < budget) {
+        SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+    }
+}
+
+}  // namespace frontend

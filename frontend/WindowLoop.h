@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "frontend/CameraView.h"
+#include "frontend/Screenshot.h"
+
+union SDL_Event;
+
+namespace engine {
+class Application;
+}
+
+namespace frontend {
+
+class Window;
+class ImGuiLayer;
+class SceneRenderer;
+
+struct LoopOptions {
+    std::uint64_t maxFrames = 0;             // 0: until the window is closed
+    std::optional<float> fixedFrameSeconds;  // a fixed frame time (tests); measured time otherwise
+    std::filesystem::path screenshotPath;    // saved after the last frame when not empty
+    bool paceFrames = true;                  // sleep to the display's rate when there is no vsync
+};
+
+// The window's frame loop: events and input, one engine frame (which runs its own fixed physics
+// steps), then the scene, the overlays and the UI drawn, at the display's rate.
+class WindowLoop {
+public:
+    WindowLoop(Window& window, engine::Application& app);
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
+    ~WindowLoop();
+
+    // False when the renderer could not be built (the reason is in the application's log).
+    bool IsReady() const;
+
+    // Runs until the window closes or options.maxFrames have run; the number of frames run.
+    std::uint64_t Run(const LoopOptions& options);
+    // One frame of dt seconds; false once the player closed the window.
+    bool Frame(float dt);
+
+    // The next Frame keeps a copy of what it drew, read back before the buffers swap.
+    void RequestCapture() { _captureRequested = true; }
+    const std::optional<Image>& LastCapture() const { return _lastCapture; }
+    const CameraView& LastView() const { return _lastView; }
+
+    // Called for every window event after the loop's own handling (tests, tools).
+    std::function<void(const SDL_Event&)> eventHook;
+
+private:
+    void HandleEvents();
+    void Draw();
+    void Pace(std::uint64_t frameStartTicks) const;
+
+    Window& _window;
+    engine::Application& _app;
+    std::unique_ptr<ImGuiLayer> _imgui;
+    std::unique_ptr<SceneRenderer> _scene;
+    CameraView _lastView;
+    bool _quitRequested = false;
+    bool _captureRequested = false;
+    std::optional<Image> _lastCapture;
+};
+
+}  // namespace frontend

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <variant>
+
+#include "engine/app/Application.h"
+#include "engine/render/MeshRenderer.h"
+#include "frontend/Screenshot.h"
+#include "frontend/Window.h"
+#include "frontend/WindowLoop.h"
+#include "frontend/XvfbSession.h"
+
+namespace frontend {
+namespace {
+
+constexpr glm::vec4 ClearColor{0.2f, 0.3f, 0.4f, 1.0f};
+constexpr glm::vec4 Red{0.9f, 0.1f, 0.1f, 1.0f};
+constexpr glm::vec4 Blue{0.1f, 0.2f, 0.95f, 1.0f};
+
+engine::AppConfig TestConfig(const std::string& name) {
+    engine::AppConfig config;
+    config.dataDir = std::filesystem::temp_directory_path() / name;
+    config.contentDir = config.dataDir / "content";
+    config.clock = std::make_shared<engine::ManualClock>();
+    return config;
+}
+
+engine::MeshRenderer& AddMesh(engine::Application& app, const char* name, engine::MeshRenderer::Shape shape,
+                              glm::vec3 position, glm::vec3 size, glm::vec4 color) {
+    engine::GameObject& object = app.CreateObject(name);
+    object.GetTransform().SetPosition(position);
+    auto& mesh = object.AddComponent<engine::MeshRenderer>();
+    mesh.shape = shape;
+    mesh.size = size;
+    mesh.color = color;
+    return mesh;
+}
+
+// A floor, two capsules and a camera looking at them from behind and above.
+void BuildScene(engine::Application& app) {
+    using Shape = engine::MeshRenderer::Shape;
+    AddMesh(app, "Floor", Shape::Box, {0, -0.05f, 0}, {12, 0.1f, 12}, {0.5f, 0.55f, 0.5f, 1});
+    AddMesh(app, "Red player", Shape::Capsule, {-1.5f, 1, 0}, {1, 2, 1}, Red);
+    AddMesh(app, "Blue player", Shape::Capsule, {1.5f, 1, 0}, {1, 2, 1}, Blue);
+    engine::GameObject& cameraObject = app.CreateObject("Main camera");
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.clearColor = ClearColor;
+    cameraObject.GetTransform().SetPosition({0, 3, -7});
+    cameraObject.GetTransform().SetRotation(engine::EulerDegrees(15, 0, 0));
+    engine::GameObject& sun = app.CreateObject("Sun");
+    sun.AddComponent<engine::Light>();
+    sun.GetTransform().SetRotation(engine::EulerDegrees(50, -30, 0));
+}
+
+double Variance(const Image& image) {
+    double sum = 0;
+    double squares = 0;
+    const std::size_t pixels = image.rgba.size() / 4;
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        const double luma = 0.3 * image.rgba[i] + 0.59 * image.rgba[i + 1] + 0.11 * image.rgba[i + 2];
+        sum += luma;
+        squares += luma * luma;
+    }
+    const double mean = sum / static_cast<double>(pixels);
+    return squares / static_cast<double>(pixels) - mean * mean;
+}
+
+bool IsColor(glm::u8vec4 pixel, glm::vec4 expected, int tolerance) {
+    for (int c = 0; c < 3; ++c) {
+        if (std::abs(static_cast<int>(pixel[c]) - static_cast<int>(std::lround(expected[c] * 255))) >
+            tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!_display.Available()) {
+            GTEST_SKIP() << "no display for window tests: " << _display.WhyNot();
+        }
+        auto opened = Window::Open({.title = "frontend test", .width = 320, .height = 240, .vsync = false});
+        if (auto* reason = std::get_if<std::string>(&opened)) {
+            GTEST_SKIP() << "no OpenGL 3.3 window on display " << _display.Display() << ": " << *reason;
+        }
+        _window = std::move(std::get<std::unique_ptr<Window>>(opened));
+    }
+
+    frontend::testing::XvfbSession _display;
+    std::unique_ptr<Window> _window;
+};
+
+TEST_F(WindowTest, SceneScreenshotShowsClearColourAndBothCapsulesWhereTheyStand) {
+    engine::Application app(TestConfig("frontend_scene_screenshot_test"));
+    BuildScene(app);
+    WindowLoop loop(*_window, app);
+    ASSERT_TRUE(loop.IsReady());
+    loop.RequestCapture();
+    ASSERT_TRUE(loop.Frame(1.0f / 60));
+    ASSERT_TRUE(loop.LastCapture());
+    const Image& shot = *loop.LastCapture();
+    ASSERT_EQ(shot.width, _window->DrawableSize().x);
+
+    EXPECT_GT(Variance(shot), 100.0) << "the frame is blank";
+    EXPECT_TRUE(IsColor(shot.At(2, 2), ClearColor, 2))
+        << "the sky above the floor shows the camera's clear colour";
+
+    const glm::vec2 size{static_cast<float>(shot.width), static_cast<float>(shot.height)};
+    const auto red = loop.LastView().WorldToScreen({-1.5f, 1, 0}, size);
+    const auto blue = loop.LastView().WorldToScreen({1.5f, 1, 0}, size);
+    ASSERT_TRUE(red && blue);
+    EXPECT_LT(red->x, size.x / 2) << "the capsule on the left of the scene is on the left of the screen";
+    const glm::u8vec4 redPixel = shot.At(static_cast<int>(red->x), static_cast<int>(red->y));
+    const glm::u8vec4 bluePixel = shot.At(static_cast<int>(blue->x), static_cast<int>(blue->y));
+    EXPECT_GT(redPixel.r, 2 * redPixel.g) << "red capsule at its projected centre";
+    EXPECT_GT(redPixel.r, 2 * redPixel.b);
+    EXPECT_GT(bluePixel.b, 2 * bluePixel.r) << "blue capsule at its projected centre";
+
+    const std::filesystem::path png =
+        std::filesystem::temp_directory_path() / "frontend_scene_screenshot_test.png";
+    ASSERT_TRUE(SavePng(shot, png));
+    const auto decoded = DecodePng(png);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, shot.width);
+    EXPECT_EQ(decoded->rgba, shot.rgba) << "the PNG holds exactly the pixels read back";
+    std::filesystem::remove(png);
+}
+
+}  // namespace
+}  // namespace frontend
