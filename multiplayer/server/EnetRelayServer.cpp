@@ -10,6 +10,7 @@ namespace mp::server {
 namespace {
 
 constexpr enet_uint32 kClosedByRelay = 1;  // disconnect data: the relay hung up, the link did not fail
+constexpr int64_t kTickIntervalMs = 100;   // time-outs need no finer grain
 
 void* PeerIdAsData(PeerId id) {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(id));
@@ -81,7 +82,11 @@ void EnetRelayServer::Service(int timeoutMs) {
     if (result < 0) {
         Log(LogLevel::Error, "ENet service failed");
     }
-    _core.Tick(Now());
+    int64_t now = Now();
+    if (now - _lastTickMs >= kTickIntervalMs) {
+        _lastTickMs = now;
+        _core.Tick(now);
+    }
     enet_host_flush(_host);
 }
 
@@ -133,7 +138,15 @@ void EnetRelayServer::Stop() {
         return;
     }
     _core.Shutdown();
-    enet_host_flush(_host);
+    // A short while for the notices to be acknowledged and the hang-ups to go out.
+    ENetEvent event;
+    for (int i = 0; i < 20 && _host->connectedPeers > 0; ++i) {
+        while (enet_host_service(_host, &event, 10) > 0) {
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                enet_packet_destroy(event.packet);
+            }
+        }
+    }
     enet_host_destroy(_host);
     _host = nullptr;
     _peers.clear();

@@ -62,6 +62,7 @@ private:
     uint16_t _port = 0;
     std::unordered_map<PeerId, ENetPeer*> _peers;
     PeerId _nextPeer = 1;
+    int64_t _lastTickMs = 0;
     std::thread _thread;
     std::atomic<bool> _threadRunning{false};
 };
