@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+
+namespace mp::bench {
+
+// The baseline: a bare ENet server that forwards every packet to every peer of the sender's group,
+// the sender included. A peer's first packet names its group (a u32). No protocol, no rooms.
+class FanoutServer {
+public:
+    ~FanoutServer();
+    bool Start(uint16_t port);
+    uint16_t Port() const { return _port; }
+    void Service(int timeoutMs);
+
+private:
+    ENetHost* _host = nullptr;
+    uint16_t _port = 0;
+    std::map<uint32_t, std::vector<ENetPeer*>> _groups;
+};
+
+}  // namespace mp::bench
