@@ -99,7 +99,6 @@ TEST(RelayClient, AListenerMayRemoveItselfAndAnotherMayCallBack) {
 
 TEST(RelayClient, AMalformedFrameFromTheRelayIsDroppedAndTheLinkGoesOn) {
     RelayHarness h;
-    std::vector<std::string> log;
     TestClient& a = h.InLocation("a", 1);
     server::PeerId link = a.transport->Link();
     std::vector<uint8_t> garbage{static_cast<uint8_t>(TypeOf<EventDelivery>()), 1, 99};
