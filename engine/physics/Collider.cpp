@@ -1,0 +1,63 @@
+#include "engine/physics/Collider.h"
+
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+namespace {
+glm::vec3 ReadVec3(const nlohmann::json& j) {
+    return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()};
+}
+}  // namespace
+
+void Collider::SetTrigger(bool isTrigger) {
+    if (_isTrigger != isTrigger) {
+        _isTrigger = isTrigger;
+        GeometryChanged();
+    }
+}
+
+void Collider::SetCenter(const glm::vec3& center) {
+    _center = center;
+    GeometryChanged();
+}
+
+Rigidbody* Collider::AttachedRigidbody() const {
+    Rigidbody* body = Object().GetComponent<Rigidbody>();
+    return body && body->IsActiveAndEnabled() ? body : nullptr;
+}
+
+void Collider::Configure(const nlohmann::json& p) {
+    _isTrigger = p.value("isTrigger", _isTrigger);
+    if (p.contains("center")) {
+        _center = ReadVec3(p["center"]);
+    }
+}
+
+void Collider::OnEnable() {
+    _world = &PhysicsWorld::Of(App());
+    _world->AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+    if (_world) {
+        std::exchange(_world, nullptr)->RemoveCollider(*this);
+    }
+}
+
+void Collider::GeometryChanged() {
+    if (_world) {
+        _world->ColliderChanged(*this);
+    }
+}
+
+GameObject& Collision::Object() const {
+    return collider->Object();
+}
+
+}  // namespace engine
