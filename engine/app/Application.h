@@ -135,7 +135,6 @@ private:
     Random _random;
     std::unique_ptr<Preferences> _prefs;
     std::unique_ptr<ContentLibrary> _content;
-    ServiceRegistry _services;
     MainThreadQueue _queue;
     ComponentRegistry _componentTypes;
     RoutineRunner _routines;
@@ -153,6 +152,8 @@ private:
     SceneHandle _activeSceneHandle = 0;
     std::optional<int> _pendingScene;
     Event<int> _sceneLoaded;
+    // Last, so the stores and services it owns go first and may still use everything above.
+    ServiceRegistry _services;
 };
 
 }  // namespace engine
