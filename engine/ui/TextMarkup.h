@@ -1,0 +1,31 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// A stretch of text drawn in one style.
+struct TextRun {
+    std::string text;
+    glm::vec4 color{1.0f};
+    bool bold = false;
+    bool italic = false;
+    float size = 0;  // font size; 0 keeps the label's own
+
+    bool operator==(const TextRun&) const = default;
+};
+
+// Splits rich-text markup into runs for the renderer. Understood tags, which nest:
+// <color=#RRGGBB>, <color=#RRGGBBAA>, <color=red> (also quoted), <b>, <i>, <size=N>, each closed by
+// its </...>. A tag that is not understood, a colour that does not parse and a closing tag with
+// nothing open stay in the text as typed; a tag left open runs to the end. Adjacent runs of one
+// style are merged and empty ones dropped.
+std::vector<TextRun> SplitMarkup(std::string_view markup, const glm::vec4& baseColor);
+
+// The text as read on screen, without the understood tags.
+std::string StripMarkup(std::string_view markup);
+
+}  // namespace engine

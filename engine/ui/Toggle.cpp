@@ -1,0 +1,28 @@
+#include "engine/ui/Toggle.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+void Toggle::Configure(const nlohmann::json& p) {
+    Selectable::Configure(p);
+    _isOn = p.value("isOn", _isOn);
+}
+
+void Toggle::SetIsOn(bool on) {
+    if (_isOn == on) {
+        return;
+    }
+    _isOn = on;
+    onValueChanged.Invoke(on);
+}
+
+bool Toggle::Click() {
+    if (!IsInteractable()) {
+        return false;
+    }
+    SetIsOn(!_isOn);
+    return true;
+}
+
+}  // namespace engine
