@@ -704,10 +704,6 @@ void PhysicsWorld::Impl::DeliverCollision(const Touch& touch) {
     ForEachComponent(b, lifeA, [&](Component& c) { c.OnCollisionEnter(forSecond); });
 }
 
-}  // namespace engine
-
-namespace engine {
-
 // ---- the world's operations
 
 PhysicsWorld::PhysicsWorld(Application& app) : _impl(std::make_unique<Impl>(app)) {}
