@@ -1,6 +1,7 @@
 #pragma once
 
 #include <unistd.h>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,7 +15,7 @@ namespace enginetest {
 // An application over a fresh data folder of its own, removed afterwards, with a manual clock.
 class TestApplication {
 public:
-    explicit TestApplication(std::filesystem::path contentDir = {}) : _dir(FreshDir()) {
+    explicit TestApplication(std::filesystem::path contentDir = {}) : _dir(FreshDir(this)) {
         clock = std::make_shared<engine::ManualClock>();
         app = std::make_unique<engine::Application>(engine::AppConfig{
             .dataDir = _dir / "data",
@@ -47,7 +48,8 @@ public:
     std::unique_ptr<engine::Application> app;
 
 private:
-    static std::filesystem::path FreshDir() {
+    // Named after the test and this object, so several applications of one test keep apart.
+    static std::filesystem::path FreshDir(const void* self) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "engine";
         for (char& c : name) {
@@ -56,7 +58,8 @@ private:
             }
         }
         auto dir = std::filesystem::temp_directory_path() /
-                   ("engine_tests_" + std::to_string(::getpid()) + "_" + name);
+                   ("engine_tests_" + std::to_string(::getpid()) + "_" + name + "_" +
+                    std::to_string(reinterpret_cast<std::uintptr_t>(self)));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         return dir;
