@@ -12,28 +12,39 @@ namespace frontend {
 
 namespace {
 
-// A system font with Latin and Cyrillic glyphs when one is installed; ImGui's built-in one otherwise.
-constexpr const char* FontCandidates[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/TTF/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
-};
-constexpr float FontPixels = 32.0f;  // drawn smaller or larger from this one atlas
+// System fonts with Latin and Cyrillic glyphs where installed; ImGui's built-in one otherwise.
+constexpr const char* FontFolders[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/"};
+constexpr float FontPixels = 32.0f;  // one atlas size, drawn smaller or larger
 
-ImFont* LoadFont(ImGuiIO& io, float pixelsPerPoint) {
-    ImFontConfig config;
-    config.OversampleH = 2;
-    for (const char* path : FontCandidates) {
+ImFont* LoadFace(ImGuiIO& io, const char* fileName, float pixelsPerPoint) {
+    for (const char* folder : FontFolders) {
+        const std::filesystem::path path = std::filesystem::path(folder) / fileName;
         std::error_code error;
-        if (std::filesystem::exists(path, error)) {
-            if (ImFont* font = io.Fonts->AddFontFromFileTTF(path, FontPixels * pixelsPerPoint, &config,
-                                                            io.Fonts->GetGlyphRangesCyrillic())) {
-                font->Scale = 1.0f / pixelsPerPoint;
-                return font;
-            }
+        if (!std::filesystem::exists(path, error)) {
+            continue;
+        }
+        ImFontConfig config;
+        config.OversampleH = 2;
+        if (ImFont* font = io.Fonts->AddFontFromFileTTF(path.c_str(), FontPixels * pixelsPerPoint, &config,
+                                                        io.Fonts->GetGlyphRangesCyrillic())) {
+            font->Scale = 1.0f / pixelsPerPoint;
+            return font;
         }
     }
-    return io.Fonts->AddFontDefault();
+    return nullptr;
+}
+
+UiFonts LoadFonts(ImGuiIO& io, float pixelsPerPoint) {
+    UiFonts fonts;
+    fonts.regular = LoadFace(io, "DejaVuSans.ttf", pixelsPerPoint);
+    if (fonts.regular == nullptr) {
+        fonts.regular = io.Fonts->AddFontDefault();
+    }
+    fonts.bold = LoadFace(io, "DejaVuSans-Bold.ttf", pixelsPerPoint);
+    fonts.italic = LoadFace(io, "DejaVuSans-Oblique.ttf", pixelsPerPoint);
+    fonts.bold = fonts.bold ? fonts.bold : fonts.regular;
+    fonts.italic = fonts.italic ? fonts.italic : fonts.regular;
+    return fonts;
 }
 
 }  // namespace
@@ -46,7 +57,7 @@ ImGuiLayer::ImGuiLayer(Window& window) : _window(window) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini beside the player's working folder
     io.LogFilename = nullptr;
-    _font = LoadFont(io, window.PixelsPerPoint());
+    _fonts = LoadFonts(io, window.PixelsPerPoint());
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(window.Handle(), window.GlContext());
     ImGui_ImplOpenGL3_Init("#version 330 core");

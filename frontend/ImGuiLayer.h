@@ -8,6 +8,13 @@ namespace frontend {
 
 class Window;
 
+// The faces the UI draws its text with; bold and italic fall back to the regular face.
+struct UiFonts {
+    ImFont* regular = nullptr;
+    ImFont* bold = nullptr;
+    ImFont* italic = nullptr;
+};
+
 // A Dear ImGui context bound to one window, with the SDL2 and OpenGL3 back ends. Every call makes
 // its own context current first, so several layers can live in one process (one per window).
 class ImGuiLayer {
@@ -21,8 +28,8 @@ public:
     void NewFrame();
     void Render();  // into the current framebuffer; call after the scene is drawn
 
-    // The text font; its size in pixels is the font's own, drawing may ask for any other.
-    ImFont* Font() const { return _font; }
+    // Loaded at one size; drawing asks for any other.
+    const UiFonts& Fonts() const { return _fonts; }
     bool WantsKeyboard() const;  // a text field of ours or ImGui's has the keyboard
 
 private:
@@ -30,7 +37,7 @@ private:
 
     Window& _window;
     ImGuiContext* _context = nullptr;
-    ImFont* _font = nullptr;
+    UiFonts _fonts;
 };
 
 }  // namespace frontend

@@ -1,12 +1,16 @@
 #include "frontend/WindowLoop.h"
 
 #include <SDL.h>
+#include <imgui.h>
 #include <algorithm>
 
 #include "engine/app/Application.h"
 #include "frontend/Gl.h"
 #include "frontend/ImGuiLayer.h"
+#include "frontend/InputMapper.h"
 #include "frontend/SceneRenderer.h"
+#include "frontend/UiPointer.h"
+#include "frontend/UiRenderer.h"
 #include "frontend/Window.h"
 
 namespace frontend {
@@ -19,7 +23,10 @@ WindowLoop::WindowLoop(Window& window, engine::Application& app)
     : _window(window),
       _app(app),
       _imgui(std::make_unique<ImGuiLayer>(window)),
-      _scene(std::make_unique<SceneRenderer>()) {
+      _scene(std::make_unique<SceneRenderer>()),
+      _ui(std::make_unique<UiRenderer>(_imgui->Fonts())),
+      _pointer(std::make_unique<UiPointer>()),
+      _input(std::make_unique<InputMapper>(*_pointer)) {
     if (!_scene->IsValid()) {
         _app.GetLog().Error("The scene renderer could not start: " + _scene->Error());
     }
@@ -71,16 +78,19 @@ std::uint64_t WindowLoop::Run(const LoopOptions& options) {
 }
 
 bool WindowLoop::Frame(float dt) {
-    HandleEvents();
+    HandleEvents(dt);
     _app.Step(dt);
     Draw();
     return !_quitRequested;
 }
 
-void WindowLoop::HandleEvents() {
+void WindowLoop::HandleEvents(float dt) {
+    const glm::vec2 screen = _window.Size();
+    _input->SetScreenSize(screen);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         _imgui->ProcessEvent(event);
+        _input->Handle(event, _app, screen);
         if (event.type == SDL_QUIT ||
             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
              event.window.windowID == SDL_GetWindowID(_window.Handle()))) {
@@ -90,12 +100,23 @@ void WindowLoop::HandleEvents() {
             eventHook(event);
         }
     }
+    _controls = _input->TakeFrame(dt);
+    // The platform's text input (and its on-screen keyboard) follows the focused field.
+    const bool typing = _pointer->FocusedField() != nullptr;
+    if (typing != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        typing ? SDL_StartTextInput() : SDL_StopTextInput();
+    }
 }
 
 void WindowLoop::Draw() {
     const glm::ivec2 framebuffer = _window.DrawableSize();
     _imgui->NewFrame();
     _lastView = _scene->Render(_app, framebuffer);
+    const glm::vec2 screen = _window.Size();
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    _ui->DrawWorldCanvases(_app, list, _lastView, screen);
+    _ui->DrawScreenCanvases(_app, list, screen, _pointer.get());
+    _input->Touch().Draw(list);
     _imgui->Render();
     if (_captureRequested) {
         glReadBuffer(GL_BACK);

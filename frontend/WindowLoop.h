@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "frontend/CameraView.h"
+#include "frontend/ControlState.h"
 #include "frontend/Screenshot.h"
 
 union SDL_Event;
@@ -19,7 +20,10 @@ namespace frontend {
 
 class Window;
 class ImGuiLayer;
+class InputMapper;
 class SceneRenderer;
+class UiPointer;
+class UiRenderer;
 
 struct LoopOptions {
     std::uint64_t maxFrames = 0;             // 0: until the window is closed
@@ -49,12 +53,15 @@ public:
     void RequestCapture() { _captureRequested = true; }
     const std::optional<Image>& LastCapture() const { return _lastCapture; }
     const CameraView& LastView() const { return _lastView; }
+    const ControlState& LastControls() const { return _controls; }
+    UiPointer& Pointer() { return *_pointer; }
+    InputMapper& Input() { return *_input; }
 
     // Called for every window event after the loop's own handling (tests, tools).
     std::function<void(const SDL_Event&)> eventHook;
 
 private:
-    void HandleEvents();
+    void HandleEvents(float dt);
     void Draw();
     void Pace(std::uint64_t frameStartTicks) const;
 
@@ -62,6 +69,10 @@ private:
     engine::Application& _app;
     std::unique_ptr<ImGuiLayer> _imgui;
     std::unique_ptr<SceneRenderer> _scene;
+    std::unique_ptr<UiRenderer> _ui;
+    std::unique_ptr<UiPointer> _pointer;
+    std::unique_ptr<InputMapper> _input;
+    ControlState _controls;
     CameraView _lastView;
     bool _quitRequested = false;
     bool _captureRequested = false;

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <variant>
 
 #include "engine/app/Application.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/ui/UiQuery.h"
 #include "frontend/Screenshot.h"
 #include "frontend/Window.h"
 #include "frontend/WindowLoop.h"
@@ -18,6 +24,40 @@ namespace {
 constexpr glm::vec4 ClearColor{0.2f, 0.3f, 0.4f, 1.0f};
 constexpr glm::vec4 Red{0.9f, 0.1f, 0.1f, 1.0f};
 constexpr glm::vec4 Blue{0.1f, 0.2f, 0.95f, 1.0f};
+constexpr glm::vec4 PanelGreen{0.1f, 0.5f, 0.2f, 1.0f};
+constexpr glm::vec4 ButtonOrange{1.0f, 0.55f, 0.0f, 1.0f};
+
+// A menu over the scene: a panel with a title whose name is in gold, and a button, on a canvas
+// whose reference resolution is the window's, so canvas units are screen points.
+const char* const MenuJson = R"({
+    "name": "Menu",
+    "components": [{"type": "Canvas", "referenceResolution": [320, 240]}],
+    "children": [
+        {"name": "Panel",
+         "components": [
+            {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
+             "anchoredPosition": [-10, 10], "sizeDelta": [130, 50]},
+            {"type": "Image", "color": [0.1, 0.5, 0.2, 1]}],
+         "children": [
+            {"name": "Title",
+             "components": [
+                {"type": "RectTransform", "stretch": true},
+                {"type": "Text", "text": "Hi <color=#ffd700>ANN</color>", "fontSize": 24,
+                 "alignment": "MiddleCenter"}]}]},
+        {"name": "Play",
+         "components": [
+            {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+             "anchoredPosition": [10, -10], "sizeDelta": [90, 36]},
+            {"type": "Image", "color": [1, 0.55, 0, 1]},
+            {"type": "Button"}],
+         "children": [
+            {"name": "Label",
+             "components": [
+                {"type": "RectTransform", "stretch": true},
+                {"type": "Text", "text": "Play", "fontSize": 18, "alignment": "MiddleCenter",
+                 "color": "#000000"}]}]}
+    ]
+})";
 
 engine::AppConfig TestConfig(const std::string& name) {
     engine::AppConfig config;
@@ -38,8 +78,12 @@ engine::MeshRenderer& AddMesh(engine::Application& app, const char* name, engine
     return mesh;
 }
 
-// A floor, two capsules and a camera looking at them from behind and above.
+// A floor, two capsules, a camera looking at them from behind and above, and the menu.
 void BuildScene(engine::Application& app) {
+    engine::RegisterRenderComponents(app.ComponentTypes());
+    engine::RegisterUiComponents(app.ComponentTypes());
+    ASSERT_NE(app.InstantiateJson(nlohmann::json::parse(MenuJson), "test menu"), nullptr)
+        << ::testing::PrintToString(app.GetLog().Errors());
     using Shape = engine::MeshRenderer::Shape;
     AddMesh(app, "Floor", Shape::Box, {0, -0.05f, 0}, {12, 0.1f, 12}, {0.5f, 0.55f, 0.5f, 1});
     AddMesh(app, "Red player", Shape::Capsule, {-1.5f, 1, 0}, {1, 2, 1}, Red);
@@ -65,6 +109,23 @@ double Variance(const Image& image) {
     }
     const double mean = sum / static_cast<double>(pixels);
     return squares / static_cast<double>(pixels) - mean * mean;
+}
+
+glm::ivec2 Pixel(glm::vec2 point) {
+    return {static_cast<int>(point.x), static_cast<int>(point.y)};
+}
+
+void PushClick(glm::vec2 point) {
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = static_cast<Sint32>(point.x);
+        event.button.y = static_cast<Sint32>(point.y);
+        SDL_PushEvent(&event);
+    }
 }
 
 bool IsColor(glm::u8vec4 pixel, glm::vec4 expected, int tolerance) {
@@ -128,6 +189,64 @@ TEST_F(WindowTest, SceneScreenshotShowsClearColourAndBothCapsulesWhereTheyStand)
     EXPECT_EQ(decoded->width, shot.width);
     EXPECT_EQ(decoded->rgba, shot.rgba) << "the PNG holds exactly the pixels read back";
     std::filesystem::remove(png);
+}
+
+TEST_F(WindowTest, MenuPanelTextColourTagAndButtonAreDrawnWhereTheModelLaysThemOut) {
+    engine::Application app(TestConfig("frontend_menu_screenshot_test"));
+    BuildScene(app);
+    WindowLoop loop(*_window, app);
+    loop.RequestCapture();
+    ASSERT_TRUE(loop.Frame(1.0f / 60));
+    const Image& shot = *loop.LastCapture();
+    const float pixelsPerPoint = _window->PixelsPerPoint();
+
+    const auto rectOf = [&](const char* path) {
+        const auto* rect = engine::FindWidget<engine::RectTransform>(app, path);
+        EXPECT_NE(rect, nullptr) << path;
+        return rect ? rect->ScreenRect().Scaled(pixelsPerPoint) : engine::Rect{};
+    };
+    const engine::Rect panel = rectOf("Menu/Panel");
+    const engine::Rect button = rectOf("Menu/Play");
+    ASSERT_GT(panel.size.x, 100.0f);
+    const glm::ivec2 panelCorner = Pixel(panel.Max() - glm::vec2(3.0f));
+    EXPECT_TRUE(IsColor(shot.At(panelCorner.x, panelCorner.y), PanelGreen, 2))
+        << "panel colour inside its rectangle";
+    const glm::ivec2 buttonCorner = Pixel(button.position + glm::vec2(3.0f));
+    EXPECT_TRUE(IsColor(shot.At(buttonCorner.x, buttonCorner.y), ButtonOrange, 2)) << "button colour";
+
+    // The name in the title is tagged gold; the rest of the title is white.
+    int gold = 0;
+    int white = 0;
+    for (int y = static_cast<int>(panel.position.y); y < static_cast<int>(panel.Max().y); ++y) {
+        for (int x = static_cast<int>(panel.position.x); x < static_cast<int>(panel.Max().x); ++x) {
+            const glm::u8vec4 p = shot.At(x, y);
+            gold += p.r > 200 && p.g > 170 && p.b < 80 ? 1 : 0;
+            white += p.r > 220 && p.g > 220 && p.b > 220 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(gold, 20) << "the colour tag is drawn as a colour";
+    EXPECT_GT(white, 20) << "the untagged text keeps the label's colour";
+}
+
+TEST_F(WindowTest, AClickOnTheButtonsRectangleCallsItsListenersAndAClickBesideItDoesNot) {
+    engine::Application app(TestConfig("frontend_click_test"));
+    BuildScene(app);
+    WindowLoop loop(*_window, app);
+    ASSERT_TRUE(loop.Frame(1.0f / 60));  // the first frame tells the canvas the window's size
+    auto* button = engine::FindWidget<engine::Button>(app, "Menu/Play");
+    ASSERT_NE(button, nullptr);
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    const engine::Rect rect = button->Object().GetComponent<engine::RectTransform>()->ScreenRect();
+
+    PushClick(rect.Center());
+    loop.Frame(1.0f / 60);
+    EXPECT_EQ(clicks, 1) << "a click inside the button";
+
+    PushClick(rect.Max() + glm::vec2(20.0f, -5.0f));
+    PushClick(engine::FindWidget<engine::RectTransform>(app, "Menu/Panel")->ScreenRect().Center());
+    loop.Frame(1.0f / 60);
+    EXPECT_EQ(clicks, 1) << "clicks beside the button and on the panel";
 }
 
 }  // namespace

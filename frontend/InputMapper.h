@@ -1,0 +1,60 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <optional>
+
+#include "frontend/ControlState.h"
+#include "frontend/TouchControls.h"
+
+union SDL_Event;
+
+namespace engine {
+class Application;
+}
+
+namespace frontend {
+
+class UiPointer;
+
+// Turns the window's keyboard, mouse and touch events into the game's controls and UI presses.
+// Keys: WASD or arrows move, Space jumps, V held talks. The mouse presses the UI first; a right
+// drag, or a left drag that began on free space, looks around. Fingers press the on-screen
+// controls, then the UI, and drag on the right half to look. While a text field has the keyboard,
+// typing goes there and the avatar stands still.
+class InputMapper {
+public:
+    explicit InputMapper(UiPointer& pointer) : _pointer(pointer) {}
+
+    void SetScreenSize(glm::vec2 points) { _touch.SetScreenSize(points); }
+    // screenPoints: the window's size in points, to place normalised finger positions.
+    void Handle(const SDL_Event& event, engine::Application& app, glm::vec2 screenPoints);
+
+    // The controls for a frame of dt seconds; look drags since the last call become axis values.
+    ControlState TakeFrame(float dt);
+
+    TouchControls& Touch() { return _touch; }
+    const TouchControls& Touch() const { return _touch; }
+
+    // Screen points per second of drag that turn the look axes fully.
+    static constexpr float FullLookSpeed = 600.0f;
+
+private:
+    void HandleKey(const SDL_Event& event, bool down);
+    void HandleMouseButton(const SDL_Event& event, engine::Application& app, bool down);
+    void HandleFinger(const SDL_Event& event, engine::Application& app, glm::vec2 screenPoints);
+    void SetKey(int scancode, bool down);
+
+    UiPointer& _pointer;
+    TouchControls _touch;
+    bool _left = false, _right = false, _forward = false, _back = false;
+    bool _jumpHeld = false;
+    bool _jumpLatched = false;  // pressed since the last frame, even if already released
+    bool _voiceHeld = false;
+    enum class MouseDrag { None, Ui, Look, Touch };
+    MouseDrag _mouseDrag = MouseDrag::None;
+    int _dragButton = 0;                    // the SDL button that began the drag
+    std::optional<std::int64_t> _uiFinger;  // the finger that pressed the UI
+    glm::vec2 _lookDelta{0.0f};
+};
+
+}  // namespace frontend
