@@ -1,11 +1,21 @@
 #include "game/core/GameClient.h"
 
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/net/NetComponents.h"
+#include "game/net/NetworkManager.h"
+#include "game/net/NetworkObjects.h"
+#include "game/net/RelayLink.h"
+#include "game/ui/MenuComponents.h"
 
 namespace game {
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
     engine::RegisterRenderComponents(registry);
+    engine::RegisterPhysicsComponents(registry);
+    registry.Register<NetworkManager>("NetworkManager");
+    RegisterNetComponents(registry);
+    RegisterMenuComponents(registry);
 }
 
 GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {
@@ -18,6 +28,13 @@ GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {
     config.isEditor = _options.isEditor;
     _app = std::make_unique<engine::Application>(std::move(config));
     RegisterGameComponents(_app->ComponentTypes());
+    if (_options.makeTransport) {
+        auto& app = *_app;
+        auto& link = app.Services().Owned<RelayLink>(
+            [&] { return std::make_unique<RelayLink>(app, _options.makeTransport, _options.appKey); });
+        app.Services().Owned<NetworkObjects>(
+            [&] { return std::make_unique<NetworkObjects>(app, link.Client()); });
+    }
 }
 
 GameClient::~GameClient() = default;

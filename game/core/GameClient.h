@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/app/Application.h"
+#include "game/net/RelayLink.h"
 
 namespace game {
 
@@ -15,6 +16,8 @@ struct ClientOptions {
     std::shared_ptr<engine::IClock> clock;    // the machine's clock when empty
     std::shared_ptr<engine::IDevice> device;  // a settable test device when empty
     bool isEditor = false;
+    TransportFactory makeTransport;  // how to reach the relay; empty: the game runs offline
+    std::string appKey;              // the relay's application key, when it asks for one
 };
 
 // One player's running game: the engine application with every component type of the game

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace game {
+
+// "NetworkView", "PlayerManager", "Spawner".
+void RegisterNetComponents(engine::ComponentRegistry& registry);
+
+}  // namespace game

@@ -1,0 +1,401 @@
+#include "game/net/NetworkManager.h"
+
+#include <algorithm>
+
+#include "engine/app/Application.h"
+#include "engine/core/Format.h"
+#include "game/core/PlayerData.h"
+#include "game/economy/ShopDataManager.h"
+#include "game/net/RelayLink.h"
+#include "game/social/FriendsManager.h"
+#include "multiplayer/client/RelayClient.h"
+
+namespace game {
+
+namespace {
+using mp::protocol::DisconnectCause;
+using mp::protocol::Properties;
+using mp::protocol::RoomErrorCode;
+using mp::protocol::Value;
+}  // namespace
+
+NetworkManager* NetworkManager::Instance(engine::Application& app) {
+    return app.Services().Get<NetworkManager>();
+}
+
+void NetworkManager::Awake() {
+    if (NetworkManager* existing = Instance(App()); existing && existing != this) {
+        App().Destroy(Object());
+        return;
+    }
+    _isInstance = true;
+    App().Services().Set<NetworkManager>(this);
+    App().DontDestroyOnLoad(Object());
+    if (RelayLink* link = RelayLink::Of(App())) {
+        _client = &link->Client();
+        _client->AddListener(this);
+    }
+}
+
+void NetworkManager::Start() {
+    if (_isInstance) {
+        ConnectToService();
+    }
+}
+
+void NetworkManager::OnDestroy() {
+    if (!_isInstance) {
+        return;
+    }
+    if (_client) {
+        _client->RemoveListener(this);
+    }
+    App().Services().Clear<NetworkManager>(this);
+}
+
+bool NetworkManager::IsConnected() const {
+    return _client && _client->IsConnected();
+}
+bool NetworkManager::IsConnectedAndReady() const {
+    return _client && _client->IsConnectedAndReady();
+}
+bool NetworkManager::InRoom() const {
+    return _client && _client->InRoom();
+}
+bool NetworkManager::IsMasterClient() const {
+    return _client && _client->IsMasterClient();
+}
+int NetworkManager::LocalActorNumber() const {
+    return _client ? _client->LocalActorNumber() : 0;
+}
+int NetworkManager::MasterActorNumber() const {
+    return InRoom() ? _client->CurrentRoom().masterActor : 0;
+}
+
+std::string NetworkManager::ChooseUserId() {
+    PlayerData& profile = PlayerData::Of(App());
+    if (profile.IsGuidSet()) {
+        return profile.GUID();
+    }
+    std::string id;
+    if (App().IsEditor()) {
+        id = profile.PlayerName();
+    } else if (auto deviceId = App().Device().UniqueIdentifier()) {
+        id = *deviceId;
+    } else {
+        id = std::to_string(App().Clock().Now().ticks);
+    }
+    profile.SetIsGuidSet(true);
+    profile.SetGUID(id);
+    return id;
+}
+
+void NetworkManager::ConnectToService() {
+    if (!_client || _client->IsConnected() || !App().Device().IsNetworkReachable()) {
+        return;
+    }
+    ConnectWithSettings();
+}
+
+void NetworkManager::ConnectWithSettings() {
+    if (!_client || _client->IsConnected()) {
+        return;
+    }
+    const std::string userId = ChooseUserId();
+    _client->Connect(userId, RelayLink::Of(App())->AppKey());
+}
+
+void NetworkManager::SendRandomJoin(int sceneIndex) {
+    _sceneIndex = sceneIndex;
+    const Properties expected{{MAP_PROP_KEY, Value(static_cast<int32_t>(sceneIndex))}};
+    _isConnectionInProgress = _client->JoinRandomRoom(expected, MAX_ROOM_PLAYERS);
+    if (_isConnectionInProgress) {
+        ConnectionInProgressEvent.Invoke(true);
+    }
+    UpdatePlayerProperties();
+}
+
+void NetworkManager::JoinOrCreateLocation(int sceneIndex) {
+    if (_isConnectionInProgress || _isWaitingForConnect || !_client) {
+        return;
+    }
+    if (!_client->IsConnectedAndReady()) {
+        _mapIndexToConnect = sceneIndex;
+        _isWaitingForConnect = true;
+        ConnectWithSettings();
+        return;
+    }
+    if (_client->InRoom()) {
+        _client->LeaveRoom();
+        _isWaitingForConnect = true;
+        _mapIndexToConnect = sceneIndex;
+        return;
+    }
+    SendRandomJoin(sceneIndex);
+}
+
+void NetworkManager::QuickConnect() {
+    if (_isConnectionInProgress || _isWaitingForConnect || !_client) {
+        return;
+    }
+    if (!_client->IsConnectedAndReady()) {
+        App().GetLog().Info("NOT CONNECTED AND READY");
+        _mapIndexToConnect = -1;
+        _isWaitingForConnect = true;
+        ConnectWithSettings();
+        return;
+    }
+    std::vector<int> owned = ShopDataManager::Of(App()).GetAvailableLocationsList();
+    if (_client->InRoom()) {
+        std::erase(owned, App().ActiveSceneIndex());
+        _mapIndexToConnect = owned.empty() ? -1 : owned[App().Rng().Range(0, static_cast<int>(owned.size()))];
+        _client->LeaveRoom();
+        _isWaitingForConnect = true;
+        return;
+    }
+    if (owned.empty()) {
+        App().GetLog().Error("No location is owned: quick start has nowhere to go.");
+        return;
+    }
+    SendRandomJoin(owned[App().Rng().Range(0, static_cast<int>(owned.size()))]);
+}
+
+void NetworkManager::JoinRoomName(const std::string& roomName) {
+    App().GetLog().Info("Trying to connect to Named Room.");
+    if (!_client || !_client->IsConnectedAndReady() || _client->InRoom() || _isConnectionInProgress ||
+        _isWaitingForConnect) {
+        return;
+    }
+    _isConnectionInProgress = _client->JoinRoom(roomName);
+    if (_isConnectionInProgress) {
+        ConnectionInProgressEvent.Invoke(true);
+    }
+    UpdatePlayerProperties();
+}
+
+void NetworkManager::UpdatePlayerProperties() {
+    if (!_client) {
+        return;
+    }
+    PlayerData& profile = PlayerData::Of(App());
+    _client->SetNickName(profile.PlayerName());
+    _client->SetPlayerProperties({{"charId", Value(static_cast<int32_t>(profile.CharacterIndex()))},
+                                  {"level", Value(static_cast<int32_t>(profile.Level()))}});
+}
+
+void NetworkManager::FindFriends() {
+    if (!IsConnected()) {
+        return;
+    }
+    _isFriendsListReady = false;
+    const auto friends = FriendsManager::Of(App()).GetFriendsList();
+    if (friends.empty()) {
+        _isFriendsListReady = true;
+        return;
+    }
+    std::vector<std::string> ids;
+    ids.reserve(friends.size());
+    for (const auto& f : friends) {
+        ids.push_back(f->Id);
+    }
+    _client->FindFriends(ids);
+}
+
+bool NetworkManager::GetFriendsList(std::vector<FriendInfo>& list) const {
+    if (!_isFriendsListReady) {
+        return false;
+    }
+    list = _friendsList;
+    return true;
+}
+
+const std::vector<RoomPlayer>& NetworkManager::RoomPlayers() {
+    if (!_roomPlayersCached) {
+        RefreshRoomPlayers();
+    }
+    return _roomPlayers;
+}
+
+void NetworkManager::RefreshRoomPlayers() {
+    if (!_client || !_client->InRoom()) {
+        return;
+    }
+    _roomPlayers.clear();
+    for (const auto& [actor, player] : _client->CurrentRoom().players) {
+        _roomPlayers.push_back(player);
+    }
+    _roomPlayersCached = true;
+    RoomPlayersChangedEvent.Invoke();
+}
+
+const RoomPlayer* NetworkManager::GetPlayer(int actorNumber) {
+    for (const auto& p : RoomPlayers()) {
+        if (p.actorNumber == actorNumber) {
+            return &p;
+        }
+    }
+    App().GetLog().Error(
+        engine::Format("Player with actor number {0} is not in RoomPlayers list.", actorNumber));
+    return nullptr;
+}
+
+const RoomPlayer* NetworkManager::GetPlayer(const std::string& userId) {
+    for (const auto& p : RoomPlayers()) {
+        if (p.userId == userId) {
+            return &p;
+        }
+    }
+    App().GetLog().Error("Player with user id " + userId + " is not in RoomPlayers list.");
+    return nullptr;
+}
+
+namespace {
+// Another player's properties are outside input: a value of the wrong type reads as missing.
+int IntProperty(const RoomPlayer& player, const char* key, engine::Log& log) {
+    const auto it = player.properties.find(key);
+    if (it == player.properties.end()) {
+        return 0;
+    }
+    if (const auto value = it->second.GetInt()) {
+        return *value;
+    }
+    log.Error(
+        engine::Format("Player {0} has a \"{1}\" property that is not an int.", player.actorNumber, key));
+    return 0;
+}
+}  // namespace
+
+int NetworkManager::GetPlayerLevel(const RoomPlayer& player) const {
+    return IntProperty(player, "level", App().GetLog());
+}
+
+int NetworkManager::GetPlayerCharId(const RoomPlayer& player) const {
+    return IntProperty(player, "charId", App().GetLog());
+}
+
+void NetworkManager::RaiseEvent(std::uint8_t msgCode, const EventContent& msgContent) {
+    RaiseEvent(msgCode, ReceiverGroup::All, EventCaching::None, msgContent);
+}
+
+void NetworkManager::RaiseEvent(std::uint8_t msgCode, ReceiverGroup receiverGroup,
+                                const EventContent& msgContent) {
+    RaiseEvent(msgCode, receiverGroup, EventCaching::None, msgContent);
+}
+
+void NetworkManager::RaiseEvent(std::uint8_t msgCode, ReceiverGroup receiverGroup, EventCaching cachingOption,
+                                const EventContent& msgContent) {
+    if (!InRoom()) {
+        return;
+    }
+    mp::client::RaiseEventOptions options;
+    options.receivers = receiverGroup;
+    options.caching = cachingOption;
+    _client->RaiseEvent(msgCode, msgContent, options);
+}
+
+void NetworkManager::RaiseEvent(std::uint8_t msgCode, const std::vector<int>& targetActors,
+                                const EventContent& msgContent) {
+    if (!InRoom() || targetActors.empty()) {
+        return;
+    }
+    mp::client::RaiseEventOptions options;
+    options.targetActors.assign(targetActors.begin(), targetActors.end());
+    _client->RaiseEvent(msgCode, msgContent, options);
+}
+
+void NetworkManager::OnConnectedToMaster() {
+    ConnectedToMasterEvent.Invoke();
+    FindFriends();
+    if (_isWaitingForConnect) {
+        _isWaitingForConnect = false;
+        if (_mapIndexToConnect < 0) {
+            QuickConnect();
+        } else {
+            JoinOrCreateLocation(_mapIndexToConnect);
+        }
+    }
+}
+
+void NetworkManager::EndJoinAttempt() {
+    if (_isConnectionInProgress) {
+        _isConnectionInProgress = false;
+        ConnectionInProgressEvent.Invoke(false);
+    }
+}
+
+void NetworkManager::OnDisconnected(DisconnectCause cause) {
+    _isWaitingForConnect = false;
+    // A join that was under way will never be answered: let the menus go on.
+    EndJoinAttempt();
+    App().GetLog().Info("Disconnected: " + std::string(mp::protocol::DisconnectCauseName(cause)));
+    if (cause == DisconnectCause::Exception) {
+        ConnectToService();
+    }
+}
+
+void NetworkManager::CreateRoom(int sceneIndex) {
+    mp::protocol::RoomOptions options;
+    options.maxPlayers = MAX_ROOM_PLAYERS;
+    options.properties = {{MAP_PROP_KEY, Value(static_cast<int32_t>(sceneIndex))}};
+    options.lobbyProperties = {MAP_PROP_KEY};
+    options.publishUserId = true;
+    if (!_client->CreateRoom("", options)) {
+        OnCreateRoomFailed(RoomErrorCode::InvalidOptions, "the request could not be sent");
+    }
+}
+
+void NetworkManager::OnJoinRandomFailed(RoomErrorCode, const std::string&) {
+    CreateRoom(_sceneIndex);
+}
+
+void NetworkManager::OnCreatedRoom() {
+    _client->LoadLevel(_sceneIndex);
+}
+
+void NetworkManager::OnJoinedRoom() {
+    _isConnectionInProgress = false;
+    ConnectionInProgressEvent.Invoke(false);
+    RefreshRoomPlayers();
+}
+
+void NetworkManager::OnJoinRoomFailed(RoomErrorCode code, const std::string& message) {
+    App().GetLog().Error(engine::Format("Joining the room failed with error code {0} and error message {1}",
+                                        static_cast<int>(code), message));
+    EndJoinAttempt();
+}
+
+void NetworkManager::OnCreateRoomFailed(RoomErrorCode code, const std::string& message) {
+    _isConnectionInProgress = false;
+    ConnectionInProgressEvent.Invoke(false);
+    App().GetLog().Error(engine::Format("Room creation failed with error code {0} and error message {1}",
+                                        static_cast<int>(code), message));
+}
+
+void NetworkManager::OnLeftRoom() {
+    if (!_isWaitingForConnect) {
+        App().LoadScene(0);
+    }
+}
+
+void NetworkManager::OnPlayerEntered(const RoomPlayer&) {
+    RefreshRoomPlayers();
+}
+
+void NetworkManager::OnPlayerLeft(const RoomPlayer&) {
+    RefreshRoomPlayers();
+}
+
+void NetworkManager::OnEvent(std::uint8_t code, const Value& content, std::int32_t senderActor) {
+    EventReceived.Invoke(RoomEvent{code, content, senderActor});
+}
+
+void NetworkManager::OnFriendsListUpdated(const std::vector<FriendInfo>& friends) {
+    _isFriendsListReady = true;
+    _friendsList = friends;
+}
+
+void NetworkManager::OnLoadSceneRequested(std::int32_t sceneIndex) {
+    App().LoadScene(sceneIndex);
+}
+
+}  // namespace game

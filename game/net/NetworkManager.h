@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/scene/Component.h"
+#include "game/net/RoomEvent.h"
+#include "multiplayer/client/IRelayListener.h"
+#include "multiplayer/client/RoomInfo.h"
+
+namespace mp::client {
+class RelayClient;
+}
+
+namespace game {
+
+using RoomPlayer = mp::client::RoomPlayer;
+using FriendInfo = mp::protocol::FriendInfo;
+
+// The client's link to the multiplayer service: connects under the stable user id, puts the player
+// into the room of a location and moves between locations, keeps the room's players, looks up which
+// friends are online, and sends and hands out room events. Lives for the whole run.
+class NetworkManager : public engine::Component, private mp::client::IRelayListener {
+public:
+    static constexpr int MAX_ROOM_PLAYERS = 16;
+    static constexpr const char* MAP_PROP_KEY = "map";
+
+    // The live manager of an application, or null.
+    static NetworkManager* Instance(engine::Application& app);
+
+    void ConnectToService();
+    void QuickConnect();
+    void JoinOrCreateLocation(int sceneIndex);
+    void JoinRoomName(const std::string& roomName);
+    void UpdatePlayerProperties();
+    void FindFriends();
+    // True and the list when the last lookup has been answered.
+    bool GetFriendsList(std::vector<FriendInfo>& list) const;
+
+    const std::vector<RoomPlayer>& RoomPlayers();
+    const RoomPlayer* GetPlayer(int actorNumber);
+    const RoomPlayer* GetPlayer(const std::string& userId);
+    int GetPlayerLevel(const RoomPlayer& player) const;
+    int GetPlayerCharId(const RoomPlayer& player) const;
+    bool IsConnectionInProgress() const { return _isConnectionInProgress; }
+
+    bool IsConnected() const;
+    bool IsConnectedAndReady() const;
+    bool InRoom() const;
+    bool IsMasterClient() const;
+    int LocalActorNumber() const;
+    int MasterActorNumber() const;
+    mp::client::RelayClient* Client() const { return _client; }
+
+    // Room events: reliable, to the room the client is in; nothing is sent outside a room.
+    void RaiseEvent(std::uint8_t msgCode, const EventContent& msgContent);
+    void RaiseEvent(std::uint8_t msgCode, ReceiverGroup receiverGroup, const EventContent& msgContent);
+    void RaiseEvent(std::uint8_t msgCode, ReceiverGroup receiverGroup, EventCaching cachingOption,
+                    const EventContent& msgContent);
+    void RaiseEvent(std::uint8_t msgCode, const std::vector<int>& targetActors,
+                    const EventContent& msgContent);
+
+    engine::Event<> ConnectedToMasterEvent;
+    engine::Event<bool> ConnectionInProgressEvent;
+    // Every room event the client receives; receivers subscribe while enabled.
+    engine::Event<const RoomEvent&> EventReceived;
+    // The cached player list changed (joined, entered, left).
+    engine::Event<> RoomPlayersChangedEvent;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void OnConnectedToMaster() override;
+    void OnDisconnected(mp::protocol::DisconnectCause cause) override;
+    void OnCreatedRoom() override;
+    void OnJoinedRoom() override;
+    void OnJoinRandomFailed(mp::protocol::RoomErrorCode code, const std::string& message) override;
+    void OnJoinRoomFailed(mp::protocol::RoomErrorCode code, const std::string& message) override;
+    void OnCreateRoomFailed(mp::protocol::RoomErrorCode code, const std::string& message) override;
+    void OnLeftRoom() override;
+    void OnPlayerEntered(const RoomPlayer& player) override;
+    void OnPlayerLeft(const RoomPlayer& player) override;
+    void OnEvent(std::uint8_t code, const mp::protocol::Value& content, std::int32_t senderActor) override;
+    void OnFriendsListUpdated(const std::vector<FriendInfo>& friends) override;
+    void OnLoadSceneRequested(std::int32_t sceneIndex) override;
+
+    std::string ChooseUserId();
+    void ConnectWithSettings();
+    void SendRandomJoin(int sceneIndex);
+    void CreateRoom(int sceneIndex);
+    void EndJoinAttempt();
+    void RefreshRoomPlayers();
+
+    mp::client::RelayClient* _client = nullptr;  // the application's relay client; null when offline-only
+    bool _isInstance = false;
+    int _sceneIndex = 0;  // location being joined; created when the random join fails
+    bool _isConnectionInProgress = false;
+    bool _isWaitingForConnect = false;  // leaving a room or connecting; join _mapIndexToConnect after
+    int _mapIndexToConnect = 0;         // negative: a random owned location
+    std::vector<RoomPlayer> _roomPlayers;
+    bool _roomPlayersCached = false;
+    std::vector<FriendInfo> _friendsList;
+    bool _isFriendsListReady = false;
+};
+
+}  // namespace game

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "multiplayer/protocol/Messages.h"
+#include "multiplayer/protocol/Value.h"
+
+namespace game {
+
+using EventContent = mp::protocol::Value;
+using ReceiverGroup = mp::protocol::ReceiverGroup;
+using EventCaching = mp::protocol::EventCaching;
+
+// One room event as a receiver sees it. The sender's actor number is the one the service stamped.
+struct RoomEvent {
+    std::uint8_t code;
+    const EventContent& content;
+    int senderActor;
+};
+
+// Reads a payload by position. Each getter fails with a readable reason when the element is missing
+// or of another type; the receiver logs that reason and applies nothing.
+class PayloadReader {
+public:
+    explicit PayloadReader(const EventContent& content) : _content(content) {}
+
+    std::optional<int> Int(std::size_t index);
+    std::optional<std::int64_t> Long(std::size_t index);
+    std::optional<bool> Bool(std::size_t index);
+    std::optional<float> Float(std::size_t index);
+    std::optional<std::string> String(std::size_t index);
+    std::optional<std::vector<std::int32_t>> IntArray(std::size_t index);
+
+    bool Failed() const { return !_error.empty(); }
+    const std::string& Error() const { return _error; }  // the first failure
+
+private:
+    const EventContent* Element(std::size_t index, mp::protocol::ValueType expected);
+
+    const EventContent& _content;
+    std::string _error;
+};
+
+}  // namespace game

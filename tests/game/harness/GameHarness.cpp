@@ -1,0 +1,88 @@
+#include "harness/GameHarness.h"
+
+#include <random>
+
+#include "multiplayer/client/InMemoryClientTransport.h"
+
+namespace game::testing {
+
+namespace {
+std::filesystem::path MakeTempRoot() {
+    std::random_device seed;
+    auto root = std::filesystem::temp_directory_path() / ("game-harness-" + std::to_string(seed()));
+    std::filesystem::create_directories(root);
+    return root;
+}
+}  // namespace
+
+GameHarness::GameHarness() : _root(MakeTempRoot()) {
+    _relay = std::make_unique<mp::server::RelayCore>(
+        mp::server::RelayLimits{}, "", _hub,
+        [this](mp::LogLevel, std::string_view line) { _relayLog.emplace_back(line); });
+}
+
+GameHarness::~GameHarness() {
+    _clients.clear();
+    std::error_code error;
+    std::filesystem::remove_all(_root, error);
+}
+
+HarnessClient& GameHarness::AddClient(const std::string& name, ClientSetup setup) {
+    auto client = std::make_unique<HarnessClient>();
+    client->name = name;
+    client->dataDir = setup.dataDir.empty() ? _root / name : setup.dataDir;
+    client->clock = std::make_shared<engine::ManualClock>(
+        engine::DateTime::FromCivil(2026, 6, 1, 12, 0, 0, engine::DateTime::Kind::Utc), setup.utcOffsetHours);
+    client->device = std::make_shared<engine::SettableDevice>();
+    client->device->uniqueId = "device-" + name;
+    client->device->networkReachable = setup.networkReachable;
+
+    ClientOptions options;
+    options.dataDir = client->dataDir;
+    options.seed = setup.seed != 0 ? setup.seed : _clients.size() + 1;
+    options.clock = client->clock;
+    options.device = client->device;
+    options.makeTransport = [this, raw = client.get()] {
+        auto transport = std::make_unique<mp::client::InMemoryClientTransport>(_hub);
+        raw->transport = transport.get();
+        return transport;
+    };
+    client->game = std::make_unique<GameClient>(std::move(options));
+    if (setup.startMainMenu) {
+        client->game->Start();
+    }
+    _clients.push_back(std::move(client));
+    return *_clients.back();
+}
+
+void GameHarness::RemoveClient(HarnessClient& client) {
+    std::erase_if(_clients, [&](const std::unique_ptr<HarnessClient>& c) { return c.get() == &client; });
+    _hub.Service(*_relay, _nowMs);
+}
+
+void GameHarness::DropLink(HarnessClient& client) {
+    _hub.DropLink(client.transport->Link());
+}
+
+void GameHarness::Step(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) {
+        for (auto& client : _clients) {
+            client->clock->Advance(dt);
+            client->game->Step(dt);
+        }
+        _nowMs += static_cast<std::int64_t>(dt * 1000.0f);
+        _hub.Service(*_relay, _nowMs);
+    }
+}
+
+bool GameHarness::StepUntil(const std::function<bool()>& condition, int maxFrames, float dt) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (condition()) {
+            return true;
+        }
+        Step(1, dt);
+    }
+    return condition();
+}
+
+}  // namespace game::testing

@@ -1,0 +1,263 @@
+#include "game/net/NetworkManager.h"
+
+#include <gtest/gtest.h>
+
+#include "game/core/PlayerData.h"
+#include "game/economy/ShopDataManager.h"
+#include "game/net/EventCodes.h"
+#include "game/social/FriendsManager.h"
+#include "harness/GameHarness.h"
+#include "multiplayer/client/RelayClient.h"
+
+namespace game {
+namespace {
+
+using testing::GameHarness;
+using testing::HarnessClient;
+
+NetworkManager& Net(HarnessClient& c) {
+    return *NetworkManager::Instance(c.App());
+}
+
+bool ConnectedAll(GameHarness& h) {
+    for (std::size_t i = 0; i < h.ClientCount(); ++i) {
+        auto* net = NetworkManager::Instance(h.Client(i).App());
+        if (!net || !net->IsConnectedAndReady()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string RoomOf(HarnessClient& c) {
+    return Net(c).Client()->CurrentRoom().name;
+}
+
+// Enters a location and waits until the room is joined and its scene loaded.
+void Enter(GameHarness& h, HarnessClient& c, int scene) {
+    Net(c).JoinOrCreateLocation(scene);
+    ASSERT_TRUE(h.StepUntil([&] { return Net(c).InRoom() && c.App().ActiveSceneIndex() == scene; }))
+        << c.name << " should end in a room of location " << scene;
+}
+
+TEST(NetworkManager, TwoPlayersOfOneLocationShareItsRoom) {
+    GameHarness h;
+    auto& first = h.AddClient("first");
+    auto& second = h.AddClient("second");
+    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+
+    Enter(h, first, 2);
+    EXPECT_TRUE(Net(first).IsMasterClient()) << "the creator is the master";
+    Enter(h, second, 2);
+
+    EXPECT_EQ(RoomOf(first), RoomOf(second));
+    EXPECT_EQ(h.Relay().RoomCount(), 1u);
+    EXPECT_EQ(Net(second).RoomPlayers().size(), 2u);
+    ASSERT_TRUE(h.StepUntil([&] { return Net(first).RoomPlayers().size() == 2; }));
+    const auto* me = Net(first).GetPlayer(Net(second).LocalActorNumber());
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(me->userId, "device-second");
+}
+
+TEST(NetworkManager, SeventeenthPlayerGetsANewRoom) {
+    GameHarness h;
+    for (int i = 0; i < 17; ++i) {
+        h.AddClient("p" + std::to_string(i));
+    }
+    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    for (int i = 0; i < 17; ++i) {
+        Enter(h, h.Client(i), 3);
+    }
+    EXPECT_EQ(h.Relay().RoomCount(), 2u);
+    EXPECT_EQ(RoomOf(h.Client(0)), RoomOf(h.Client(15)));
+    EXPECT_NE(RoomOf(h.Client(0)), RoomOf(h.Client(16)));
+    EXPECT_EQ(h.Client(16).App().ActiveSceneIndex(), 3);
+}
+
+TEST(NetworkManager, LocationPressDuringAJoinIsDropped) {
+    GameHarness h;
+    auto& c = h.AddClient("c");
+    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    std::vector<bool> progress;
+    auto sub = Net(c).ConnectionInProgressEvent.Subscribe([&](bool v) { progress.push_back(v); });
+
+    Net(c).JoinOrCreateLocation(2);
+    EXPECT_TRUE(Net(c).IsConnectionInProgress());
+    Net(c).JoinOrCreateLocation(5);
+    ASSERT_TRUE(h.StepUntil([&] { return Net(c).InRoom(); }));
+    h.Step(2);
+
+    EXPECT_EQ(c.App().ActiveSceneIndex(), 2);
+    EXPECT_EQ(progress, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(Net(c).IsConnectionInProgress());
+}
+
+TEST(NetworkManager, ExitLoadsTheMainMenuButALocationChangeDoesNot) {
+    GameHarness h;
+    auto& c = h.AddClient("c");
+    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    Enter(h, c, 2);
+
+    Net(c).JoinOrCreateLocation(4);
+    ASSERT_TRUE(h.StepUntil([&] { return Net(c).InRoom() && c.App().ActiveSceneIndex() == 4; }));
+    EXPECT_EQ(Net(c).Client()->CurrentRoom().properties.at("map").AsInt(), 4);
+
+    Net(c).Client()->LeaveRoom();
+    ASSERT_TRUE(h.StepUntil([&] { return c.App().ActiveSceneIndex() == 0; }));
+    EXPECT_FALSE(Net(c).InRoom());
+}
+
+TEST(NetworkManager, QuickConnectWithOneOwnedLocationComesBackToIt) {
+    GameHarness h;
+    auto& c = h.AddClient("c");
+    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    const auto owned = ShopDataManager::Of(c.App()).GetAvailableLocationsList();
+    ASSERT_EQ(owned.size(), 1u) << "the default ownership holds one location";
+
+    Net(c).QuickConnect();
+    ASSERT_TRUE(h.StepUntil([&] { return Net(c).InRoom(); }));
+    ASSERT_TRUE(h.StepUntil([&] { return c.App().ActiveSceneIndex() == owned[0]; }));
+    const std::string firstRoom = RoomOf(c);
+
+    Net(c).QuickConnect();
+    ASSERT_TRUE(h.StepUntil([&] { return !Net(c).InRoom(); }));
+    ASSERT_TRUE(h.StepUntil([&] { return Net(c).InRoom(); }));
+    EXPECT_EQ(c.App().ActiveSceneIndex(), owned[0]);
+    EXPECT_NE(RoomOf(c), firstRoom) << "the emptied room was closed; a new one of the same location opens";
+}
+
+TEST(NetworkManager, UserIdIsChosenOnceAndKeptAcrossRestarts) {
+    GameHarness h;
+    const auto dataDir = h.Root() / "keeper";
+    {
+        testing::ClientSetup setup;
+        setup.dataDir = dataDir;
+        auto& c = h.AddClient("keeper", setup);
+        ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+        EXPECT_EQ(Net(c).Client()->LocalUserId(), "device-keeper");
+        EXPECT_TRUE(PlayerData::Of(c.App()).IsGuidSet());
+        h.RemoveClient(c);
+    }
+    testing::ClientSetup setup;
+    setup.dataDir = dataDir;
+    auto& again = h.AddClient("renamed-device", setup);
+    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    EXPECT_EQ(Net(again).Client()->LocalUserId(), "device-keeper");
+}
+
+TEST(NetworkManager, UserIdFallsBackToTheClockWhenTheDeviceHasNone) {
+    GameHarness h;
+    testing::ClientSetup deferred;
+    deferred.startMainMenu = false;
+    auto& c = h.AddClient("c", deferred);
+    c.device->uniqueId.reset();
+    const auto before = c.clock->Now().ticks;
+    c.game->Start();
+    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    const std::string id = PlayerData::Of(c.App()).GUID();
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos) << id;
+    EXPECT_GE(std::stoll(id), before) << "ticks of the local time of the first attempt";
+    EXPECT_LE(std::stoll(id), c.clock->Now().ticks);
+}
+
+TEST(NetworkManager, FriendsListReadiness) {
+    GameHarness h;
+    auto& lonely = h.AddClient("lonely");
+    testing::ClientSetup deferred;
+    deferred.startMainMenu = false;
+    auto& social = h.AddClient("social", deferred);
+    FriendsManager::Of(social.App()).AddFriend("device-lonely", "Lonely", 3, 1);
+    social.game->Start();
+    ASSERT_TRUE(h.StepUntil([&] { return Net(lonely).IsConnectedAndReady(); }));
+
+    std::vector<FriendInfo> list;
+    EXPECT_TRUE(Net(lonely).GetFriendsList(list)) << "no stored friends: ready at once";
+    EXPECT_TRUE(list.empty());
+
+    ASSERT_TRUE(
+        h.StepUntil([&] { return NetworkManager::Instance(social.App())->IsConnected(); }, 600, 1.0f / 600));
+    EXPECT_FALSE(Net(social).GetFriendsList(list)) << "not ready until the service answers";
+    ASSERT_TRUE(h.StepUntil([&] { return Net(social).GetFriendsList(list); }));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].userId, "device-lonely");
+    EXPECT_TRUE(list[0].isOnline);
+}
+
+TEST(NetworkManager, FailedNamedJoinEndsTheJoinAttempt) {
+    GameHarness h;
+    auto& c = h.AddClient("c");
+    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    std::vector<bool> progress;
+    auto sub = Net(c).ConnectionInProgressEvent.Subscribe([&](bool v) { progress.push_back(v); });
+
+    Net(c).JoinRoomName("no-such-room");
+    EXPECT_TRUE(Net(c).IsConnectionInProgress());
+    ASSERT_TRUE(h.StepUntil([&] { return !Net(c).IsConnectionInProgress(); }));
+    EXPECT_EQ(progress, (std::vector<bool>{true, false}));
+
+    Enter(h, c, 2);  // later joins are not dropped
+}
+
+TEST(NetworkManager, DropDuringAJoinEndsItAndReconnects) {
+    GameHarness h;
+    auto& c = h.AddClient("c");
+    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    std::vector<bool> progress;
+    auto sub = Net(c).ConnectionInProgressEvent.Subscribe([&](bool v) { progress.push_back(v); });
+
+    Net(c).JoinOrCreateLocation(2);
+    h.DropLink(c);
+    ASSERT_TRUE(h.StepUntil([&] { return !Net(c).IsConnectionInProgress(); }));
+    EXPECT_EQ(progress, (std::vector<bool>{true, false}));
+    ASSERT_TRUE(h.StepUntil([&] { return Net(c).IsConnectedAndReady(); })) << "a network failure reconnects";
+    Enter(h, c, 2);
+}
+
+TEST(NetworkManager, CachedStartTimeReachesAJoinerAfterTheCreatorLeft) {
+    GameHarness h;
+    auto& creator = h.AddClient("creator");
+    auto& keeper = h.AddClient("keeper");
+    auto& joiner = h.AddClient("joiner");
+    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    Enter(h, creator, 2);
+    Enter(h, keeper, 2);
+    Net(creator).RaiseEvent(ROOM_START_TIME_MESSAGE_CODE, ReceiverGroup::All, EventCaching::AddToGlobalCache,
+                            EventContent(mp::protocol::ValueArray{EventContent(std::int64_t{42})}));
+    h.Step(3);
+    Net(creator).Client()->LeaveRoom();
+    ASSERT_TRUE(h.StepUntil([&] { return !Net(creator).InRoom(); }));
+
+    std::vector<std::pair<int, std::int64_t>> heard;
+    auto sub = Net(joiner).EventReceived.Subscribe([&](const RoomEvent& e) {
+        if (e.code == ROOM_START_TIME_MESSAGE_CODE) {
+            heard.emplace_back(e.senderActor, e.content.At(0)->AsLong());
+        }
+    });
+    Enter(h, joiner, 2);
+    h.Step(2);
+    ASSERT_EQ(heard.size(), 1u) << "the cached start time arrives once, right after joining";
+    EXPECT_EQ(heard[0].second, 42);
+    EXPECT_EQ(heard[0].first, 1) << "stamped with the creator's actor number";
+}
+
+TEST(NetworkManager, PlayerLookupsLogWhenAPlayerIsMissing) {
+    GameHarness h;
+    auto& c = h.AddClient("c");
+    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    Enter(h, c, 2);
+    EXPECT_EQ(Net(c).GetPlayer(99), nullptr);
+    EXPECT_TRUE(c.App().GetLog().Contains("Player with actor number 99 is not in RoomPlayers list."));
+    EXPECT_EQ(Net(c).GetPlayer(std::string("ghost")), nullptr);
+    EXPECT_TRUE(c.App().GetLog().Contains("Player with user id ghost is not in RoomPlayers list."));
+
+    const auto* me = Net(c).GetPlayer(Net(c).LocalActorNumber());
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(Net(c).GetPlayerLevel(*me), PlayerData::Of(c.App()).Level());
+    RoomPlayer forged = *me;
+    forged.properties["level"] = EventContent("high");
+    EXPECT_EQ(Net(c).GetPlayerLevel(forged), 0) << "a property of another type reads as missing";
+}
+
+}  // namespace
+}  // namespace game
