@@ -1,7 +1,9 @@
 #include "game/core/GameClient.h"
 
+#include "engine/core/Format.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/core/PlayerData.h"
 #include "game/net/NetComponents.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkObjects.h"

@@ -353,6 +353,12 @@ void NetworkManager::OnCreatedRoom() {
 }
 
 void NetworkManager::OnJoinedRoom() {
+    const auto& room = _client->CurrentRoom();
+    const auto map = room.properties.find(MAP_PROP_KEY);
+    App().GetLog().Info(
+        engine::Format("Joined room {0} of location {1} as actor {2} with {3} players.", room.name,
+                       map != room.properties.end() ? mp::protocol::ToString(map->second) : "?",
+                       _client->LocalActorNumber(), room.players.size()));
     _isConnectionInProgress = false;
     ConnectionInProgressEvent.Invoke(false);
     RefreshRoomPlayers();

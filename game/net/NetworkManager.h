@@ -52,6 +52,8 @@ public:
     bool IsMasterClient() const;
     int LocalActorNumber() const;
     int MasterActorNumber() const;
+    // Messages that only the master decides are dropped when another member sends them.
+    bool IsFromMaster(const RoomEvent& e) const { return InRoom() && e.senderActor == MasterActorNumber(); }
     mp::client::RelayClient* Client() const { return _client; }
 
     // Room events: reliable, to the room the client is in; nothing is sent outside a room.

@@ -20,6 +20,11 @@ struct RoomEvent {
     int senderActor;
 };
 
+// A payload that names its sender must name the actor the service stamped; anything else is forged.
+inline bool NamesItsSender(const RoomEvent& e, int namedActor) {
+    return e.senderActor == namedActor;
+}
+
 // Reads a payload by position. Each getter fails with a readable reason when the element is missing
 // or of another type; the receiver logs that reason and applies nothing.
 class PayloadReader {
