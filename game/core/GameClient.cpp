@@ -8,7 +8,6 @@
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkObjects.h"
 #include "game/net/RelayLink.h"
-#include "game/ui/MenuComponents.h"
 
 namespace game {
 
@@ -17,7 +16,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     engine::RegisterPhysicsComponents(registry);
     registry.Register<NetworkManager>("NetworkManager");
     RegisterNetComponents(registry);
-    RegisterMenuComponents(registry);
 }
 
 GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {
@@ -42,6 +40,10 @@ GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {
 GameClient::~GameClient() = default;
 
 void GameClient::Start() {
+    const PlayerData& profile = PlayerData::Of(*_app);
+    _app->GetLog().Info(engine::Format("Profile: {0}, level {1} ({2}/{3} experience), money {4}, character {5}.",
+                                       profile.PlayerName(), profile.Level(), profile.Experience(),
+                                       profile.CurrentLevelExp(), profile.Money(), profile.CharacterIndex()));
     _app->LoadScene(0);
 }
 
