@@ -1,0 +1,69 @@
+#include "game/ui/BuyConfirmationPanel.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Application.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/PlayerData.h"
+#include "game/economy/ShopDataManager.h"
+#include "game/ui/UiLinks.h"
+
+namespace game {
+
+namespace {
+template <typename T>
+T* Linked(engine::Component& self, const std::string& path) {
+    engine::GameObject* object = FindLinked(self, path);
+    return object ? object->GetComponent<T>() : nullptr;
+}
+}  // namespace
+
+void BuyConfirmationPanel::Configure(const nlohmann::json& p) {
+    _titleBackgroundPath = p.value("titleBackground", _titleBackgroundPath);
+    _titleTextPath = p.value("titleText", _titleTextPath);
+    _itemIconPath = p.value("itemIcon", _itemIconPath);
+    _priceTextPath = p.value("priceText", _priceTextPath);
+    _buyButtonPath = p.value("buyButton", _buyButtonPath);
+    _closeButtonPath = p.value("closeButton", _closeButtonPath);
+}
+
+void BuyConfirmationPanel::Awake() {
+    _titleBackgroundImage = Linked<engine::Image>(*this, _titleBackgroundPath);
+    _titleTextField = Linked<engine::Text>(*this, _titleTextPath);
+    _itemIconImage = Linked<engine::Image>(*this, _itemIconPath);
+    _priceTextField = Linked<engine::Text>(*this, _priceTextPath);
+    BindButton(*this, _buyButtonPath, [this] { OnBuyButtonClicked(); });
+    BindButton(*this, _closeButtonPath, [this] { Hide(); });
+}
+
+void BuyConfirmationPanel::Show(const glm::vec4& backColor, const std::string& itemIcon,
+                                const std::string& itemName, int itemId, int price) {
+    Object().SetActive(true);  // first, so the parts are resolved when it wakes
+    if (_titleBackgroundImage) {
+        _titleBackgroundImage->color = backColor;
+    }
+    if (_titleTextField) {
+        _titleTextField->text = itemName;
+    }
+    if (_itemIconImage) {
+        _itemIconImage->sprite = itemIcon;
+    }
+    if (_priceTextField) {
+        _priceTextField->text = std::to_string(price);
+    }
+    _itemId = itemId;
+    _price = price;
+}
+
+void BuyConfirmationPanel::OnBuyButtonClicked() {
+    PlayerData& profile = PlayerData::Of(App());
+    if (profile.Money() < _price) {
+        return;
+    }
+    profile.SetMoney(profile.Money() - _price);
+    ShopDataManager::Of(App()).AddLocationItemState(_itemId);
+    Hide();
+}
+
+}  // namespace game

@@ -1,0 +1,114 @@
+#include "game/ui/CharacterPanel.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Application.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/PlayerData.h"
+#include "game/economy/ShopDataManager.h"
+#include "game/ui/AvatarButton.h"
+#include "game/ui/UiLinks.h"
+
+namespace game {
+
+void CharacterPanel::Configure(const nlohmann::json& p) {
+    PanelBase::Configure(p);
+    _contentPath = p.value("contentPanel", _contentPath);
+    _avatarButtonTemplate = p.value("avatarButtonTemplate", _avatarButtonTemplate);
+    _applyButtonPath = p.value("applyButton", _applyButtonPath);
+    _closeButtonPath = p.value("closeButton", _closeButtonPath);
+}
+
+void CharacterPanel::Awake() {
+    PanelBase::Awake();
+    if (engine::GameObject* o = FindLinked(*this, _contentPath)) {
+        _contentPanel = o->GetComponent<engine::RectTransform>();
+    }
+    BindButton(*this, _applyButtonPath, [this] { Apply(); });
+    BindButton(*this, _closeButtonPath, [this] { Hide(); });
+}
+
+std::string CharacterPanel::PortraitOf(int charId) {
+    const ShopItemData* entry = ShopDataManager::Of(App()).GetShopData().GetCharacter(charId);
+    return entry ? entry->Icon : std::string();
+}
+
+void CharacterPanel::Show() {
+    PanelBase::Show();
+    DestroyButtons();  // a scene load closes the panel without hiding it
+    const int current = PlayerData::Of(App()).CharacterIndex();
+    engine::Transform* parent = _contentPanel ? &_contentPanel->GetTransform() : &GetTransform();
+    AvatarButton* selected = nullptr;
+    for (int id : ShopDataManager::Of(App()).GetAvailableCharactersList()) {
+        engine::GameObject* object = App().Instantiate(_avatarButtonTemplate, {}, {}, parent);
+        auto* button = object ? object->GetComponent<AvatarButton>() : nullptr;
+        if (!button) {
+            continue;
+        }
+        button->Init(id, *this);
+        _buttons.push_back(button);
+        if (id == current) {
+            _selectedCharId = id;
+            _selectedItemId = static_cast<int>(_buttons.size()) - 1;
+            selected = button;
+        }
+    }
+    if (selected) {
+        selected->Select();
+    }
+    _isWaitingForTransformFlag = true;
+}
+
+void CharacterPanel::LateUpdate(float) {
+    if (!_isWaitingForTransformFlag || _buttons.empty()) {
+        return;
+    }
+    if (auto* rect = _buttons.front()->Object().GetComponent<engine::RectTransform>()) {
+        OnElementTransformSet(rect->Size().x);
+    }
+}
+
+void CharacterPanel::OnElementTransformSet(float width) {
+    if (!_isWaitingForTransformFlag) {
+        return;
+    }
+    if (_contentPanel) {
+        _contentPanel->anchoredPosition = {-static_cast<float>(_selectedItemId) * width, 0.0f};
+    }
+    _isWaitingForTransformFlag = false;
+}
+
+void CharacterPanel::OnButtonClicked(AvatarButton& button, int charId) {
+    for (AvatarButton* b : _buttons) {
+        if (b->IsSelect) {
+            b->Deselect();
+        }
+    }
+    _selectedCharId = charId;
+    const auto it = std::find(_buttons.begin(), _buttons.end(), &button);
+    _selectedItemId = static_cast<int>(it - _buttons.begin());
+}
+
+void CharacterPanel::Apply() {
+    PlayerData& profile = PlayerData::Of(App());
+    if (_selectedCharId != profile.CharacterIndex()) {
+        profile.SetCharacterIndex(_selectedCharId);
+    }
+    Hide();
+}
+
+void CharacterPanel::Hide() {
+    DestroyButtons();
+    PanelBase::Hide();
+}
+
+void CharacterPanel::DestroyButtons() {
+    for (AvatarButton* button : _buttons) {
+        App().Destroy(button->Object());
+    }
+    _buttons.clear();
+    _isWaitingForTransformFlag = false;
+}
+
+}  // namespace game

@@ -1,0 +1,201 @@
+#include "game/ui/GameManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Application.h"
+#include "engine/ui/Button.h"
+#include "game/core/Linker.h"
+#include "game/core/PlayerData.h"
+#include "game/net/EventCodes.h"
+#include "game/net/NetworkManager.h"
+#include "game/net/PackedDateTime.h"
+#include "game/net/Spawner.h"
+#include "game/ui/GlobalMenu.h"
+#include "game/ui/UiLinks.h"
+#include "game/world/IInteractable.h"
+#include "multiplayer/client/RelayClient.h"
+
+namespace game {
+
+namespace {
+constexpr const char* NewLevelInvoke = "DoShowLevelPanel";
+}
+
+GameManager* GameManager::Instance(engine::Application& app) {
+    return app.Services().Get<GameManager>();
+}
+
+void GameManager::Configure(const nlohmann::json& p) {
+    NetworkMenu::Configure(p);
+    for (const auto& [key, value] : p.items()) {
+        if (value.is_string()) {
+            _paths[key] = value.get<std::string>();
+        }
+    }
+    _spawnerName = p.value("spawner", _spawnerName);
+}
+
+void GameManager::Awake() {
+    App().Services().Set<GameManager>(this);
+    App().Services().Set<IActionButtonHost>(this);
+    const Link links[] = {
+        {"portalEffectCamera", &GameManager::_portalEffectCamera},
+        {"menuPanel", &GameManager::_menuPanel},
+        {"playersListPanel", &GameManager::_playersListPanel},
+        {"newLevelPanel", &GameManager::_newLevelPanel},
+        {"ratePanel", &GameManager::_ratePanel},
+        {"playerPanel", &GameManager::_playerPanel},
+        {"actionButton", &GameManager::_actionButton},
+        {"expBoostButton", &GameManager::_expBoostButton},
+        {"coinsBoostButton", &GameManager::_coinsBoostButton},
+        {"joinFlagButton", &GameManager::_joinFlagButton},
+        {"cinemaNoTicketPanel", &GameManager::_cinemaNoTicketPanel},
+        {"cinemaExpBoostPanel", &GameManager::_cinemaExpBoostPanel},
+        {"cinemaCoinsBoostPanel", &GameManager::_cinemaCoinsBoostPanel},
+        {"cinemaExitPanel", &GameManager::_cinemaExitPanel},
+    };
+    for (const Link& link : links) {
+        this->*link.field = FindLinked(*this, PathOf(link.key));
+    }
+    if (_actionButton) {
+        if (auto* button = _actionButton->GetComponent<engine::Button>()) {
+            button->onClick.AddListener(this, [this] { OnActionButtonClicked(); });
+        }
+    }
+    BindButton(*this, PathOf("exitButton"), [this] { Exit(); });
+    BindButton(*this, PathOf("lobbyButton"), [this] { ShowLobby(); });
+    BindButton(*this, PathOf("settingsButton"), [this] { ShowSettings(); });
+    RegisterInvokable(NewLevelInvoke, [this] { DoShowLevelPanel(); });
+    NetworkMenu::Awake();
+}
+
+std::string GameManager::PathOf(const std::string& key) const {
+    const auto it = _paths.find(key);
+    return it == _paths.end() ? std::string() : it->second;
+}
+
+void GameManager::OnDestroy() {
+    App().Services().Clear<IActionButtonHost>(this);
+    App().Services().Clear<GameManager>(this);
+    NetworkMenu::OnDestroy();
+}
+
+void GameManager::OnEnable() {
+    NetworkMenu::OnEnable();
+    _levelChanged = PlayerData::Of(App()).LevelChangedEvent.Subscribe([this] { ShowNewLevelPanel(); });
+}
+
+void GameManager::OnDisable() {
+    _levelChanged.Disconnect();
+    NetworkMenu::OnDisable();
+}
+
+void GameManager::Start() {
+    SendRoomStartTime();
+    SpawnLocalPlayer();
+    ShowPanel("Game");
+    if (PlayerData::Of(App()).IsWaitingForRatePanel()) {
+        ShowRatePanel();
+    }
+}
+
+void GameManager::SendRoomStartTime() {
+    NetworkManager* net = NetworkManager::Instance(App());
+    if (!net || !net->IsMasterClient()) {
+        return;
+    }
+    const auto packed = PackLocalDateTime(App().Clock());
+    net->RaiseEvent(ROOM_START_TIME_MESSAGE_CODE, ReceiverGroup::All, EventCaching::AddToGlobalCache,
+                    EventContent(mp::protocol::ValueArray{mp::protocol::Value(packed)}));
+}
+
+void GameManager::SpawnLocalPlayer() {
+    Spawner* spawner = nullptr;
+    if (engine::GameObject* named = _spawnerName.empty() ? nullptr : App().Find(_spawnerName)) {
+        spawner = named->GetComponent<Spawner>();
+    }
+    if (!spawner) {
+        spawner = App().FindObjectOfType<Spawner>();
+    }
+    if (!spawner) {
+        App().GetLog().Error("The location has no spawner: the player gets no avatar.");
+        return;
+    }
+    spawner->Spawn(false);
+}
+
+void GameManager::SetShown(const engine::Ref<engine::GameObject>& object, bool show) {
+    if (object) {
+        object->SetActive(show);
+    }
+}
+
+void GameManager::ShowOverlayPanel(const std::string& name) {
+    if (GlobalMenu* overlay = GlobalMenu::Instance(App())) {
+        overlay->ShowPanelOnTop(name);
+    }
+}
+
+void GameManager::ShowActionButton(IInteractable& interactable) {
+    SetShown(_actionButton, true);
+    _activeInteractable = &interactable;
+}
+
+void GameManager::HideActionButton(IInteractable& interactable) {
+    if (_activeInteractable == &interactable) {
+        HideActionButton();
+    }
+}
+
+void GameManager::HideActionButton() {
+    SetShown(_actionButton, false);
+    _activeInteractable = nullptr;
+}
+
+void GameManager::OnActionButtonClicked() {
+    if (_activeInteractable) {
+        _activeInteractable->Interact();
+    }
+}
+
+void GameManager::ShowPlayerPanel(int) {
+    SetShown(_playerPanel, true);
+}
+
+void GameManager::ShowBoostButtons(bool show) {
+    SetShown(_expBoostButton, show);
+    SetShown(_coinsBoostButton, show);
+}
+
+void GameManager::ShowRatePanel() {
+    PlayerData::Of(App()).SetIsWaitingForRatePanel(false);
+    SetShown(_ratePanel, true);
+}
+
+void GameManager::ShowNewLevelPanel() {
+    Invoke(NewLevelInvoke, NewLevelPanelDelay);
+}
+
+void GameManager::ShowPortalEffect() {
+    SetShown(_portalEffectCamera, true);
+    Linker* linker = Linker::Instance(App());
+    if (engine::Transform* camera = linker ? linker->CameraTransform() : nullptr) {
+        camera->Owner().SetActive(false);
+    }
+    HideActivePanels();
+}
+
+void GameManager::ExitCinema() {
+    if (NetworkManager* net = NetworkManager::Instance(App())) {
+        net->JoinOrCreateLocation(PlayerData::Of(App()).PrePortalLocation());
+    }
+}
+
+void GameManager::Exit() {
+    NetworkManager* net = NetworkManager::Instance(App());
+    if (net && net->Client() && net->InRoom()) {
+        net->Client()->LeaveRoom();
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/scene/GameObject.h"
+#include "game/ui/NetworkMenu.h"
+#include "game/world/IActionButtonHost.h"
+
+namespace game {
+
+class IInteractable;
+
+// The menu of a location scene. It starts the location (the master stamps the room's start time,
+// every client spawns its avatar and shows "Game") and is the one place through which the
+// location's features show their panels and buttons.
+class GameManager : public NetworkMenu, public IActionButtonHost {
+public:
+    static constexpr float NewLevelPanelDelay = 3.0f;  // seconds after the level change
+
+    static GameManager* Instance(engine::Application& app);
+
+    // Paths of the scene objects: "portalEffectCamera", "menuPanel", "playersListPanel",
+    // "newLevelPanel", "ratePanel", "playerPanel", "actionButton", "expBoostButton",
+    // "coinsBoostButton", "joinFlagButton", "cinemaNoTicketPanel", "cinemaExpBoostPanel",
+    // "cinemaCoinsBoostPanel", "cinemaExitPanel"; the buttons "exitButton", "lobbyButton",
+    // "settingsButton"; "spawner": name of the scene's spawner object
+    // (the first spawner of the scene when empty).
+    void Configure(const nlohmann::json& properties) override;
+
+    void ShowActionButton(IInteractable& interactable) override;
+    void HideActionButton(IInteractable& interactable) override;
+    void HideActionButton();
+    void OnActionButtonClicked();
+    void ShowPlayerPanel(int actorNumber) override;
+
+    void ShowBoostButtons(bool show);
+    void OnExpBoostButtonClicked() { SetShown(_cinemaExpBoostPanel, true); }
+    void OnCoinsBoostButtonClicked() { SetShown(_cinemaCoinsBoostPanel, true); }
+    void ShowJoinFlagButton(bool show) { SetShown(_joinFlagButton, show); }
+    void ShowCinemaNoTicketPanel(bool show) { SetShown(_cinemaNoTicketPanel, show); }
+    void ShowCinemaExitPanel(bool show) { SetShown(_cinemaExitPanel, show); }
+    void ShowPlayersListPanel(bool show) { SetShown(_playersListPanel, show); }
+    void ShowMenuPanel(bool show) { SetShown(_menuPanel, show); }
+    void ShowFriendsList() { ShowOverlayPanel("Friends"); }
+    void ShowSettings() { ShowOverlayPanel("Settings"); }
+    void ShowLobby() { ShowOverlayPanel("Lobby"); }
+    void ShowRatePanel();
+    void ShowNewLevelPanel();
+    void DoShowLevelPanel() { SetShown(_newLevelPanel, true); }
+    void ShowPortalEffect();
+    void ExitCinema();
+    void Exit();
+
+    IInteractable* ActiveInteractable() const { return _activeInteractable; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    struct Link {
+        const char* key;
+        engine::Ref<engine::GameObject> GameManager::*field;
+    };
+    static void SetShown(const engine::Ref<engine::GameObject>& object, bool show);
+    void ShowOverlayPanel(const std::string& name);
+    std::string PathOf(const std::string& key) const;
+    void SendRoomStartTime();
+    void SpawnLocalPlayer();
+
+    std::map<std::string, std::string> _paths;  // the authored paths by key, resolved at Awake
+    std::string _spawnerName;
+    engine::Ref<engine::GameObject> _portalEffectCamera;
+    engine::Ref<engine::GameObject> _menuPanel;
+    engine::Ref<engine::GameObject> _playersListPanel;
+    engine::Ref<engine::GameObject> _newLevelPanel;
+    engine::Ref<engine::GameObject> _ratePanel;
+    engine::Ref<engine::GameObject> _playerPanel;
+    engine::Ref<engine::GameObject> _actionButton;
+    engine::Ref<engine::GameObject> _expBoostButton;
+    engine::Ref<engine::GameObject> _coinsBoostButton;
+    engine::Ref<engine::GameObject> _joinFlagButton;
+    engine::Ref<engine::GameObject> _cinemaNoTicketPanel;
+    engine::Ref<engine::GameObject> _cinemaExpBoostPanel;
+    engine::Ref<engine::GameObject> _cinemaCoinsBoostPanel;
+    engine::Ref<engine::GameObject> _cinemaExitPanel;
+    IInteractable* _activeInteractable = nullptr;  // what the action button acts on
+    engine::Connection _levelChanged;
+};
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#include "game/ui/LobbyPanel.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Application.h"
+#include "game/ui/GlobalMenu.h"
+#include "game/ui/UiLinks.h"
+
+namespace game {
+
+void LobbyPanel::Configure(const nlohmann::json& p) {
+    PanelBase::Configure(p);
+    _characterButton = p.value("characterButton", _characterButton);
+    _settingsButton = p.value("settingsButton", _settingsButton);
+    _closeButton = p.value("closeButton", _closeButton);
+}
+
+void LobbyPanel::Awake() {
+    PanelBase::Awake();
+    BindButton(*this, _characterButton, [this] { ChangeCharacter(); });
+    BindButton(*this, _settingsButton, [this] { ShowSettings(); });
+    BindButton(*this, _closeButton, [this] { Hide(); });
+}
+
+void LobbyPanel::ChangeCharacter() {
+    if (GlobalMenu* overlay = GlobalMenu::Instance(App())) {
+        overlay->ShowPanelOnTop("Character");
+    }
+}
+
+void LobbyPanel::ShowSettings() {
+    if (GlobalMenu* overlay = GlobalMenu::Instance(App())) {
+        overlay->ShowPanelOnTop("Settings");
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,144 @@
+#include "game/ui/LocationEntry.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Application.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiProperties.h"
+#include "game/core/PlayerData.h"
+#include "game/economy/ShopDataManager.h"
+#include "game/net/NetworkManager.h"
+#include "game/ui/GlobalMenu.h"
+#include "game/ui/UiLinks.h"
+
+namespace game {
+
+namespace {
+template <typename T>
+T* Linked(engine::Component& self, const std::string& path) {
+    engine::GameObject* object = FindLinked(self, path);
+    return object ? object->GetComponent<T>() : nullptr;
+}
+
+void ReadColorInto(const nlohmann::json& p, const char* key, glm::vec4& color) {
+    if (p.contains(key)) {
+        color = engine::ReadColor(p[key]);
+    }
+}
+}  // namespace
+
+void LocationEntry::Configure(const nlohmann::json& p) {
+    _id = p.value("id", _id);
+    _locationName = p.value("locationName", _locationName);
+    _icon = p.value("icon", _icon);
+    _lockedIcon = p.value("lockedIcon", _lockedIcon);
+    ReadColorInto(p, "nameBackColor", _nameBackColor);
+    ReadColorInto(p, "nameBackLockedColor", _nameBackLockedColor);
+    ReadColorInto(p, "nameTextColor", _nameTextColor);
+    ReadColorInto(p, "nameTextLockedColor", _nameTextLockedColor);
+    _nameTextPath = p.value("nameText", _nameTextPath);
+    _iconImagePath = p.value("iconImage", _iconImagePath);
+    _nameBackgroundPath = p.value("nameBackground", _nameBackgroundPath);
+    _buyButtonPath = p.value("buyButton", _buyButtonPath);
+    _priceTextPath = p.value("priceText", _priceTextPath);
+}
+
+void LocationEntry::Awake() {
+    _nameTextField = Linked<engine::Text>(*this, _nameTextPath);
+    _iconImage = Linked<engine::Image>(*this, _iconImagePath);
+    _nameBackground = Linked<engine::Image>(*this, _nameBackgroundPath);
+    _buyButton = Linked<engine::Button>(*this, _buyButtonPath);
+    _priceText = Linked<engine::Text>(*this, _priceTextPath);
+    _btn = Object().GetComponent<engine::Button>();
+}
+
+void LocationEntry::Start() {
+    if (_btn) {
+        _btn->onClick.AddListener(this, [this] { OnMainButtonClicked(); });
+    }
+}
+
+void LocationEntry::OnEnable() {
+    _locationsChanged =
+        ShopDataManager::Of(App()).LocationDataChangedEvent.Subscribe([this] { UpdateView(); });
+    _moneyChanged = PlayerData::Of(App()).MoneyChangedEvent.Subscribe([this] { UpdateView(); });
+    Initialize(_id);
+}
+
+void LocationEntry::OnDisable() {
+    _locationsChanged.Disconnect();
+    _moneyChanged.Disconnect();
+}
+
+void LocationEntry::Initialize(int id) {
+    const ShopItemData* entry = ShopDataManager::Of(App()).GetShopData().GetLocation(id);
+    if (!entry) {
+        App().GetLog().Error("Location " + std::to_string(id) + " is not in the shop catalogue.");
+    }
+    if (entry) {
+        _data = *entry;
+    } else {
+        _data = ShopItemData{};
+        _data.Id = id;
+    }
+    if (_buyButton) {
+        _buyButton->onClick.RemoveAllListeners();
+        _buyButton->onClick.AddListener(this, [this] { OnBuyButtonClicked(); });
+    }
+    UpdateView();
+}
+
+void LocationEntry::UpdateView() {
+    const bool owned = ShopDataManager::Of(App()).IsLocationBought(_id);
+    bool notHere = true;
+    if (NetworkManager* net = NetworkManager::Instance(App()); net && net->InRoom()) {
+        notHere = App().ActiveSceneIndex() != _id;
+    }
+    const bool enterable = owned && notHere;
+    if (_btn) {
+        _btn->interactable = enterable;
+    }
+    if (_iconImage) {
+        _iconImage->sprite = enterable ? _icon : _lockedIcon;
+    }
+    if (_nameBackground) {
+        _nameBackground->color = enterable ? _nameBackColor : _nameBackLockedColor;
+    }
+    if (_nameTextField) {
+        _nameTextField->color = enterable ? _nameTextColor : _nameTextLockedColor;
+        _nameTextField->text = _locationName;
+    }
+    if (_buyButton) {
+        _buyButton->Object().SetActive(!owned);
+    }
+    if (_priceText && !owned) {
+        _priceText->text = std::to_string(_data.Price);
+    }
+}
+
+void LocationEntry::OnMainButtonClicked() {
+    if (GlobalMenu* overlay = GlobalMenu::Instance(App())) {
+        overlay->StartScene(_id);
+    }
+}
+
+void LocationEntry::OnBuyButtonClicked() {
+    GlobalMenu* overlay = GlobalMenu::Instance(App());
+    if (!overlay) {
+        return;
+    }
+    const PlayerData& profile = PlayerData::Of(App());
+    if (profile.Level() < _data.RequiredLevel) {
+        overlay->ShowNoLevelPanel(true);
+        return;
+    }
+    if (profile.Money() < _data.Price) {
+        overlay->ShowNoMoneyPanel(true);
+        return;
+    }
+    overlay->ShowBuyConfirmationPanel(_nameBackColor, _icon, _locationName, _id, _data.Price);
+}
+
+}  // namespace game

@@ -1,0 +1,99 @@
+#include "game/ui/RandomLocationButton.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Application.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiProperties.h"
+#include "game/economy/ShopDataManager.h"
+#include "game/net/NetworkManager.h"
+#include "game/ui/GlobalMenu.h"
+#include "game/ui/UiLinks.h"
+
+namespace game {
+
+namespace {
+template <typename T>
+T* Linked(engine::Component& self, const std::string& path) {
+    engine::GameObject* object = FindLinked(self, path);
+    return object ? object->GetComponent<T>() : nullptr;
+}
+
+void ReadColorInto(const nlohmann::json& p, const char* key, glm::vec4& color) {
+    if (p.contains(key)) {
+        color = engine::ReadColor(p[key]);
+    }
+}
+}  // namespace
+
+void RandomLocationButton::Configure(const nlohmann::json& p) {
+    _titleTextPath = p.value("titleText", _titleTextPath);
+    _titleBackgroundPath = p.value("titleBackground", _titleBackgroundPath);
+    _iconImagePath = p.value("iconImage", _iconImagePath);
+    _icon = p.value("icon", _icon);
+    _lockedIcon = p.value("lockedIcon", _lockedIcon);
+    ReadColorInto(p, "titleNormalColor", _titleNormalColor);
+    ReadColorInto(p, "titleLockedColor", _titleLockedColor);
+    ReadColorInto(p, "titleBackNormalColor", _titleBackNormalColor);
+    ReadColorInto(p, "titleBackLockedColor", _titleBackLockedColor);
+}
+
+void RandomLocationButton::Awake() {
+    _titleTextField = Linked<engine::Text>(*this, _titleTextPath);
+    _titleBackground = Linked<engine::Image>(*this, _titleBackgroundPath);
+    _iconImage = Linked<engine::Image>(*this, _iconImagePath);
+    _button = Object().GetComponent<engine::Button>();
+    if (_button) {
+        _button->onClick.AddListener(this, [this] {
+            if (GlobalMenu* overlay = GlobalMenu::Instance(App())) {
+                overlay->QuickStart();
+            }
+        });
+    }
+}
+
+void RandomLocationButton::OnEnable() {
+    NetworkManager* net = NetworkManager::Instance(App());
+    if (net && net->InRoom()) {
+        const auto owned = ShopDataManager::Of(App()).GetAvailableLocationsList();
+        if (owned.empty() || (owned.size() == 1 && owned.front() == App().ActiveSceneIndex())) {
+            SetLocked();
+            return;
+        }
+    }
+    SetNormal();
+}
+
+void RandomLocationButton::SetNormal() {
+    if (_titleTextField) {
+        _titleTextField->color = _titleNormalColor;
+    }
+    if (_titleBackground) {
+        _titleBackground->color = _titleBackNormalColor;
+    }
+    if (_iconImage) {
+        _iconImage->sprite = _icon;
+    }
+    if (_button) {
+        _button->interactable = true;
+    }
+}
+
+void RandomLocationButton::SetLocked() {
+    if (_titleTextField) {
+        _titleTextField->color = _titleLockedColor;
+    }
+    if (_titleBackground) {
+        _titleBackground->color = _titleBackLockedColor;
+    }
+    if (_iconImage) {
+        _iconImage->sprite = _lockedIcon;
+    }
+    if (_button) {
+        _button->interactable = false;
+    }
+}
+
+}  // namespace game
