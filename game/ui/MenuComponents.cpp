@@ -1,6 +1,7 @@
 #include "game/ui/MenuComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/UiComponents.h"
 #include "game/ui/AvatarButton.h"
 #include "game/ui/BuyConfirmationPanel.h"
 #include "game/ui/CharacterPanel.h"
@@ -18,10 +19,14 @@
 #include "game/ui/SettingsPanel.h"
 #include "game/ui/SimplePanel.h"
 #include "game/ui/StartPanel.h"
+#include "game/ui/UiFrameworkComponents.h"
 
 namespace game {
 
 void RegisterMenuComponents(engine::ComponentRegistry& registry) {
+    // The widgets and panel types the menu templates are made of.
+    engine::RegisterUiComponents(registry);
+    RegisterUiFrameworkComponents(registry);
     registry.Register<GlobalMenu>("GlobalMenu");
     registry.Register<MenuManager>("MenuManager");
     registry.Register<GameManager>("GameManager");
