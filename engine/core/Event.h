@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,7 +51,9 @@ private:
 
 // A multicast callback. Handlers run in the order they were added; a handler added while the event
 // fires waits for the next firing, and one removed while it fires is not called any more.
-// The same owner may subscribe several times; RemoveOne undoes one subscription.
+// The same owner may subscribe several times; RemoveOne undoes one subscription, during a firing
+// preferably one that has already run, so an owner subscribed n times that unsubscribes once per
+// call is called n times and ends unsubscribed.
 template <typename... Args>
 class Event {
 public:
@@ -87,6 +90,7 @@ private:
         std::vector<Entry> entries;
         std::uint64_t nextId = 1;
         int firing = 0;
+        std::size_t reached = 0;  // the entry now running in the innermost firing
 
         std::uint64_t Add(Handler h, const void* owner) {
             entries.push_back({nextId, owner, std::move(h)});
@@ -101,13 +105,19 @@ private:
             Compact();
         }
         void RemoveOne(const void* owner) {
-            for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-                if (it->owner == owner && it->handler) {
-                    it->handler = nullptr;
-                    break;
-                }
+            if (firing == 0 || !RemoveLastBefore(owner, reached + 1)) {
+                RemoveLastBefore(owner, entries.size());
             }
             Compact();
+        }
+        bool RemoveLastBefore(const void* owner, std::size_t end) {
+            for (std::size_t i = std::min(end, entries.size()); i-- > 0;) {
+                if (entries[i].owner == owner && entries[i].handler) {
+                    entries[i].handler = nullptr;
+                    return true;
+                }
+            }
+            return false;
         }
         void RemoveAll(const void* owner, bool any = false) {
             for (auto& e : entries) {
@@ -126,13 +136,16 @@ private:
         }
         void Fire(Args... args) {
             ++firing;
+            const std::size_t outer = reached;
             const std::size_t end = entries.size();
             for (std::size_t i = 0; i < end && i < entries.size(); ++i) {
                 if (entries[i].handler) {
+                    reached = i;
                     auto handler = entries[i].handler;  // the entry may be removed while it runs
                     handler(args...);
                 }
             }
+            reached = outer;
             --firing;
             Compact();
         }
