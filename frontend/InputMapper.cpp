@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <algorithm>
 
+#include "engine/input/InputState.h"
 #include "frontend/UiPointer.h"
 
 namespace frontend {
@@ -63,23 +64,60 @@ void InputMapper::Handle(const SDL_Event& event, engine::Application& app, glm::
         case SDL_FINGERUP:
             HandleFinger(event, app, screenPoints);
             break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                ReleaseAll(app);
+            }
+            break;
         default:
             break;
     }
+    FeedButtons(app);
+}
+
+void InputMapper::FeedButtons(engine::Application& app) {
+    const bool jump = _jumpKey || _touch.JumpHeld();
+    const bool voice = _voiceKey || _touch.VoiceHeld();
+    if (jump == _jumpFed && voice == _voiceFed) {
+        return;
+    }
+    engine::InputState& input = engine::InputState::Of(app);
+    if (jump != _jumpFed) {
+        input.SetButton("Jump", jump);
+        _jumpFed = jump;
+    }
+    if (voice != _voiceFed) {
+        input.SetButton("Voice", voice);
+        _voiceFed = voice;
+    }
+}
+
+void InputMapper::ReleaseAll(engine::Application& app) {
+    _left = _right = _forward = _back = false;
+    _jumpKey = _voiceKey = false;
+    _jumpFed = _voiceFed = false;
+    const bool touchShown = _touch.IsShown();
+    _touch = TouchControls{};
+    _touch.Show(touchShown);
+    _mouseDrag = MouseDrag::None;
+    _uiFinger.reset();
+    _lookDelta = glm::vec2(0.0f);
+    engine::InputState::Of(app).ReleaseAll();
 }
 
 void InputMapper::HandleKey(const SDL_Event& event, bool down) {
+    const SDL_Scancode key = event.key.keysym.scancode;
     if (_pointer.FocusedField() != nullptr) {
-        if (down && event.key.keysym.sym == SDLK_BACKSPACE) {
+        if (down && key == SDL_SCANCODE_BACKSPACE) {
             _pointer.Backspace();
-        } else if (down && (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER ||
-                            event.key.keysym.sym == SDLK_ESCAPE)) {
+        } else if (down && (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER ||
+                            key == SDL_SCANCODE_ESCAPE)) {
             _pointer.EndEdit();
         }
         return;
     }
     if (event.key.repeat == 0) {
-        SetKey(event.key.keysym.scancode, down);
+        SetKey(key, down);
     }
 }
 
@@ -102,11 +140,10 @@ void InputMapper::SetKey(int scancode, bool down) {
             _back = down;
             break;
         case SDL_SCANCODE_SPACE:
-            _jumpHeld = down;
-            _jumpLatched = _jumpLatched || down;
+            _jumpKey = down;
             break;
         case SDL_SCANCODE_V:
-            _voiceHeld = down;
+            _voiceKey = down;
             break;
         default:
             break;
@@ -173,10 +210,13 @@ void InputMapper::HandleFinger(const SDL_Event& event, engine::Application& app,
     }
 }
 
-ControlState InputMapper::TakeFrame(float dt) {
+ControlState InputMapper::FeedFrame(engine::Application& app, float dt) {
     ControlState state;
     if (_pointer.FocusedField() == nullptr) {
         state.move = {Axis(_left, _right), Axis(_back, _forward)};
+    }
+    if (glm::length(state.move) > 1.0f) {
+        state.move = glm::normalize(state.move);  // a diagonal walks no faster than a full stick
     }
     const glm::vec2 stick = _touch.Stick();
     if (glm::length(stick) > glm::length(state.move)) {
@@ -188,9 +228,13 @@ ControlState InputMapper::TakeFrame(float dt) {
         const glm::vec2 speed = drag / dt / FullLookSpeed;
         state.look = glm::clamp(glm::vec2(speed.x, -speed.y), glm::vec2(-1.0f), glm::vec2(1.0f));
     }
-    state.jump = _jumpHeld || _jumpLatched || _touch.JumpHeld();
-    state.voice = _voiceHeld || _touch.VoiceHeld();
-    _jumpLatched = false;
+    state.jump = _jumpFed;
+    state.voice = _voiceFed;
+    engine::InputState& input = engine::InputState::Of(app);
+    input.SetAxis("Horizontal", state.move.x);
+    input.SetAxis("Vertical", state.move.y);
+    input.SetAxis("HorizontalLook", state.look.x);
+    input.SetAxis("VerticalLook", state.look.y);
     return state;
 }
 

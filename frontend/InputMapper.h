@@ -16,11 +16,12 @@ namespace frontend {
 
 class UiPointer;
 
-// Turns the window's keyboard, mouse and touch events into the game's controls and UI presses.
-// Keys: WASD or arrows move, Space jumps, V held talks. The mouse presses the UI first; a right
-// drag, or a left drag that began on free space, looks around. Fingers press the on-screen
-// controls, then the UI, and drag on the right half to look. While a text field has the keyboard,
-// typing goes there and the avatar stands still.
+// Turns the window's keyboard, mouse and touch events into the engine's virtual input
+// (engine::InputState) and UI presses. Keys: WASD or arrows move, Space jumps, V held talks. The
+// mouse presses the UI first; a right drag, or a left drag that began on free space, looks around.
+// Fingers press the UI, then the on-screen controls, and drag on the right half to look. While a
+// text field has the keyboard, typing goes there and the avatar stands still. Buttons are fed as
+// they go down and up, so a tap shorter than a frame still counts; axes once per frame.
 class InputMapper {
 public:
     explicit InputMapper(UiPointer& pointer) : _pointer(pointer) {}
@@ -29,8 +30,10 @@ public:
     // screenPoints: the window's size in points, to place normalised finger positions.
     void Handle(const SDL_Event& event, engine::Application& app, glm::vec2 screenPoints);
 
-    // The controls for a frame of dt seconds; look drags since the last call become axis values.
-    ControlState TakeFrame(float dt);
+    // Feeds the axes for a frame of dt seconds (look drags since the last call become axis values);
+    // call after the frame's events, before the engine's frame. Returns what it fed.
+    ControlState FeedFrame(engine::Application& app, float dt);
+    void ReleaseAll(engine::Application& app);  // the window lost the keyboard
 
     TouchControls& Touch() { return _touch; }
     const TouchControls& Touch() const { return _touch; }
@@ -43,13 +46,15 @@ private:
     void HandleMouseButton(const SDL_Event& event, engine::Application& app, bool down);
     void HandleFinger(const SDL_Event& event, engine::Application& app, glm::vec2 screenPoints);
     void SetKey(int scancode, bool down);
+    void FeedButtons(engine::Application& app);
 
     UiPointer& _pointer;
     TouchControls _touch;
     bool _left = false, _right = false, _forward = false, _back = false;
-    bool _jumpHeld = false;
-    bool _jumpLatched = false;  // pressed since the last frame, even if already released
-    bool _voiceHeld = false;
+    bool _jumpKey = false;
+    bool _voiceKey = false;
+    bool _jumpFed = false;  // as last told to the engine
+    bool _voiceFed = false;
     enum class MouseDrag { None, Ui, Look, Touch };
     MouseDrag _mouseDrag = MouseDrag::None;
     int _dragButton = 0;                    // the SDL button that began the drag

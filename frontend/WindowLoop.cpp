@@ -100,7 +100,7 @@ void WindowLoop::HandleEvents(float dt) {
             eventHook(event);
         }
     }
-    _controls = _input->TakeFrame(dt);
+    _controls = _input->FeedFrame(_app, dt);
     // The platform's text input (and its on-screen keyboard) follows the focused field.
     const bool typing = _pointer->FocusedField() != nullptr;
     if (typing != (SDL_IsTextInputActive() == SDL_TRUE)) {

@@ -14,6 +14,7 @@
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiQuery.h"
 #include "frontend/Screenshot.h"
+#include "frontend/TestScene.h"
 #include "frontend/Window.h"
 #include "frontend/WindowLoop.h"
 #include "frontend/XvfbSession.h"
@@ -21,82 +22,7 @@
 namespace frontend {
 namespace {
 
-constexpr glm::vec4 ClearColor{0.2f, 0.3f, 0.4f, 1.0f};
-constexpr glm::vec4 Red{0.9f, 0.1f, 0.1f, 1.0f};
-constexpr glm::vec4 Blue{0.1f, 0.2f, 0.95f, 1.0f};
-constexpr glm::vec4 PanelGreen{0.1f, 0.5f, 0.2f, 1.0f};
-constexpr glm::vec4 ButtonOrange{1.0f, 0.55f, 0.0f, 1.0f};
-
-// A menu over the scene: a panel with a title whose name is in gold, and a button, on a canvas
-// whose reference resolution is the window's, so canvas units are screen points.
-const char* const MenuJson = R"({
-    "name": "Menu",
-    "components": [{"type": "Canvas", "referenceResolution": [320, 240]}],
-    "children": [
-        {"name": "Panel",
-         "components": [
-            {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
-             "anchoredPosition": [-10, 10], "sizeDelta": [130, 50]},
-            {"type": "Image", "color": [0.1, 0.5, 0.2, 1]}],
-         "children": [
-            {"name": "Title",
-             "components": [
-                {"type": "RectTransform", "stretch": true},
-                {"type": "Text", "text": "Hi <color=#ffd700>ANN</color>", "fontSize": 24,
-                 "alignment": "MiddleCenter"}]}]},
-        {"name": "Play",
-         "components": [
-            {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
-             "anchoredPosition": [10, -10], "sizeDelta": [90, 36]},
-            {"type": "Image", "color": [1, 0.55, 0, 1]},
-            {"type": "Button"}],
-         "children": [
-            {"name": "Label",
-             "components": [
-                {"type": "RectTransform", "stretch": true},
-                {"type": "Text", "text": "Play", "fontSize": 18, "alignment": "MiddleCenter",
-                 "color": "#000000"}]}]}
-    ]
-})";
-
-engine::AppConfig TestConfig(const std::string& name) {
-    engine::AppConfig config;
-    config.dataDir = std::filesystem::temp_directory_path() / name;
-    config.contentDir = config.dataDir / "content";
-    config.clock = std::make_shared<engine::ManualClock>();
-    return config;
-}
-
-engine::MeshRenderer& AddMesh(engine::Application& app, const char* name, engine::MeshRenderer::Shape shape,
-                              glm::vec3 position, glm::vec3 size, glm::vec4 color) {
-    engine::GameObject& object = app.CreateObject(name);
-    object.GetTransform().SetPosition(position);
-    auto& mesh = object.AddComponent<engine::MeshRenderer>();
-    mesh.shape = shape;
-    mesh.size = size;
-    mesh.color = color;
-    return mesh;
-}
-
-// A floor, two capsules, a camera looking at them from behind and above, and the menu.
-void BuildScene(engine::Application& app) {
-    engine::RegisterRenderComponents(app.ComponentTypes());
-    engine::RegisterUiComponents(app.ComponentTypes());
-    ASSERT_NE(app.InstantiateJson(nlohmann::json::parse(MenuJson), "test menu"), nullptr)
-        << ::testing::PrintToString(app.GetLog().Errors());
-    using Shape = engine::MeshRenderer::Shape;
-    AddMesh(app, "Floor", Shape::Box, {0, -0.05f, 0}, {12, 0.1f, 12}, {0.5f, 0.55f, 0.5f, 1});
-    AddMesh(app, "Red player", Shape::Capsule, {-1.5f, 1, 0}, {1, 2, 1}, Red);
-    AddMesh(app, "Blue player", Shape::Capsule, {1.5f, 1, 0}, {1, 2, 1}, Blue);
-    engine::GameObject& cameraObject = app.CreateObject("Main camera");
-    auto& camera = cameraObject.AddComponent<engine::Camera>();
-    camera.clearColor = ClearColor;
-    cameraObject.GetTransform().SetPosition({0, 3, -7});
-    cameraObject.GetTransform().SetRotation(engine::EulerDegrees(15, 0, 0));
-    engine::GameObject& sun = app.CreateObject("Sun");
-    sun.AddComponent<engine::Light>();
-    sun.GetTransform().SetRotation(engine::EulerDegrees(50, -30, 0));
-}
+using namespace frontend::testing;
 
 double Variance(const Image& image) {
     double sum = 0;
