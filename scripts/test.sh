@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the debug configuration and runs every test through ctest.
+# Installs what is missing, builds and runs every test through ctest: first the fuzzers of the
+# relay's decoders for a short while (clang's libFuzzer), then the whole suite.
 # Usage: scripts/test.sh [preset]   (debug by default; asan for the sanitizer build)
 set -euo pipefail
 preset="${1:-debug}"
 top="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$top/scripts/setup.sh" "$preset"
 cd "$top"
+if [ "$preset" = debug ]; then
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz --target WireDecoderFuzz RelayCoreFuzz
+    ctest --test-dir build/fuzz -R Fuzz --output-on-failure
+fi
 ctest --preset "$preset" -j "$(nproc)" --timeout 600

@@ -1,0 +1,64 @@
+#include "Bot.h"
+
+#include "engine/input/InputState.h"
+#include "game/net/NetworkManager.h"
+#include "multiplayer/client/EnetClientTransport.h"
+#include "multiplayer/client/RelayClient.h"
+
+namespace bots {
+
+Bot::Bot(const BotSettings& settings)
+    : _name(settings.name), _location(settings.location), _joinDelay(settings.joinDelay) {
+    game::ClientOptions options;
+    options.dataDir = settings.dataDir;
+    options.seed = settings.seed;
+    auto device = std::make_shared<engine::SettableDevice>();
+    device->uniqueId = settings.name;
+    options.device = device;
+    options.makeTransport = [host = settings.host, port = settings.port] {
+        return std::make_unique<mp::client::EnetClientTransport>(host, port);
+    };
+    _game = std::make_unique<game::GameClient>(std::move(options));
+    _game->Start();
+}
+
+bool Bot::InRoom() const {
+    auto* net = game::NetworkManager::Instance(_game->App());
+    return net && net->InRoom();
+}
+
+std::string Bot::RoomName() const {
+    auto* net = game::NetworkManager::Instance(_game->App());
+    return net && net->InRoom() ? net->Client()->CurrentRoom().name : std::string();
+}
+
+void Bot::Step(float dt) {
+    auto* net = game::NetworkManager::Instance(_game->App());
+    if (net && !_joinRequested && net->IsConnectedAndReady() && !net->InRoom() && (_joinDelay -= dt) <= 0) {
+        net->JoinOrCreateLocation(_location);
+        _joinRequested = true;
+    }
+    if (InRoom()) {
+        Wander(dt);
+    }
+    _game->Step(dt);
+}
+
+void Bot::Wander(float dt) {
+    auto& input = engine::InputState::Of(_game->App());
+    auto& random = _game->App().Rng();
+    input.ReleaseButton("Jump");
+    _untilTurn -= dt;
+    if (_untilTurn > 0) {
+        return;
+    }
+    _untilTurn = random.Range(1.0f, 4.0f);
+    const bool walk = random.Value() < 0.75f;
+    input.SetAxis("Horizontal", walk ? random.Range(-1.0f, 1.0f) : 0.0f);
+    input.SetAxis("Vertical", walk ? random.Range(-1.0f, 1.0f) : 0.0f);
+    if (random.Value() < 0.2f) {
+        input.PressButton("Jump");
+    }
+}
+
+}  // namespace bots

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game/core/GameClient.h"
+
+namespace bots {
+
+struct BotSettings {
+    std::string name;
+    std::filesystem::path dataDir;
+    std::string host;
+    std::uint16_t port = 0;
+    int location = 1;  // scene index to enter once connected
+    std::uint64_t seed = 1;
+    float joinDelay = 0;  // seconds after connecting; random joins made at once would each create a room
+};
+
+// One headless player: a full game client over ENet that enters a location once connected and then
+// wanders, turning the stick now and then and jumping at times.
+class Bot {
+public:
+    explicit Bot(const BotSettings& settings);
+
+    void Step(float dt);
+    bool InRoom() const;
+    std::string RoomName() const;
+    engine::Application& App() { return _game->App(); }
+    const std::string& Name() const { return _name; }
+
+private:
+    void Wander(float dt);
+
+    std::string _name;
+    int _location;
+    std::unique_ptr<game::GameClient> _game;
+    float _joinDelay;
+    bool _joinRequested = false;
+    float _untilTurn = 0;  // seconds until the next change of direction
+};
+
+}  // namespace bots

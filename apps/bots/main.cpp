@@ -1,0 +1,133 @@
+// Headless players for demos and load: each bot is a whole game client that joins a location on a
+// running relay and wanders there.
+
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <map>
+#include <thread>
+
+#include "Bot.h"
+
+namespace {
+
+std::atomic<bool> g_stopRequested{false};  // set by the signal handler
+
+void RequestStop(int) {
+    g_stopRequested = true;
+}
+
+struct Options {
+    std::string server = "127.0.0.1:5055";
+    int count = 15;
+    int location = 1;
+    double seconds = 0;  // 0: until stopped
+    std::filesystem::path dataRoot = std::filesystem::temp_directory_path() / "socialgame-bots";
+    std::uint64_t seed = 1;
+};
+
+bool ParseServer(const std::string& text, std::string& host, std::uint16_t& port) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) {
+        return false;
+    }
+    try {
+        const int value = std::stoi(text.substr(colon + 1));
+        if (value < 1 || value > 65535) {
+            return false;
+        }
+        port = static_cast<std::uint16_t>(value);
+    } catch (const std::exception&) {
+        return false;
+    }
+    host = text.substr(0, colon);
+    return true;
+}
+
+void Report(std::vector<std::unique_ptr<bots::Bot>>& all) {
+    std::map<std::string, int> rooms;
+    int waiting = 0;
+    for (auto& bot : all) {
+        bot->InRoom() ? ++rooms[bot->RoomName()] : ++waiting;
+    }
+    std::cout << "bots: " << all.size() - static_cast<std::size_t>(waiting) << " in rooms, " << waiting
+              << " not yet;";
+    for (const auto& [name, players] : rooms) {
+        std::cout << " room " << name << ": " << players;
+    }
+    std::cout << std::endl;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Headless players that join a location on a running relay and wander there"};
+    Options options;
+    cli.add_option("--server", options.server, "the relay, host:port")->capture_default_str();
+    cli.add_option("--count", options.count, "how many bots")
+        ->check(CLI::Range(1, 2000))
+        ->capture_default_str();
+    cli.add_option("--location", options.location, "scene index of the location to enter")
+        ->check(CLI::Range(1, 255))
+        ->capture_default_str();
+    cli.add_option("--seconds", options.seconds, "run this long, then exit (0: until stopped)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    cli.add_option("--data", options.dataRoot, "folder under which each bot keeps its data")
+        ->capture_default_str();
+    cli.add_option("--seed", options.seed, "seed of the first bot; the others count up from it")
+        ->capture_default_str();
+    CLI11_PARSE(cli, argc, argv);
+
+    std::string host;
+    std::uint16_t port = 0;
+    if (!ParseServer(options.server, host, port)) {
+        std::cerr << "--server wants host:port with a port of 1 to 65535, not " << options.server
+                  << std::endl;
+        return 2;
+    }
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+
+    std::vector<std::unique_ptr<bots::Bot>> all;
+    for (int i = 0; i < options.count; ++i) {
+        bots::BotSettings settings;
+        settings.name = "bot-" + std::to_string(options.seed + static_cast<std::uint64_t>(i));
+        settings.dataDir = options.dataRoot / settings.name;
+        settings.host = host;
+        settings.port = port;
+        settings.location = options.location;
+        settings.seed = options.seed + static_cast<std::uint64_t>(i);
+        settings.joinDelay = 0.25f * static_cast<float>(i);
+        all.push_back(std::make_unique<bots::Bot>(settings));
+    }
+
+    using Clock = std::chrono::steady_clock;
+    constexpr float FrameSeconds = 1.0f / 60.0f;
+    const auto start = Clock::now();
+    auto nextFrame = start;
+    auto nextReport = start;
+    while (!g_stopRequested) {
+        for (auto& bot : all) {
+            bot->Step(FrameSeconds);
+        }
+        const auto now = Clock::now();
+        if (now >= nextReport) {
+            Report(all);
+            nextReport = now + std::chrono::seconds(2);
+        }
+        if (options.seconds > 0 && std::chrono::duration<double>(now - start).count() >= options.seconds) {
+            break;
+        }
+        nextFrame += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(nextFrame);
+        if (Clock::now() > nextFrame + std::chrono::milliseconds(100)) {
+            nextFrame = Clock::now();  // fell behind: do not try to catch up in a burst
+        }
+    }
+    Report(all);
+    return 0;
+}
