@@ -1,0 +1,173 @@
+// The game client: one player's game in a window, or headless where there is no display.
+
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <variant>
+
+#include "ClientCommand.h"
+#include "ConsoleLog.h"
+#include "EmbeddedRelay.h"
+#include "HeadlessLoop.h"
+#include "engine/app/Application.h"
+#include "engine/ui/UiComponents.h"
+#include "game/core/GameClient.h"
+#include "multiplayer/client/EnetClientTransport.h"
+#include "platform/device/DesktopDevice.h"
+#if GAME_HAS_FRONTEND
+#include "frontend/Window.h"
+#include "frontend/WindowLoop.h"
+#endif
+
+namespace {
+
+// Set by the signal handler, read by the headless loop; a signal leaves no way around one global.
+std::atomic<bool> g_stopRequested{false};
+
+void RequestStop(int) {
+    g_stopRequested = true;
+}
+
+void AddOptions(CLI::App& cli, client::ClientCommand& command, std::string& server) {
+    cli.add_option("--server", server,
+                   "join a running relay at host:port; without it a relay starts inside the game on a "
+                   "loopback port");
+    cli.add_option("--data", command.dataDir, "the player's data folder (another folder is another player)")
+        ->default_str(client::DefaultDataDir().string());
+    cli.add_option("--content", command.contentDir, "the authored content folder")->capture_default_str();
+    cli.add_flag("--headless", command.headless, "run without a window even where there is a display");
+    cli.add_option("--frames", command.frames, "run this many frames, then exit (0: until closed)")
+        ->capture_default_str();
+    cli.add_option("--screenshot", command.screenshot, "save a PNG of the last frame to this path");
+    cli.add_option("--seed", command.seed, "seed of the game's random numbers (default: a fresh one)");
+    cli.add_option("--width", command.width, "window width in screen points")
+        ->check(CLI::Range(320, 8192))
+        ->capture_default_str();
+    cli.add_option("--height", command.height, "window height in screen points")
+        ->check(CLI::Range(240, 8192))
+        ->capture_default_str();
+}
+
+#if GAME_HAS_FRONTEND
+// False when no window could be opened, so the caller runs headless instead.
+bool RunInWindow(engine::Application& app, const client::ClientCommand& command,
+                 client::ConsoleLog& console) {
+    frontend::WindowOptions windowOptions;
+    windowOptions.width = command.width;
+    windowOptions.height = command.height;
+    auto opened = frontend::Window::Open(windowOptions);
+    if (auto* reason = std::get_if<std::string>(&opened)) {
+        console.Write("client", "info", "No window: " + *reason + ". Running headless.");
+        return false;
+    }
+    auto& window = *std::get<std::unique_ptr<frontend::Window>>(opened);
+    frontend::WindowLoop loop(window, app);
+    if (!loop.IsReady()) {
+        console.Write("client", "info", "The renderer did not start. Running headless.");
+        return false;
+    }
+    console.Write("client", "info", "Window open at " + std::to_string(window.RefreshRate()) + " Hz.");
+    frontend::LoopOptions loopOptions;
+    loopOptions.maxFrames = command.frames;
+    loopOptions.screenshotPath = command.screenshot;
+    loop.Run(loopOptions);
+    return true;
+}
+#endif
+
+void RunHeadless(engine::Application& app, const client::ClientCommand& command,
+                 client::ConsoleLog& console) {
+    if (!command.screenshot.empty()) {
+        console.Write("client", "error", "No screenshot without a window: " + command.screenshot.string());
+    }
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    const std::uint64_t frames = client::HeadlessLoop(app).Run(command.frames, g_stopRequested);
+    console.Write("client", "info", "Stopped after " + std::to_string(frames) + " frames.");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Social game client: walk, chat and play with others in shared locations"};
+    client::ClientCommand command;
+    command.dataDir = client::DefaultDataDir();
+    command.contentDir = GAME_CONTENT_DIR;
+    std::string server;
+    AddOptions(cli, command, server);
+    CLI11_PARSE(cli, argc, argv);
+
+    client::ConsoleLog console;
+    std::string host;
+    std::uint16_t port = 0;
+    std::unique_ptr<client::EmbeddedRelay> relay;
+    if (!server.empty()) {
+        const auto address = client::ParseServerAddress(server);
+        if (!address) {
+            console.Write("client", "error",
+                          "--server wants host:port with a port of 1 to 65535, not " + server);
+            return 2;
+        }
+        std::tie(host, port) = *address;
+    } else {
+        relay = std::make_unique<client::EmbeddedRelay>(console.RelaySink());
+        if (!relay->Start()) {
+            console.Write("client", "error", "The embedded relay could not start.");
+            return 1;
+        }
+        host = relay->Host();
+        port = relay->Port();
+        console.Write("client", "info", "Embedded relay on " + host + ":" + std::to_string(port) + ".");
+    }
+
+    std::error_code error;
+    std::filesystem::create_directories(command.dataDir, error);
+    if (error) {
+        console.Write("client", "error",
+                      "The data folder " + command.dataDir.string() + " cannot be made: " + error.message());
+        return 1;
+    }
+    game::ClientOptions options;
+    options.dataDir = command.dataDir;
+    options.contentDir = command.contentDir;
+    options.seed = command.seed.value_or(std::random_device{}());
+    options.device = std::make_shared<platform::DesktopDevice>(command.dataDir);
+    options.makeTransport = [host, port] {
+        return std::make_unique<mp::client::EnetClientTransport>(host, port);
+    };
+    game::GameClient game(std::move(options));
+    engine::Application& app = game.App();
+    if (!app.ComponentTypes().Has("Canvas")) {
+        engine::RegisterUiComponents(app.ComponentTypes());  // the menus' widgets
+    }
+    const engine::Log::Sink sink = console.GameSink();
+    for (const engine::LogLine& line : app.GetLog().Lines()) {
+        sink(line);  // what the start-up wrote before anyone listened
+    }
+    app.GetLog().AddSink(sink);
+    console.Write(
+        "client", "info",
+        "Data folder " + command.dataDir.string() + ", relay " + host + ":" + std::to_string(port) + ".");
+    game.Start();
+
+    bool shown = false;
+#if GAME_HAS_FRONTEND
+    if (!command.headless) {
+        shown = RunInWindow(app, command, console);
+    }
+#else
+    if (!command.headless) {
+        console.Write("client", "info", "This build has no window. Running headless.");
+    }
+#endif
+    if (!shown) {
+        RunHeadless(app, command, console);
+    }
+    return 0;
+}
