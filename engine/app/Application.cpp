@@ -220,9 +220,7 @@ void Application::RunFixedSteps(float dt) {
                 c->FixedUpdate(step);
             }
         }
-        for (IFrameSystem* system : _systems) {
-            system->FixedStep(*this, step);
-        }
+        ForEachSystem([&](IFrameSystem& system) { system.FixedStep(*this, step); });
         _routines.RunFixedStep(_time.time, _time.frameCount);
     }
     if (steps == _config.maxFixedStepsPerFrame) {
@@ -267,18 +265,14 @@ void Application::Step(float dt) {
     _time.deltaTime = dt;
     _time.time += dt;
     _queue.RunPending();
-    for (IFrameSystem* system : _systems) {
-        system->BeginFrame(*this);
-    }
+    ForEachSystem([&](IFrameSystem& system) { system.BeginFrame(*this); });
     RunStarts();
     RunUpdates(dt);
     RunFixedSteps(dt);
     RunLateUpdates(dt);
     _routines.RunFrameStep(_time.time, _time.frameCount);
     _routines.RunInvokes(_time.time);
-    for (IFrameSystem* system : _systems) {
-        system->EndFrame(*this);
-    }
+    ForEachSystem([&](IFrameSystem& system) { system.EndFrame(*this); });
     _inFrame = false;
     FinishFrame();
 }

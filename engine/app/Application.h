@@ -127,6 +127,14 @@ private:
     void FinishFrame();
     void DestroyNow(GameObject& object);
     void LoadSceneNow(int sceneIndex);
+    // A system added during a pass (a service created on first use) takes its turn from the next pass.
+    template <typename Call>
+    void ForEachSystem(Call call) {
+        const std::size_t count = _systems.size();
+        for (std::size_t i = 0; i < count && i < _systems.size(); ++i) {
+            call(*_systems[i]);
+        }
+    }
 
     AppConfig _config;
     engine::Log _log;
