@@ -1,9 +1,33 @@
 #include "engine/scene/ContentLibrary.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace engine {
+
+namespace {
+// Names come from templates, scene files and peers: a name may reach into sub-folders of its own
+// folder, never out of it.
+bool IsContentName(const std::string& name) {
+    if (name.empty() || name.front() == '/' ||
+        name.find_first_of(std::string("\\\0", 2)) != std::string::npos) {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view segment(name.data() + start, end - start);
+        if (segment.empty() || segment == "." || segment == "..") {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+}  // namespace
 
 ContentLibrary::ContentLibrary(std::filesystem::path root, Log& log) : _root(std::move(root)), _log(log) {}
 
@@ -25,10 +49,16 @@ const nlohmann::json* ContentLibrary::LoadJson(const std::filesystem::path& rela
 }
 
 const nlohmann::json* ContentLibrary::Template(const std::string& name) {
+    if (!IsContentName(name)) {
+        return nullptr;
+    }
     return LoadJson(std::filesystem::path("templates") / (name + ".json"));
 }
 
 std::optional<std::string> ContentLibrary::TextResource(const std::string& name) const {
+    if (!IsContentName(name)) {
+        return std::nullopt;
+    }
     return ReadWholeFile(_root / "resources" / (name + ".txt"));
 }
 
@@ -70,7 +100,9 @@ const std::vector<ContentLibrary::Sprite>& ContentLibrary::SpriteSheet(const std
         return it->second;
     }
     std::vector<Sprite> sprites;
-    if (const auto* sheet = LoadJson(std::filesystem::path("sprites") / (sheetName + ".json"))) {
+    if (const auto* sheet = !IsContentName(sheetName)
+                                ? nullptr
+                                : LoadJson(std::filesystem::path("sprites") / (sheetName + ".json"))) {
         try {
             for (const auto& s : sheet->at("sprites")) {
                 Sprite sprite{s.at("name").get<std::string>(), s.value("image", std::string()),

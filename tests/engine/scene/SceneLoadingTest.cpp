@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/TestApplication.h"
+
+namespace {
+
+using enginetest::TestApplication;
+
+void WriteContent(const TestApplication& app, const std::string& relative, const std::string& text) {
+    const auto path = app.Dir() / "content" / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+// Counts wake-ups and destructions so a test can tell that a failed build left nothing behind.
+struct Counter : engine::Component {
+    int* awakes = nullptr;
+    int* destroys = nullptr;
+    int value = 0;
+    void Configure(const nlohmann::json& p) override { value = p.value("value", value); }
+    void Awake() override { ++*awakes; }
+    void OnDestroy() override { ++*destroys; }
+};
+
+struct ContentScene {
+    TestApplication app;
+    int awakes = 0;
+    int destroys = 0;
+
+    ContentScene() {
+        app->ComponentTypes().Register("Counter", [this] {
+            auto c = std::make_unique<Counter>();
+            c->awakes = &awakes;
+            c->destroys = &destroys;
+            return c;
+        });
+        WriteContent(app, "scenes/scenes.json",
+                     R"({"scenes": [{"index": 0, "name": "Menu", "file": "Menu.json"},
+                                    {"index": 1, "name": "Park", "file": "Park.json"}]})");
+        WriteContent(
+            app, "scenes/Menu.json",
+            R"({"objects": [{"name": "Manager", "components": [{"type": "Counter"}]}, {"name": "Logo"}]})");
+        WriteContent(app, "scenes/Park.json", R"({"objects": [{"name": "Tree", "template": "Tree"}]})");
+        WriteContent(
+            app, "templates/Tree.json",
+            R"({"name": "Tree", "tag": "Scenery", "layer": 4, "components": [{"type": "Counter", "value": 1}],
+                         "children": [{"name": "Leaves", "components": [{"type": "Counter", "value": 2}]}]})");
+        WriteContent(app, "templates/BigTree.json",
+                     R"({"template": "Tree", "name": "BigTree", "overrides": {"Counter": {"value": 5}}})");
+    }
+};
+
+TEST(SceneLoading, PersistentObjectsSurviveAndTheRestIsReplaced) {
+    ContentScene s;
+    std::vector<int> loaded;
+    auto subscription = s.app->SceneLoadedEvent().Subscribe([&](int index) { loaded.push_back(index); });
+    s.app->LoadScene(0);
+    ASSERT_NE(s.app->Find("Manager"), nullptr);
+    s.app->DontDestroyOnLoad(*s.app->Find("Manager"));
+    EXPECT_EQ(s.app->ActiveSceneName(), "Menu");
+
+    struct Loader : engine::Component {
+        void Update(float) override { App().LoadScene(1); }
+    };
+    auto& loader = s.app->Find("Logo")->AddComponent<Loader>();
+    (void)loader;
+    s.app->Step(0.01f);
+
+    EXPECT_EQ(loaded, (std::vector<int>{0, 1}));
+    EXPECT_EQ(s.app->ActiveSceneIndex(), 1);
+    EXPECT_NE(s.app->Find("Manager"), nullptr) << "kept across the load";
+    EXPECT_EQ(s.app->Find("Logo"), nullptr);
+    auto* tree = s.app->Find("Tree");
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->Tag(), "Scenery");
+    EXPECT_EQ(tree->Layer(), 4);
+    EXPECT_NE(tree->FindChild("Leaves"), nullptr);
+    EXPECT_EQ(s.awakes, 3);
+}
+
+TEST(SceneLoading, UnknownSceneIsReportedAndNothingChanges) {
+    ContentScene s;
+    s.app->LoadScene(0);
+    s.app->LoadScene(7);
+    EXPECT_TRUE(s.app->GetLog().Contains("Scene with build index 7 couldn't be loaded."));
+    EXPECT_EQ(s.app->ActiveSceneIndex(), 0);
+    EXPECT_NE(s.app->Find("Logo"), nullptr);
+}
+
+TEST(TemplateInstantiation, BuildsTreesWithInheritanceOverridesAndPlacement) {
+    ContentScene s;
+    auto* big = s.app->Instantiate("BigTree", glm::vec3(1, 2, 3));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->Name(), "BigTree");
+    EXPECT_EQ(big->GetTransform().Position(), glm::vec3(1, 2, 3));
+    EXPECT_EQ(big->GetComponent<Counter>()->value, 5);
+    EXPECT_EQ(big->FindChild("Leaves")->GetComponent<Counter>()->value, 2);
+}
+
+TEST(TemplateInstantiation, FailureLogsAndLeavesNothingHalfBuilt) {
+    ContentScene s;
+    WriteContent(s.app, "templates/Broken.json",
+                 R"({"name": "Broken", "components": [{"type": "Counter"}],
+                     "children": [{"name": "Ok", "components": [{"type": "Counter"}]},
+                                  {"name": "Bad", "components": [{"type": "NoSuchComponent"}]}]})");
+    WriteContent(s.app, "templates/Cycle.json", R"({"template": "Cycle"})");
+    WriteContent(s.app, "templates/NotJson.json", R"({"name": )");
+    const std::size_t before = s.app->ObjectCount();
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Broken", "Can't build template Broken: unknown component type NoSuchComponent"},
+        {"Cycle", "Can't build template Cycle"},
+        {"Missing", "Template Missing was not found."},
+        {"NotJson", "Template NotJson was not found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(s.app->Instantiate(c.name), nullptr);
+        EXPECT_TRUE(s.app->GetLog().Contains(c.message));
+        EXPECT_EQ(s.app->ObjectCount(), before);
+    }
+    EXPECT_EQ(s.awakes, 0) << "nothing woke";
+    EXPECT_EQ(s.destroys, 0) << "so nothing is torn down either";
+}
+
+TEST(TemplateInstantiation, NamesCannotReachOutsideTheTemplatesFolder) {
+    // Template names arrive from peers; a name must not read other files of the disk.
+    ContentScene s;
+    WriteContent(s.app, "secret.json", R"({"name": "Secret"})");
+    WriteContent(s.app, "templates/ui/Panel.json", R"({"name": "Panel"})");
+    for (const char* name : {"../secret", "ui/../../secret", "/etc/hostname", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(s.app->Instantiate(name), nullptr);
+    }
+    EXPECT_EQ(s.app->Find("Secret"), nullptr);
+    EXPECT_NE(s.app->Instantiate("ui/Panel"), nullptr) << "sub-folders stay reachable";
+}
+
+}  // namespace
