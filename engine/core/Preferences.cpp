@@ -1,5 +1,6 @@
 #include "engine/core/Preferences.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -78,6 +79,11 @@ void Preferences::SetInt(const std::string& key, int value) {
 }
 
 void Preferences::SetFloat(const std::string& key, float value) {
+    // The file has no form for NaN or infinity; one would make the whole store unreadable.
+    if (!std::isfinite(value)) {
+        _log.Error("Preference " + key + " was not set: its value is not a finite number.");
+        return;
+    }
     _ints.erase(key);
     _strings.erase(key);
     _floats[key] = value;

@@ -25,7 +25,7 @@ public:
     bool HasKey(const std::string& key) const;
 
     void SetInt(const std::string& key, int value);
-    void SetFloat(const std::string& key, float value);
+    void SetFloat(const std::string& key, float value);  // a NaN or infinity is refused and logged
     void SetString(const std::string& key, const std::string& value);
     void DeleteKey(const std::string& key);
     void DeleteAll();

@@ -1,0 +1,104 @@
+#include "engine/core/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/TestApplication.h"
+
+namespace {
+
+using engine::Preferences;
+
+struct PrefsFolder {
+    enginetest::TestApplication scratch;  // only for its fresh folder
+    std::filesystem::path dir = scratch.Dir() / "prefs";
+    engine::Log log;
+    PrefsFolder() { std::filesystem::create_directories(dir); }
+    void Write(const std::string& text) { std::ofstream(dir / Preferences::FileName) << text; }
+};
+
+TEST(Preferences, ValuesSurviveASaveAndReload) {
+    PrefsFolder f;
+    {
+        Preferences prefs(f.dir, f.log);
+        prefs.SetInt("Money", 1250);
+        prefs.SetFloat("Volume", 0.3f);
+        prefs.SetString("PlayerName", "Zoë \"the\" player");
+        prefs.SetInt("Changed", 1);
+        prefs.SetString("Changed", "now text");
+        prefs.SetInt("Gone", 5);
+        prefs.DeleteKey("Gone");
+        ASSERT_TRUE(prefs.Save());
+    }
+    Preferences prefs(f.dir, f.log);
+    EXPECT_EQ(prefs.GetInt("Money"), 1250);
+    EXPECT_EQ(prefs.GetFloat("Volume"), 0.3f) << "floats come back bit for bit";
+    EXPECT_EQ(prefs.GetString("PlayerName"), "Zoë \"the\" player");
+    EXPECT_EQ(prefs.GetString("Changed"), "now text");
+    EXPECT_EQ(prefs.GetInt("Changed", -1), -1) << "one type per key";
+    EXPECT_FALSE(prefs.HasKey("Gone"));
+    EXPECT_EQ(prefs.GetInt("Missing", 7), 7);
+    EXPECT_FALSE(std::filesystem::exists(prefs.FilePath().string() + ".tmp"));
+    EXPECT_TRUE(f.log.Errors().empty());
+}
+
+TEST(Preferences, BrokenFileIsMovedAsideAndTheStoreStartsEmpty) {
+    const char* broken[] = {"{not json", R"({"int": {"Money": "lots"}, "float": {}, "string": {}})",
+                            R"([1, 2])"};
+    for (const char* text : broken) {
+        SCOPED_TRACE(text);
+        PrefsFolder f;
+        f.Write(text);
+        Preferences prefs(f.dir, f.log);
+        EXPECT_FALSE(prefs.HasKey("Money"));
+        ASSERT_EQ(f.log.Errors().size(), 1u);
+        EXPECT_TRUE(f.log.Contains("kept as " + (f.dir / "prefs.json.broken").string()));
+        EXPECT_EQ(engine::ReadWholeFile(f.dir / "prefs.json.broken"), std::string(text));
+        EXPECT_FALSE(std::filesystem::exists(f.dir / Preferences::FileName));
+    }
+}
+
+TEST(Preferences, SecondBrokenFileDoesNotOverwriteTheFirst) {
+    PrefsFolder f;
+    f.Write("first");
+    { Preferences prefs(f.dir, f.log); }
+    f.Write("second");
+    { Preferences prefs(f.dir, f.log); }
+    EXPECT_EQ(engine::ReadWholeFile(f.dir / "prefs.json.broken"), std::string("first"));
+    EXPECT_EQ(engine::ReadWholeFile(f.dir / "prefs.json.broken-2"), std::string("second"));
+}
+
+TEST(Preferences, NonFiniteFloatIsRefusedSoTheFileStaysReadable) {
+    // A NaN would be written as null and make the whole store unreadable at the next start.
+    PrefsFolder f;
+    {
+        Preferences prefs(f.dir, f.log);
+        prefs.SetInt("Money", 10);
+        prefs.SetFloat("Sense", 1.5f);
+        prefs.SetFloat("Sense", std::nanf(""));
+        prefs.SetFloat("Other", INFINITY);
+        ASSERT_TRUE(prefs.Save());
+        EXPECT_EQ(prefs.GetFloat("Sense"), 1.5f);
+        EXPECT_EQ(f.log.Errors().size(), 2u);
+    }
+    Preferences prefs(f.dir, f.log);
+    EXPECT_EQ(prefs.GetInt("Money"), 10);
+    EXPECT_EQ(prefs.GetFloat("Sense"), 1.5f);
+    EXPECT_FALSE(prefs.HasKey("Other"));
+}
+
+TEST(Files, AtomicWriteReplacesWholeFilesAndFailsCleanly) {
+    PrefsFolder f;
+    const auto path = f.dir / "data.txt";
+    ASSERT_TRUE(engine::WriteFileAtomically(path, "one"));
+    ASSERT_TRUE(engine::WriteFileAtomically(path, "two"));
+    EXPECT_EQ(engine::ReadWholeFile(path), std::string("two"));
+    EXPECT_FALSE(engine::WriteFileAtomically(f.dir / "no" / "such" / "folder.txt", "x"));
+    EXPECT_FALSE(engine::ReadWholeFile(f.dir / "missing.txt"));
+}
+
+}  // namespace
