@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -33,6 +34,9 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     std::size_t left = bytes.size();
     while (left > 0) {
         const ssize_t written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
         if (written <= 0) {
             ::close(fd);
             ::unlink(temp.c_str());
@@ -41,7 +45,9 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         data += written;
         left -= static_cast<std::size_t>(written);
     }
-    if (::close(fd) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
+    // Flushed before the rename, or a crash could leave the new name on empty content.
+    const bool synced = ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !synced || std::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
