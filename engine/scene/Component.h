@@ -40,7 +40,8 @@ public:
     // the instantiation reports as an error of that template.
     virtual void Configure(const nlohmann::json& properties);
 
-    // Timed routines run on the frame loop and stop when the component is disabled or destroyed.
+    // Timed routines run on the frame loop and stop when the object is deactivated or destroyed;
+    // disabling the component alone leaves them running.
     RoutineId StartRoutine(Routine routine);
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
