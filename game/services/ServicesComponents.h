@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace game {
+
+// The component types of the services folder that content may name: "TextLocalization".
+void RegisterServicesComponents(engine::ComponentRegistry& registry);
+
+}  // namespace game
