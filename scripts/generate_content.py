@@ -1,0 +1,388 @@
+#!/usr/bin/env python3
+"""Writes the authored catalogue content under content/: the game data, the character model and
+main-menu templates, the shop catalogue and default ownership, the localisation table, the sprite
+sheets (emoji, animation icons, portraits, location pictures) and the nickname list. Run it from anywhere; the output is committed beside it. Standard library only."""
+
+import json
+from pathlib import Path
+
+CONTENT = Path(__file__).resolve().parent.parent / "content"
+
+# id order is the character id. (name, height in metres, body colour, head colour, accessory)
+CHARACTERS = [
+    ("Rex", 1.80, "#3C78D8", "#F1C9A5", "cap"),
+    ("Mia", 1.60, "#E06666", "#FFE0BD", "bow"),
+    ("Bolt", 1.40, "#F1C232", "#E0AC69", "antenna"),
+    ("Luna", 1.70, "#8E7CC3", "#F5D6C6", "halo"),
+    ("Titan", 2.60, "#666666", "#C68642", "helmet"),
+    ("Pip", 1.20, "#93C47D", "#FFDBAC", "propeller"),
+    ("Nova", 1.90, "#FF9900", "#8D5524", "visor"),
+    ("Ziggy", 1.50, "#D5A6BD", "#F1C27D", "mohawk"),
+    ("Grizzly", 2.40, "#783F04", "#A0522D", "ears"),
+    ("Coco", 1.30, "#B45F06", "#FFE0BD", "bow"),
+    ("Astro", 1.80, "#EEEEEE", "#F1C9A5", "helmet"),
+    ("Ember", 1.70, "#CC0000", "#E0AC69", "horns"),
+    ("Frost", 2.00, "#9FC5E8", "#F5F5FF", "crown"),
+    ("Pixel", 1.25, "#00FF99", "#FFDBAC", "cube"),
+    ("Rocky", 2.20, "#7F6000", "#C68642", "cap"),
+    ("Sunny", 1.60, "#FFD966", "#FFE0BD", "tophat"),
+    ("Shadow", 1.90, "#222222", "#555555", "visor"),
+    ("Bubbles", 1.35, "#6FA8DC", "#FFDBAC", "antenna"),
+    ("Goliath", 2.80, "#38761D", "#8D5524", "horns"),
+    ("Kiwi", 1.45, "#6AA84F", "#F1C27D", "propeller"),
+    ("Marble", 1.75, "#CCCCCC", "#F5D6C6", "halo"),
+    ("Jet", 1.85, "#0B5394", "#E0AC69", "visor"),
+    ("Willow", 2.10, "#B6D7A8", "#FFE0BD", "ears"),
+    ("Nugget", 1.20, "#E69138", "#FFDBAC", "cube"),
+    ("Blaze", 1.95, "#FF4500", "#C68642", "mohawk"),
+    ("Olive", 1.55, "#808000", "#F1C9A5", "bow"),
+    ("Tank", 2.50, "#4A5D23", "#A0522D", "helmet"),
+    ("Dot", 1.30, "#FF00FF", "#FFE0BD", "antenna"),
+    ("Echo", 1.80, "#45818E", "#F5D6C6", "tophat"),
+    ("Maple", 1.65, "#990000", "#FFDBAC", "ears"),
+    ("Spike", 1.50, "#674EA7", "#E0AC69", "mohawk"),
+    ("Orbit", 2.00, "#1C4587", "#F1C27D", "halo"),
+    ("Pebble", 1.40, "#999999", "#FFE0BD", "cap"),
+    ("Storm", 2.30, "#434343", "#8D5524", "crown"),
+    ("Juniper", 1.70, "#274E13", "#F5D6C6", "tophat"),
+    ("Scout", 1.60, "#A61C00", "#FFDBAC", "cap"),
+    ("Poppy", 1.50, "#EA9999", "#FFE0BD", "bow"),
+    ("Moss", 1.75, "#76A5AF", "#E0AC69", "ears"),
+    ("Atlas", 2.70, "#BF9000", "#C68642", "crown"),
+    ("Phantom", 1.90, "#D9D2E9", "#FFFFFF", "halo"),
+    ("Prism", 1.60, "#00FFFF", "#FFDBAC", "cube"),
+    ("Crown", 2.20, "#F1C232", "#F1C9A5", "crown"),
+]
+
+# Scene index -> (scene name, localised names en/ru/pt, picture colour). 1..8 are the portals' pool.
+LOCATIONS = [
+    (1, "Park", "Park", "Парк", "Parque", "#6AA84F"),
+    (2, "Beach", "Beach", "Пляж", "Praia", "#FFE599"),
+    (3, "City", "City", "Город", "Cidade", "#999999"),
+    (4, "Forest", "Forest", "Лес", "Floresta", "#274E13"),
+    (5, "Snow", "Snow Valley", "Снежная долина", "Vale Nevado", "#CFE2F3"),
+    (6, "Desert", "Desert", "Пустыня", "Deserto", "#F6B26B"),
+    (7, "Castle", "Castle", "Замок", "Castelo", "#8E7CC3"),
+    (8, "Space", "Space Station", "Космическая станция", "Estação Espacial", "#1C4587"),
+    (9, "Cinema", "Cinema", "Кинотеатр", "Cinema", "#660000"),
+]
+
+# Shop: id -> (price, required level). Free characters: 0 (the default), 35, 36, 37.
+CHARACTER_PRICES = {
+    0: (0, 0), 1: (150, 0), 2: (200, 0), 3: (300, 1), 4: (2500, 6), 5: (100, 0), 6: (500, 2),
+    7: (400, 1), 8: (1800, 5), 9: (250, 0), 10: (800, 3), 11: (600, 2), 12: (1200, 4), 13: (350, 1),
+    14: (1500, 5), 15: (450, 1), 16: (2000, 6), 17: (300, 1), 18: (5000, 10), 19: (500, 2),
+    20: (700, 3), 21: (900, 3), 22: (1400, 4), 23: (150, 0), 24: (1100, 4), 25: (600, 2),
+    26: (3000, 7), 27: (200, 0), 28: (1000, 3), 29: (800, 3), 30: (650, 2), 31: (2200, 6),
+    32: (400, 1), 33: (2800, 7), 34: (1300, 5), 35: (0, 0), 36: (0, 0), 37: (0, 0), 38: (4000, 9),
+    39: (3500, 8), 40: (3500, 8), 41: (4500, 10),
+}
+LOCATION_PRICES = {1: (0, 0), 2: (300, 0), 3: (500, 1), 4: (800, 2), 5: (1200, 3), 6: (1500, 4),
+                   7: (2000, 5), 8: (3000, 7)}
+
+EMOJI = [":)", ":D", ";)", "<3", "B)", ":'(", ">:(", ":O", "zZz", "\\o/", "+1", "-1", "LOL", "Hi!",
+         "GG", "?!", "!!", "...", "*", "$", "Wow", "Yay", "Boo", "Oops", "xD", ":P", "^_^", "T_T",
+         "OK", "No", "<*>", "100"]
+EMOJI_COLORS = ["#FFD966", "#F6B26B", "#FFE599", "#E06666", "#6FA8DC", "#9FC5E8", "#CC0000", "#FFF2CC"]
+
+ANIMATIONS = [("Wave", "#6FA8DC"), ("Dance", "#D5A6BD"), ("Clap", "#FFD966"), ("Laugh", "#F6B26B"),
+              ("Cheer", "#93C47D"), ("Bow", "#8E7CC3"), ("Sit", "#A2C4C9"), ("Jump", "#E06666")]
+
+ADJECTIVES = ["Brave", "Lucky", "Swift", "Happy", "Silent", "Clever", "Mighty", "Sunny", "Wild",
+              "Gentle", "Fuzzy", "Cosmic", "Golden", "Rapid", "Jolly", "Quiet", "Fierce", "Tiny",
+              "Noble", "Sleepy"]
+ANIMALS = ["Otter", "Fox", "Panda", "Tiger", "Falcon", "Koala", "Wolf", "Badger", "Lynx", "Raven",
+           "Moose", "Gecko"]
+EXTRA_NICKNAMES = ["Captain O'Malley", "Sir Wobble", "Lady Sparkle", "Doctor Jam", "Mister Pickles",
+                   "Professor Puddle", "Agent Maple", "Chef Noodle"]
+
+
+def color(hex_text, alpha=1.0):
+    h = hex_text.lstrip("#")
+    return [round(int(h[i:i + 2], 16) / 255, 3) for i in (0, 2, 4)] + [alpha]
+
+
+def write_json(relative, value, indent=4):
+    path = CONTENT / relative
+    path.parent.mkdir(parents=True, exist_ok=True)
+    text = json.dumps(value, indent=indent, ensure_ascii=False) if indent else \
+        json.dumps(value, separators=(",", ":"), ensure_ascii=False)
+    path.write_text(text + ("\n" if indent else ""), encoding="utf-8")
+
+
+def mesh(shape, size, offset, colour, skinned=False):
+    part = {"type": "MeshRenderer", "shape": shape, "size": [round(v, 3) for v in size],
+            "offset": [round(v, 3) for v in offset], "color": color(colour)}
+    if skinned:
+        part["skinned"] = True
+    return part
+
+
+def accessory(kind, top, head, colour):
+    """Parts that sit on or around the head; top is the height of the body's top."""
+    r = head / 2
+    centre = top - r
+    if kind == "cap":
+        return [mesh("cylinder", [head * 1.05, 0.08, head * 1.05], [0, top - 0.04, 0], colour),
+                mesh("box", [head * 0.6, 0.03, head * 0.4], [0, top - 0.07, r * 1.0], colour)]
+    if kind == "bow":
+        return [mesh("box", [head * 0.5, head * 0.2, 0.06], [r * 0.6, top - 0.05, 0], colour)]
+    if kind == "antenna":
+        return [mesh("cylinder", [0.03, 0.25, 0.03], [0, top + 0.1, 0], "#AAAAAA"),
+                mesh("sphere", [0.08, 0.08, 0.08], [0, top + 0.24, 0], colour)]
+    if kind == "halo":
+        return [mesh("cylinder", [head * 1.1, 0.02, head * 1.1], [0, top + 0.1, 0], "#FFE599")]
+    if kind == "helmet":
+        return [mesh("sphere", [head * 1.15, head * 0.8, head * 1.15], [0, centre + r * 0.25, 0], colour)]
+    if kind == "propeller":
+        return [mesh("cylinder", [0.03, 0.08, 0.03], [0, top + 0.02, 0], "#444444"),
+                mesh("box", [head * 1.2, 0.02, 0.06], [0, top + 0.06, 0], colour)]
+    if kind == "visor":
+        return [mesh("box", [head * 0.9, head * 0.22, 0.06], [0, centre + r * 0.1, r * 0.9], "#111111")]
+    if kind == "mohawk":
+        return [mesh("box", [0.06, head * 0.35, head * 0.8], [0, top + 0.02, 0], colour)]
+    if kind == "ears":
+        return [mesh("sphere", [head * 0.35] * 3, [-r * 0.8, top - 0.02, 0], colour),
+                mesh("sphere", [head * 0.35] * 3, [r * 0.8, top - 0.02, 0], colour)]
+    if kind == "horns":
+        return [mesh("cylinder", [0.05, head * 0.4, 0.05], [-r * 0.6, top + 0.02, 0], "#F3F3F3"),
+                mesh("cylinder", [0.05, head * 0.4, 0.05], [r * 0.6, top + 0.02, 0], "#F3F3F3")]
+    if kind == "crown":
+        return [mesh("cylinder", [head * 0.7, head * 0.3, head * 0.7], [0, top + 0.04, 0], "#F1C232")]
+    if kind == "tophat":
+        return [mesh("cylinder", [head * 1.1, 0.03, head * 1.1], [0, top - 0.02, 0], "#111111"),
+                mesh("cylinder", [head * 0.7, head * 0.5, head * 0.7], [0, top + head * 0.23, 0], "#111111")]
+    if kind == "cube":
+        return [mesh("box", [head * 0.4] * 3, [0, top + head * 0.1, 0], colour)]
+    raise ValueError(kind)
+
+
+def character_parts(height, body, skin, kind):
+    width = round(0.28 + height * 0.12, 3)  # bulkier as they grow
+    head = round(min(0.42, 0.22 + height * 0.06), 3)
+    parts = [mesh("capsule", [width, height, width], [0, height / 2, 0], body, skinned=True),
+             mesh("sphere", [head, head, head], [0, height - head / 2, width * 0.15], skin)]
+    return parts + accessory(kind, height, head, body)
+
+
+def rig(height):
+    return "Rig_Short" if height < 1.5 else "Rig_Tall" if height > 2.1 else "Rig_Normal"
+
+
+def characters():
+    entries = []
+    for name, height, body, skin, kind in CHARACTERS:
+        parts = character_parts(height, body, skin, kind)
+        write_json(f"templates/Char_{name}.json",
+                   {"name": f"Char_{name}", "children": [{"name": "Body", "components": parts}]})
+        write_json(f"templates/Dummy_{name}.json",
+                   {"name": f"Dummy_{name}",
+                    "children": [{"name": "Body", "rotation": [0, 180, 0], "components": parts},
+                                 {"name": "Stand", "components": [
+                                     mesh("cylinder", [1.0, 0.05, 1.0], [0, -0.025, 0], "#D9D9D9")]}]})
+        entries.append({"Image": name, "ModelTemplate": f"Char_{name}", "DummyTemplate": f"Dummy_{name}",
+                        "AnimatorAvatar": rig(height)})
+    return entries
+
+
+def game_data(character_entries):
+    write_json("resources/GameData.txt", {
+        "CharactersBaseSpeed": 3.0,
+        "CharactersMinHeight": 1.2,
+        "CharactersEqualSpeed": 4.0,
+        "SpriteSheets": ["Characters", "Location", "AnimIcon"],
+        "Characters": character_entries,
+        "Locations": [{"Image": f"Location_{i}", "SceneName": scene} for i, scene, *_ in LOCATIONS],
+        "AnimationIcons": [f"AnimIcon_{i}" for i in range(len(ANIMATIONS))],
+    })
+
+
+def sprites():
+    # Standalone sheets named after their sprite, so the sprite is found by name without a preload.
+    for name, label, c in (("Coin", "$", "#F1C232"), ("Exp", "XP", "#6FA8DC"), ("Random", "?", "#93C47D")):
+        write_json(f"sprites/{name}.json", {"sprites": [
+            {"name": name, "label": label, "color": color(c)},
+            {"name": f"{name}_Locked", "label": label, "color": color(c, 0.35)}]})
+    write_json("sprites/Emoji.json", {"sprites": [
+        {"name": f"Emoji_{i}", "label": label, "color": color(EMOJI_COLORS[i % len(EMOJI_COLORS)])}
+        for i, label in enumerate(EMOJI)]})
+    write_json("sprites/AnimIcon.json", {"sprites": [
+        {"name": f"AnimIcon_{i}", "label": label, "color": color(c)} for i, (label, c) in enumerate(ANIMATIONS)]})
+    write_json("sprites/Characters.json", {"sprites": [
+        {"name": name, "label": name, "color": color(body)} for name, _, body, _, _ in CHARACTERS]})
+    # Each picture has a greyed twin for entries that cannot be entered.
+    write_json("sprites/Location.json", {"sprites": [
+        sprite for i, _, en, _, _, c in LOCATIONS for sprite in (
+            {"name": f"Location_{i}", "label": en, "color": color(c)},
+            {"name": f"Location_{i}_Locked", "label": en, "color": color(c, 0.35)})]})
+
+
+def shop():
+    names = {i: c[0] for i, c in enumerate(CHARACTERS)}
+    write_json("resources/Shop data.txt", {
+        "Characters": [{"Id": i, "Price": p, "RequiredLevel": lvl, "Icon": names[i]}
+                       for i, (p, lvl) in sorted(CHARACTER_PRICES.items())],
+        "Locations": [{"Id": i, "Price": p, "RequiredLevel": lvl, "Icon": f"Location_{i}"}
+                      for i, (p, lvl) in sorted(LOCATION_PRICES.items())],
+    })
+    # The default and the free characters are owned from the start, all at rank 1, so the default
+    # character is listed first and the next acquisition ranks above them.
+    write_json("resources/CharStatesData.txt", {"ItemStates": [
+        {"Id": i, "IsBought": True, "BoughtRank": 1} for i in (0, 35, 36, 37)]}, indent=None)
+    write_json("resources/LocationStatesData.txt", {"ItemStates": [
+        {"Id": 1, "IsBought": True, "BoughtRank": 1}]}, indent=None)
+
+
+TEXTS = [
+    # Buttons
+    ("Apply", "Apply", "Применить", "Aplicar"),
+    ("Start", "Start", "Начать", "Começar"),
+    ("Play", "Play", "Играть", "Jogar"),
+    ("Buy", "Buy", "Купить", "Comprar"),
+    ("Close", "Close", "Закрыть", "Fechar"),
+    ("Back", "Back", "Назад", "Voltar"),
+    ("Exit", "Exit", "Выход", "Sair"),
+    ("Ok", "OK", "ОК", "OK"),
+    ("Cancel", "Cancel", "Отмена", "Cancelar"),
+    ("Yes", "Yes", "Да", "Sim"),
+    ("No", "No", "Нет", "Não"),
+    ("Accept", "Accept", "Принять", "Aceitar"),
+    ("Decline", "Decline", "Отклонить", "Recusar"),
+    ("Continue", "Continue", "Продолжить", "Continuar"),
+    ("Generate", "Generate", "Сгенерировать", "Gerar"),
+    ("Watch", "Watch", "Смотреть", "Assistir"),
+    ("Send", "Send", "Отправить", "Enviar"),
+    ("Join", "Join", "Присоединиться", "Entrar"),
+    ("Remove", "Remove", "Удалить", "Remover"),
+    ("Open", "Open", "Открыть", "Abrir"),
+    ("Spin", "Spin", "Крутить", "Girar"),
+    ("Later", "Later", "Позже", "Mais tarde"),
+    ("Rate", "Rate", "Оценить", "Avaliar"),
+    ("Retry", "Retry", "Повторить", "Tentar de novo"),
+    ("Enter", "Enter", "Войти", "Entrar"),
+    ("Sit", "Sit", "Сесть", "Sentar"),
+    ("Use", "Use", "Использовать", "Usar"),
+    ("GoToShop", "Go to shop", "В магазин", "Ir à loja"),
+    ("RandomLocation", "Random location", "Случайная локация", "Local aleatório"),
+    ("AddFriend", "Add friend", "Добавить в друзья", "Adicionar amigo"),
+    ("RemoveFriend", "Remove friend", "Удалить из друзей", "Remover amigo"),
+    ("GiveMoney", "Give money", "Подарить монеты", "Dar moedas"),
+    ("Mute", "Mute", "Заглушить", "Silenciar"),
+    ("Unmute", "Unmute", "Включить звук", "Ativar som"),
+    # Panel titles and captions
+    ("Level", "Level", "Уровень", "Nível"),
+    ("Lobby", "Locations", "Локации", "Locais"),
+    ("Settings", "Settings", "Настройки", "Configurações"),
+    ("Friends", "Friends", "Друзья", "Amigos"),
+    ("Character", "Character", "Персонаж", "Personagem"),
+    ("Characters", "Characters", "Персонажи", "Personagens"),
+    ("Locations", "Locations", "Локации", "Locais"),
+    ("Profile", "Profile", "Профиль", "Perfil"),
+    ("Shop", "Shop", "Магазин", "Loja"),
+    ("Privacy", "Privacy policy", "Политика конфиденциальности", "Política de privacidade"),
+    ("PrivacyText", "By playing you accept our privacy policy.",
+     "Играя, вы принимаете нашу политику конфиденциальности.",
+     "Ao jogar, você aceita a nossa política de privacidade."),
+    ("Loading", "Loading...", "Загрузка...", "Carregando..."),
+    ("Connecting", "Connecting...", "Подключение...", "Conectando..."),
+    ("Nickname", "Nickname", "Никнейм", "Apelido"),
+    ("EnterNickname", "Enter your nickname", "Введите никнейм", "Digite seu apelido"),
+    ("ChooseCharacter", "Choose a character", "Выберите персонажа", "Escolha um personagem"),
+    ("Owned", "Owned", "Куплено", "Adquirido"),
+    ("ForSale", "For sale", "В продаже", "À venda"),
+    ("Price", "Price", "Цена", "Preço"),
+    ("Free", "Free", "Бесплатно", "Grátis"),
+    ("RequiredLevel", "Required level", "Нужен уровень", "Nível necessário"),
+    ("Coins", "Coins", "Монеты", "Moedas"),
+    ("Experience", "Experience", "Опыт", "Experiência"),
+    ("MasterVolume", "Volume", "Громкость", "Volume"),
+    ("AnimationSound", "Animation sounds", "Звуки анимаций", "Sons das animações"),
+    ("Sensitivity", "Camera sensitivity", "Чувствительность камеры", "Sensibilidade da câmera"),
+    ("Players", "Players", "Игроки", "Jogadores"),
+    ("PlayersList", "Players in the room", "Игроки в комнате", "Jogadores na sala"),
+    ("Chat", "Chat", "Чат", "Chat"),
+    ("TypeMessage", "Type a message...", "Введите сообщение...", "Digite uma mensagem..."),
+    ("Emoji", "Emoji", "Эмодзи", "Emojis"),
+    ("Animations", "Animations", "Анимации", "Animações"),
+    ("Online", "Online", "В сети", "Online"),
+    ("Offline", "Offline", "Не в сети", "Offline"),
+    ("NoFriends", "You have no friends yet", "У вас пока нет друзей", "Você ainda não tem amigos"),
+    # Messages and warnings
+    ("NotEnoughMoney", "Not enough money", "Недостаточно монет", "Moedas insuficientes"),
+    ("NotEnoughLevel", "Your level is too low", "Слишком низкий уровень", "Seu nível é muito baixo"),
+    ("NoMoneyOffer", "Watch a video to get coins", "Посмотрите видео и получите монеты",
+     "Assista a um vídeo e ganhe moedas"),
+    ("NoConnection", "No connection", "Нет подключения", "Sem conexão"),
+    ("CheckConnection", "Check your internet connection", "Проверьте подключение к интернету",
+     "Verifique sua conexão com a internet"),
+    ("AdTimeout", "The video is not ready. Try again later.", "Видео не готово. Попробуйте позже.",
+     "O vídeo não está pronto. Tente mais tarde."),
+    ("BuyLocation", "Buy this location?", "Купить эту локацию?", "Comprar este local?"),
+    ("BuyCharacter", "Buy this character?", "Купить этого персонажа?", "Comprar este personagem?"),
+    ("NewLevel", "New level!", "Новый уровень!", "Novo nível!"),
+    ("NewItems", "New items in the shop", "Новые товары в магазине", "Novos itens na loja"),
+    ("NewCharacters", "New characters", "Новые персонажи", "Novos personagens"),
+    ("NewLocations", "New locations", "Новые локации", "Novos locais"),
+    ("FriendRequest", "wants to be your friend", "хочет добавить вас в друзья", "quer ser seu amigo"),
+    ("FriendRequestSent", "Send a friend request to", "Отправить запрос в друзья игроку",
+     "Enviar pedido de amizade para"),
+    ("FriendAdded", "is now your friend", "теперь ваш друг", "agora é seu amigo"),
+    ("MoneyTransferQuestion", "Give money to", "Подарить монеты игроку", "Dar moedas para"),
+    ("MoneyReceived", "gave you money", "подарил вам монеты", "te deu moedas"),
+    ("Amount", "Amount", "Сумма", "Quantia"),
+    ("Portal", "Portal", "Портал", "Portal"),
+    ("PortalQuestion", "Go through the portal?", "Пройти через портал?", "Atravessar o portal?"),
+    ("PortalWaiting", "The portal will take you soon", "Портал скоро перенесёт вас", "O portal vai te levar em breve"),
+    ("CinemaTicket", "Cinema ticket", "Билет в кино", "Ingresso de cinema"),
+    ("BuyTicket", "Buy a ticket", "Купить билет", "Comprar ingresso"),
+    ("NoTicket", "You need a ticket", "Нужен билет", "Você precisa de um ingresso"),
+    ("CinemaExit", "Leave the cinema?", "Покинуть кинотеатр?", "Sair do cinema?"),
+    ("FlagGame", "Flag game", "Захват флага", "Captura da bandeira"),
+    ("FlagPlayers", "Players", "Игроки", "Jogadores"),
+    ("FlagWaiting", "Game starts in", "Игра начнётся через", "O jogo começa em"),
+    ("FlagTime", "Flag time", "Время с флагом", "Tempo com a bandeira"),
+    ("Winner", "Winner", "Победитель", "Vencedor"),
+    ("Reward", "Reward", "Награда", "Recompensa"),
+    ("Lootbox", "Lootbox", "Сундук", "Baú"),
+    ("Lootboxes", "Lootboxes", "Сундуки", "Baús"),
+    ("Prize", "Your prize", "Ваш приз", "Seu prêmio"),
+    ("Roulette", "Prize roulette", "Рулетка призов", "Roleta de prêmios"),
+    ("ExpBoost", "Double experience", "Двойной опыт", "Experiência em dobro"),
+    ("CoinsBoost", "Double coins", "Двойные монеты", "Moedas em dobro"),
+    ("BoostOffer", "Watch a video to get a boost", "Посмотрите видео и получите бонус",
+     "Assista a um vídeo e ganhe um bônus"),
+    ("RateUs", "Do you like the game?", "Вам нравится игра?", "Você gosta do jogo?"),
+    ("RateUsText", "Please rate us in the store", "Пожалуйста, оцените нас в магазине",
+     "Por favor, avalie-nos na loja"),
+    ("Voice", "Voice", "Голос", "Voz"),
+    ("HoldToTalk", "Hold to talk", "Удерживайте, чтобы говорить", "Segure para falar"),
+]
+
+
+def localisation():
+    items = [{"Name": n, "EnText": en, "RuText": ru, "PortuText": pt} for n, en, ru, pt in TEXTS]
+    items += [{"Name": scene, "EnText": en, "RuText": ru, "PortuText": pt} for _, scene, en, ru, pt, _ in LOCATIONS]
+    names = [i["Name"] for i in items]
+    assert len(names) == len(set(names)), "duplicate localisation names"
+    # The JSON writer's indented form: four spaces, keys in field order, UTF-8 as is.
+    (CONTENT / "resources").mkdir(parents=True, exist_ok=True)
+    (CONTENT / "resources/LocalizationData.txt").write_text(
+        json.dumps({"LocalizationItems": items}, indent=4, ensure_ascii=False), encoding="utf-8")
+
+
+def nicknames():
+    names = [f"{a} {b}" for a in ADJECTIVES for b in ANIMALS[:6]] + EXTRA_NICKNAMES
+    assert len(names) >= 100 and len(set(names)) == len(names)
+    (CONTENT / "resources/Nicknames.txt").write_text("\n".join(names) + "\n", encoding="utf-8")
+
+
+def main():
+    game_data(characters())
+    sprites()
+    shop()
+    localisation()
+    nicknames()
+
+
+if __name__ == "__main__":
+    main()
