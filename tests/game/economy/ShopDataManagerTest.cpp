@@ -67,6 +67,17 @@ TEST(ShopDataManager, FirstStartCopiesTheDefaultsByteForByte) {
     EXPECT_TRUE(app->GetLog().Errors().empty());
 }
 
+TEST(ShopDataManager, ShippedContentDefaultsAreCopiedUnchanged) {
+    StoreTestApp app;  // the real content folder
+    ShopDataManager& shop = ShopDataManager::Of(*app);
+    for (const char* name : {"CharStatesData", "LocationStatesData"}) {
+        EXPECT_EQ(app.ReadData(std::string(name) + ".txt"), app->Content().TextResource(name).value_or("?"))
+            << name;
+    }
+    EXPECT_FALSE(shop.GetAvailableLocationsList().empty()) << "at least one location is owned from the start";
+    EXPECT_TRUE(app->GetLog().Errors().empty());
+}
+
 TEST(ShopDataManager, OwnedItemAgainWritesNothingButLocationsStillNotify) {
     ShopApp app;
     ShopDataManager& shop = app.Shop();
