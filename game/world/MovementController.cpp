@@ -1,0 +1,215 @@
+#include "game/world/MovementController.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Application.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/core/Linker.h"
+#include "game/world/CharAnimController.h"
+
+namespace game {
+
+namespace {
+constexpr glm::vec3 NoFloor{0.0f};
+
+engine::LayerMask ReadLayers(const nlohmann::json& layers) {
+    engine::LayerMask mask = 0;
+    for (const auto& layer : layers) {
+        mask |= engine::LayerBit(layer.get<int>());
+    }
+    return mask;
+}
+}  // namespace
+
+void MovementController::Configure(const nlohmann::json& properties) {
+    _rotSpeed = properties.value("rotSpeed", _rotSpeed);
+    _floorOffsetY = properties.value("floorOffsetY", _floorOffsetY);
+    if (properties.contains("groundCheck")) {
+        _groundCheck = ReadLayers(properties.at("groundCheck"));
+    }
+    _rayCastLength = properties.value("rayCastLength", _rayCastLength);
+    _rayCastWidth = properties.value("rayCastWidth", _rayCastWidth);
+    _jumpPower = properties.value("jumpPower", _jumpPower);
+    _moveSpeed = properties.value("moveSpeed", _moveSpeed);
+}
+
+void MovementController::Awake() {
+    for (const auto& component : Object().Components()) {
+        auto* collider = dynamic_cast<engine::Collider*>(component.get());
+        if (!collider) {
+            continue;
+        }
+        if (collider->IsTrigger() && !_triggerColl) {
+            _triggerColl = collider;
+        } else if (!collider->IsTrigger() && !_ownColl) {
+            _ownColl = collider;
+        }
+    }
+}
+
+engine::Rigidbody* MovementController::Rig() {
+    if (!_rig) {
+        _rig = Object().GetComponent<engine::Rigidbody>();
+    }
+    return _rig;
+}
+
+CharAnimController* MovementController::Anim() {
+    if (!_anim) {
+        _anim = Object().GetComponent<CharAnimController>();
+    }
+    return _anim;
+}
+
+glm::vec3 MovementController::FloorRaycast(float offsetX, float offsetZ, float length) const {
+    const glm::vec3 origin = GetTransform().TransformPoint({offsetX, 1.0f, offsetZ});
+    const auto hit = engine::PhysicsWorld::Of(App()).Raycast(origin, {0, -1, 0}, length, _groundCheck,
+                                                             engine::TriggerInteraction::Ignore);
+    return hit ? hit->point : NoFloor;
+}
+
+bool MovementController::HasFloorBelow() const {
+    return FloorRaycast(0, 0, _rayCastLength) != NoFloor;
+}
+
+glm::vec3 MovementController::FindFloor() {
+    _combinedRayCast = FloorRaycast(0, 0, _rayCastLength);
+    const glm::vec2 offsets[] = {
+        {_rayCastWidth, 0}, {-_rayCastWidth, 0}, {0, _rayCastWidth}, {0, -_rayCastWidth}};
+    int count = 0;
+    for (const glm::vec2& offset : offsets) {
+        const glm::vec3 hit = FloorRaycast(offset.x, offset.y, _rayCastLength);
+        if (hit != NoFloor) {
+            _combinedRayCast += hit;
+            ++count;
+        }
+    }
+    return _combinedRayCast / static_cast<float>(count + 1);
+}
+
+bool MovementController::IsGrounded() {
+    const bool grounded = HasFloorBelow();
+    if (auto* anim = Anim()) {
+        anim->SetGrounded(grounded);
+    }
+    return grounded;
+}
+
+void MovementController::NormalMove(float horizontal, float vertical) {
+    if (_isJump || _isSeat) {
+        return;
+    }
+    if (_isControlsDisabled) {
+        horizontal = 0;
+        vertical = 0;
+    }
+    // Without a camera (a bot, a headless scene) the world axes stand in for the camera's.
+    glm::vec3 forward{0, 0, 1};
+    glm::vec3 right{1, 0, 0};
+    const Linker* linker = Linker::Instance(App());
+    if (const engine::Transform* cam = linker ? linker->CameraTransform() : nullptr) {
+        forward = cam->Forward();
+        right = cam->Right();
+    }
+    glm::vec3 d = forward * vertical + right * horizontal;
+    const float length = glm::length(d);
+    d = length > 1e-5f ? d / length : glm::vec3(0.0f);
+    // The vertical part goes after normalising, so a pitched camera shortens the forward walk.
+    _moveDirection = {d.x, 0.0f, d.z};
+    _currentSpeed = glm::length(d) * _moveSpeed;
+    Turn(App().Time().deltaTime);
+    if (auto* anim = Anim()) {
+        anim->SetSpeed(_currentSpeed);
+    }
+}
+
+void MovementController::Turn(float dt) {
+    if (_moveDirection == glm::vec3(0.0f)) {
+        return;
+    }
+    engine::Transform& t = GetTransform();
+    const glm::quat target = glm::quatLookAtLH(glm::normalize(_moveDirection), glm::vec3(0, 1, 0));
+    t.SetRotation(glm::slerp(t.Rotation(), target, glm::clamp(_rotSpeed * dt, 0.0f, 1.0f)));
+}
+
+void MovementController::Stop() {
+    _currentSpeed = 0;
+    if (auto* anim = Anim()) {
+        anim->SetSpeed(0);
+    }
+}
+
+void MovementController::Jump() {
+    // Seated avatars are refused too: the jump speed would otherwise wait and fire on standing up.
+    if (_isSeat || _isControlsDisabled || !IsGrounded()) {
+        return;
+    }
+    _isJump = true;
+    if (auto* anim = Anim()) {
+        anim->Jump();
+    }
+    _gravity.y = _jumpPower;
+}
+
+void MovementController::Seat(bool seat) {
+    _isSeat = seat;
+    if (_ownColl) {
+        _ownColl->SetEnabled(!seat);
+    }
+    if (_triggerColl) {
+        _triggerColl->SetEnabled(!seat);
+    }
+    if (auto* rig = Rig()) {
+        rig->SetKinematic(seat);
+    }
+}
+
+void MovementController::SetNormalMoveSpeed(float charHeight) {
+    const Linker* linker = Linker::Instance(App());
+    if (!linker) {
+        return;
+    }
+    const GameData& data = linker->GameDataAsset();
+    if (data.CharactersMinHeight <= 0) {
+        App().GetLog().Error("CharactersMinHeight of the game data must be above 0.");
+        return;
+    }
+    _moveSpeed = data.CharactersBaseSpeed * (charHeight / data.CharactersMinHeight);
+}
+
+void MovementController::SetEqualMoveSpeed() {
+    if (const Linker* linker = Linker::Instance(App())) {
+        _moveSpeed = linker->GameDataAsset().CharactersEqualSpeed;
+    }
+}
+
+void MovementController::OnJumpAnimationEnd() {
+    _isJump = false;
+    if (auto* anim = Anim()) {
+        anim->ApplyRootMotion(false);
+    }
+}
+
+void MovementController::FixedUpdate(float dt) {
+    engine::Rigidbody* rig = Rig();
+    if (_isSeat || !rig) {
+        return;
+    }
+    const bool floorInReach = HasFloorBelow();
+    if (!floorInReach) {
+        _gravity.y += engine::PhysicsWorld::Of(App()).Gravity().y * dt;
+    }
+    rig->SetVelocity(_moveDirection * _currentSpeed + _gravity);
+    const glm::vec3 position = rig->Position();
+    const glm::vec3 target{position.x, FindFloor().y + _floorOffsetY, position.z};
+    if (!floorInReach || target == position || rig->Velocity().y > 0) {
+        return;
+    }
+    rig->MovePosition(target);
+    _gravity.y = 0;
+}
+
+}  // namespace game

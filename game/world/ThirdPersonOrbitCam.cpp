@@ -1,0 +1,132 @@
+#include "game/world/ThirdPersonOrbitCam.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Application.h"
+#include "engine/input/InputState.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/core/Linker.h"
+#include "game/core/PlayerData.h"
+
+namespace game {
+
+namespace {
+glm::vec3 ReadVec3(const nlohmann::json& value) {
+    return {value.at(0).get<float>(), value.at(1).get<float>(), value.at(2).get<float>()};
+}
+
+constexpr float PullInStep = 0.5f;  // metres the camera comes in per blocked try
+}  // namespace
+
+void ThirdPersonOrbitCam::Configure(const nlohmann::json& properties) {
+    if (properties.contains("pivotOffset")) {
+        pivotOffset = ReadVec3(properties.at("pivotOffset"));
+    }
+    if (properties.contains("camOffset")) {
+        camOffset = ReadVec3(properties.at("camOffset"));
+    }
+    smooth = properties.value("smooth", smooth);
+    horizontalAimingSpeed = properties.value("horizontalAimingSpeed", horizontalAimingSpeed);
+    verticalAimingSpeed = properties.value("verticalAimingSpeed", verticalAimingSpeed);
+    maxVerticalAngle = properties.value("maxVerticalAngle", maxVerticalAngle);
+    minVerticalAngle = properties.value("minVerticalAngle", minVerticalAngle);
+    sprintFOV = properties.value("sprintFOV", sprintFOV);
+    if (properties.contains("visibilityLayers")) {
+        _visibilityLayers = 0;
+        for (const auto& layer : properties.at("visibilityLayers")) {
+            _visibilityLayers |= engine::LayerBit(layer.get<int>());
+        }
+    }
+}
+
+void ThirdPersonOrbitCam::Awake() {
+    if (Linker* linker = Linker::Instance(App())) {
+        linker->SetCam(*this);
+    }
+}
+
+engine::Transform* ThirdPersonOrbitCam::Player() const {
+    if (_player) {
+        return _player.Get();
+    }
+    const Linker* linker = App().Services().Get<Linker>();
+    return linker ? linker->PlayerTransform() : nullptr;
+}
+
+void ThirdPersonOrbitCam::Init() {
+    _inited = true;
+    cam = &GetTransform();
+    _camComponent = Object().GetComponent<engine::Camera>();
+    const glm::vec3 playerPosition = Player() ? Player()->Position() : cam->Position();
+    relCameraPos = cam->Position() - playerPosition;
+    relCameraPosMag = glm::length(relCameraPos) - 0.5f;
+    smoothPivotOffset = pivotOffset;
+    smoothCamOffset = camOffset;
+    defaultFOV = _camComponent ? _camComponent->fieldOfView : defaultFOV;
+}
+
+void ThirdPersonOrbitCam::ApplyLook(float dt) {
+    const engine::InputState& input = engine::InputState::Of(App());
+    const float multi = PlayerData::Of(App()).LookSenseMulti();
+    angleH += std::clamp(input.GetAxis("HorizontalLook"), -1.0f, 1.0f) * horizontalAimingSpeed * dt * multi;
+    angleV += std::clamp(input.GetAxis("VerticalLook"), -1.0f, 1.0f) * verticalAimingSpeed * dt * multi;
+}
+
+void ThirdPersonOrbitCam::LateUpdate(float dt) {
+    engine::Transform* player = Player();
+    if (!_inited || !player) {
+        return;
+    }
+    ApplyLook(dt);
+    angleV = std::clamp(angleV, minVerticalAngle, maxVerticalAngle);
+    const glm::quat aim = engine::EulerDegrees(-angleV, angleH, 0);
+    const glm::quat yaw = engine::EulerDegrees(0, angleH, 0);
+    cam->SetRotation(aim);
+
+    targetPivotOffset = pivotOffset;
+    targetCamOffset = camOffset;
+    targetFOV = _sprint ? sprintFOV : defaultFOV;
+    if (_camComponent) {
+        _camComponent->fieldOfView += (targetFOV - _camComponent->fieldOfView) * std::clamp(dt, 0.0f, 1.0f);
+    }
+
+    const glm::vec3 base = player->Position() + yaw * targetPivotOffset;
+    // The nearest clear distance wins; with none clear the full distance stays. z = 0 is never tried.
+    for (float z = targetCamOffset.z; z < 0; z += PullInStep) {
+        if (IsVisibleFrom(base + aim * glm::vec3(targetCamOffset.x, targetCamOffset.y, z))) {
+            targetCamOffset.z = z;
+            break;
+        }
+    }
+
+    const float t = std::clamp(smooth * dt, 0.0f, 1.0f);
+    smoothPivotOffset += (targetPivotOffset - smoothPivotOffset) * t;
+    smoothCamOffset += (targetCamOffset - smoothCamOffset) * t;
+    cam->SetPosition(player->Position() + yaw * smoothPivotOffset + aim * smoothCamOffset);
+}
+
+bool ThirdPersonOrbitCam::IsVisibleFrom(const glm::vec3& candidate) {
+    const glm::vec3 playerPosition = Player()->Position();
+    return RayIsClear(candidate, playerPosition) && RayIsClear(playerPosition, candidate);
+}
+
+bool ThirdPersonOrbitCam::RayIsClear(const glm::vec3& from, const glm::vec3& to) {
+    const auto hit =
+        engine::PhysicsWorld::Of(App()).Raycast(from, to - from, relCameraPosMag, _visibilityLayers);
+    return !hit || hit->collider->IsTrigger() || IsPlayerCollider(hit->collider->Object());
+}
+
+bool ThirdPersonOrbitCam::IsPlayerCollider(const engine::GameObject& object) const {
+    const engine::Transform* player = Player();
+    for (const engine::Transform* t = &object.GetTransform(); t; t = t->Parent()) {
+        if (t == player) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace game
