@@ -37,6 +37,7 @@ void Collider::Configure(const nlohmann::json& p) {
     if (p.contains("center")) {
         _center = ReadVec3(p["center"]);
     }
+    GeometryChanged();
 }
 
 void Collider::OnEnable() {

@@ -173,7 +173,9 @@ struct PhysicsWorld::Impl {
         matrix.fill(AllLayers);
     }
     ~Impl() {
+        // Whatever is still registered goes without a word to its components, which may be gone.
         for (auto& object : objects) {
+            object->rigidbody = nullptr;
             Teardown(*object);
         }
     }

@@ -18,7 +18,8 @@ class Rigidbody;
 
 // The rigid-body simulation of one application. It advances by exactly one step per fixed step of the
 // frame loop (after the components' FixedUpdate), then writes the dynamic bodies back to their
-// transforms and delivers trigger enter/exit and collision enter to every component of both objects.
+// transforms and delivers trigger enter/exit and collision enter to every component of both objects,
+// enabled or not. Static geometry meets nothing static; a trigger needs a body on one side.
 // Queries see transforms as they were at the start of the current frame phase (frame or fixed step);
 // SyncTransforms makes them see code moves made since.
 class PhysicsWorld final : public IFrameSystem {

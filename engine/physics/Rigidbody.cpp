@@ -152,6 +152,7 @@ void Rigidbody::Configure(const nlohmann::json& p) {
             _constraints |= ReadConstraint(name.get<std::string>());
         }
     }
+    Changed();
 }
 
 void Rigidbody::OnEnable() {

@@ -58,6 +58,21 @@ TEST(PhysicsWorld, RaycastDownHitsFloorByMaskAndDistance) {
     }
 }
 
+TEST(PhysicsWorld, RayStartingInsideAColliderDoesNotHitIt) {
+    TestApplication app;
+    app->CreateObject("Box").AddComponent<engine::BoxCollider>().SetSize({2, 2, 2});
+    auto& sphere = app->CreateObject("Sphere");
+    sphere.GetTransform().SetPosition({10, 0, 0});
+    sphere.AddComponent<engine::SphereCollider>();
+    auto& capsule = app->CreateObject("Capsule");
+    capsule.GetTransform().SetPosition({20, 0, 0});
+    capsule.AddComponent<engine::CapsuleCollider>();
+    for (const float x : {0.0f, 10.0f, 20.0f}) {
+        SCOPED_TRACE(x);
+        EXPECT_FALSE(PhysicsWorld::Of(*app).Raycast({x, 0.2f, 0}, {0, -1, 0}, 5));
+    }
+}
+
 TEST(PhysicsWorld, RaycastIgnoringTriggersPassesThroughTriggerVolume) {
     TestApplication app;
     auto& floor = MakeFloor(*app);

@@ -110,6 +110,16 @@ TEST(PhysicsTrigger, TriggerVolumeOfABodyMeetsStaticTrigger) {
     EXPECT_EQ(s.walkerLog->events, std::vector<std::string>{"enter:Portal"});
 }
 
+TEST(PhysicsTrigger, SwitchingKinematicInsideKeepsTheOverlap) {
+    TriggerScene s;
+    s.WalkInside();
+    s.walker->SetKinematic(true);
+    s.app.Frames(5, PhysicsStep);
+    s.walker->SetKinematic(false);
+    s.app.Frames(5, PhysicsStep);
+    EXPECT_EQ(s.portalLog->events, std::vector<std::string>{"enter:Walker"});
+}
+
 TEST(PhysicsTrigger, StaticGeometryNeverTriggers) {
     TriggerScene s;
     auto& crate = s.app->CreateObject("Crate");
