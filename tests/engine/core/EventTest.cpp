@@ -92,4 +92,26 @@ TEST(Event, ScopedConnectionDisconnectsOnDestruction) {
     EXPECT_EQ(calls, 1);
 }
 
+// Guards against an owner subscribed several times that unsubscribes once per call being called
+// fewer times and staying subscribed.
+TEST(Event, OwnerUnsubscribingOncePerCallIsCalledForEachSubscription) {
+    engine::Event<> event;
+    int owner = 0;
+    int other = 0;
+    int calls = 0;
+    int otherCalls = 0;
+    const auto unsubscribeOnce = [&] {
+        ++calls;
+        event.RemoveOne(&owner);
+    };
+    event.Add(&owner, unsubscribeOnce);
+    event.Add(&other, [&] { ++otherCalls; });
+    event.Add(&owner, unsubscribeOnce);
+    event.Add(&owner, unsubscribeOnce);
+    event.Invoke();
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(otherCalls, 1);
+    EXPECT_EQ(event.Count(), 1u) << "only the other owner is left";
+}
+
 }  // namespace
