@@ -58,17 +58,11 @@ GameObject* Application::InstantiateJson(const nlohmann::json& definition, const
     if (position) {
         placed["position"] = {position->x, position->y, position->z};
     }
-    GameObject* root = nullptr;
+    ObjectBuilder builder(*this, sourceName);
     if (rotation) {
-        placed.erase("rotation");
-        root = ObjectBuilder(*this, sourceName).Build(placed, parent);
-        if (root) {
-            root->GetTransform().SetLocalRotation(*rotation);
-        }
-    } else {
-        root = ObjectBuilder(*this, sourceName).Build(placed, parent);
+        builder.SetRootRotation(*rotation);
     }
-    return root;
+    return builder.Build(placed, parent);
 }
 
 void Application::RegisterComponent(Component& component) {

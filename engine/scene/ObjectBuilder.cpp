@@ -73,6 +73,9 @@ GameObject* ObjectBuilder::BuildTree(const nlohmann::json& rawDefinition, Transf
         const glm::vec3 e = ReadVec3(definition["rotation"]);
         transform.SetLocalRotation(EulerDegrees(e.x, e.y, e.z));
     }
+    if (depth == 0 && _rootRotation) {
+        transform.SetLocalRotation(*_rootRotation);
+    }
     if (definition.contains("scale")) {
         transform.SetLocalScale(ReadVec3(definition["scale"]));
     }

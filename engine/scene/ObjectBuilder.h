@@ -1,6 +1,8 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@ public:
 
     // Nothing when the definition is malformed; errors go to the log and nothing half-built stays.
     GameObject* Build(const nlohmann::json& definition, Transform* parent);
+    // Replaces the root's authored rotation, so the tree wakes already turned.
+    void SetRootRotation(const glm::quat& rotation) { _rootRotation = rotation; }
 
 private:
     GameObject* BuildTree(const nlohmann::json& definition, Transform* parent, int depth);
@@ -33,6 +37,7 @@ private:
     Application& _app;
     std::string _source;
     std::vector<GameObject*> _built;
+    std::optional<glm::quat> _rootRotation;
 };
 
 }  // namespace engine

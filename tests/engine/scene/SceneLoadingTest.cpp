@@ -100,6 +100,23 @@ TEST(TemplateInstantiation, BuildsTreesWithInheritanceOverridesAndPlacement) {
     EXPECT_EQ(big->FindChild("Leaves")->GetComponent<Counter>()->value, 2);
 }
 
+TEST(TemplateInstantiation, GivenRotationIsInPlaceWhenTheTreeWakes) {
+    // Regression guard: the rotation used to be applied only after Awake and OnEnable had run.
+    struct Facing : engine::Component {
+        glm::vec3 forwardAtAwake{0.0f};
+        void Awake() override { forwardAtAwake = GetTransform().Forward(); }
+    };
+    ContentScene s;
+    s.app->ComponentTypes().Register<Facing>("Facing");
+    const auto definition =
+        nlohmann::json::parse(R"({"rotation": [0, 45, 0], "components": [{"type": "Facing"}]})");
+    auto* object = s.app->InstantiateJson(definition, "facing", std::nullopt, engine::EulerDegrees(0, 90, 0));
+    ASSERT_NE(object, nullptr);
+    const glm::vec3 forward = object->GetComponent<Facing>()->forwardAtAwake;
+    EXPECT_NEAR(forward.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(forward.z, 0.0f, 1e-5f);
+}
+
 TEST(TemplateInstantiation, FailureLogsAndLeavesNothingHalfBuilt) {
     ContentScene s;
     WriteContent(s.app, "templates/Broken.json",
