@@ -1,19 +1,26 @@
 #include "game/core/GameClient.h"
 
+#include "engine/animation/AnimationComponents.h"
+#include "engine/animation/StateMachineBehaviour.h"
 #include "engine/core/Format.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/core/CoreComponents.h"
 #include "game/core/PlayerData.h"
 #include "game/net/NetComponents.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkObjects.h"
 #include "game/net/RelayLink.h"
+#include "game/world/WorldComponents.h"
 
 namespace game {
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
     engine::RegisterRenderComponents(registry);
     engine::RegisterPhysicsComponents(registry);
+    engine::RegisterAnimationComponents(registry);
+    RegisterCoreComponents(registry);
+    RegisterWorldComponents(registry);
     registry.Register<NetworkManager>("NetworkManager");
     RegisterNetComponents(registry);
 }
@@ -28,6 +35,7 @@ GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {
     config.isEditor = _options.isEditor;
     _app = std::make_unique<engine::Application>(std::move(config));
     RegisterGameComponents(_app->ComponentTypes());
+    RegisterWorldBehaviours(engine::StateMachineBehaviourTypes::Of(*_app));
     if (_options.makeTransport) {
         auto& app = *_app;
         auto& link = app.Services().Owned<RelayLink>(

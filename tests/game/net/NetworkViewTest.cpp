@@ -195,10 +195,13 @@ TEST(NetworkView, LeavingPlayersObjectsDisappearFromTheOthers) {
     Meeting m;
     ASSERT_NO_FATAL_FAILURE(m.SetUp());
     const int viewId = m.mine->ViewId();
+    const int leaver = Net(m.owner).LocalActorNumber();
     Net(m.owner).Client()->LeaveRoom();
     ASSERT_TRUE(m.h.StepUntil([&] { return Objects(m.other).Find(viewId) == nullptr; }));
     m.h.Step();
-    EXPECT_EQ(m.other.App().FindObjectsOfType<NetworkView>().size(), 0u);
+    for (NetworkView* view : m.other.App().FindObjectsOfType<NetworkView>()) {
+        EXPECT_NE(view->OwnerActor(), leaver) << "every object of the leaver goes";
+    }
     EXPECT_EQ(m.owner.App().FindObjectsOfType<NetworkView>().size(), 0u)
         << "out of the room, its objects are gone on the leaver's side too";
 }
