@@ -62,7 +62,14 @@ GameObject* Application::InstantiateJson(const nlohmann::json& definition, const
     if (rotation) {
         builder.SetRootRotation(*rotation);
     }
-    return builder.Build(placed, parent);
+    ++_deferDestroy;
+    GameObject* root = builder.Build(placed, parent);
+    --_deferDestroy;
+    const bool destroyedItself = root && root->_destroyPending;
+    if (!_inFrame && _deferDestroy == 0) {
+        DestroyPendingObjects();
+    }
+    return destroyedItself ? nullptr : root;
 }
 
 void Application::RegisterComponent(Component& component) {
@@ -75,7 +82,7 @@ void Application::Destroy(GameObject& object) {
     for (GameObject* o : tree) {
         o->_destroyPending = true;
     }
-    if (!_inFrame) {
+    if (!_inFrame && _deferDestroy == 0) {
         DestroyNow(object);
     }
 }
@@ -171,12 +178,17 @@ void Application::LoadSceneNow(int sceneIndex) {
     _activeScene = sceneIndex;
     _activeSceneHandle = ++_nextSceneHandle;
     const std::string source = "scene " + std::to_string(sceneIndex);
+    ++_deferDestroy;
     if (scene->contains("objects")) {
         for (const auto& definition : (*scene)["objects"]) {
             ObjectBuilder(*this, source).Build(definition, nullptr);
         }
     }
     _sceneLoaded.Invoke(sceneIndex);
+    --_deferDestroy;
+    if (!_inFrame && _deferDestroy == 0) {
+        DestroyPendingObjects();
+    }
 }
 
 void Application::RunStarts() {
@@ -232,7 +244,7 @@ void Application::RunLateUpdates(float dt) {
     }
 }
 
-void Application::FinishFrame() {
+void Application::DestroyPendingObjects() {
     std::vector<GameObject*> doomed;
     for (const auto& o : _objects) {
         if (o->_destroyPending && !o->_destroyed && (!o->Parent() || !o->Parent()->_destroyPending)) {
@@ -242,6 +254,10 @@ void Application::FinishFrame() {
     for (GameObject* o : doomed) {
         DestroyNow(*o);
     }
+}
+
+void Application::FinishFrame() {
+    DestroyPendingObjects();
     if (_componentsDirty) {
         std::erase(_components, nullptr);
         _componentsDirty = false;

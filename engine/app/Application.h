@@ -125,6 +125,7 @@ private:
     void RunFixedSteps(float dt);
     void RunLateUpdates(float dt);
     void FinishFrame();
+    void DestroyPendingObjects();
     void DestroyNow(GameObject& object);
     void LoadSceneNow(int sceneIndex);
     // A system added during a pass (a service created on first use) takes its turn from the next pass.
@@ -153,6 +154,7 @@ private:
     std::vector<Component*> _components;  // in creation order; nulled when destroyed
     bool _componentsDirty = false;
     bool _inFrame = false;
+    int _deferDestroy = 0;  // inside a build or a scene load: an Awake may destroy what is still being woken
     double _fixedAccumulator = 0;
 
     int _activeScene = -1;
