@@ -143,6 +143,28 @@ TEST(PhysicsWorld, RaycastFollowsObjectsMovedByCodeAndTellsWhichColliderOfABody)
     EXPECT_TRUE(world.Raycast({50, 10, 0}, {0, -1, 0}));
 }
 
+TEST(PhysicsWorld, OverlapSphereFindsCollidersByMaskAndTriggerChoice) {
+    TestApplication app;
+    auto& floor = MakeFloor(*app, 2);
+    Rigidbody& body = MakeCapsuleBody(*app, "Body", {0, 1, 0}, false);
+    auto& zone = app->CreateObject("Zone");
+    zone.GetTransform().SetPosition({1, 1, 0});
+    zone.AddComponent<engine::BoxCollider>().SetTrigger(true);
+    auto& world = PhysicsWorld::Of(*app);
+    engine::Collider* floorBox = floor.GetComponent<engine::BoxCollider>();
+    engine::Collider* capsule = body.Object().GetComponent<engine::CapsuleCollider>();
+    engine::Collider* zoneBox = zone.GetComponent<engine::BoxCollider>();
+    const glm::vec3 centre{0.5f, 0.2f, 0};
+
+    using Found = std::vector<engine::Collider*>;
+    EXPECT_EQ(world.OverlapSphere(centre, 0.5f), (Found{floorBox, capsule, zoneBox}))
+        << "in the order enabled";
+    EXPECT_EQ(world.OverlapSphere(centre, 0.5f, engine::AllLayers, engine::TriggerInteraction::Ignore),
+              (Found{floorBox, capsule}));
+    EXPECT_EQ(world.OverlapSphere(centre, 0.5f, ~engine::LayerBit(2)), (Found{capsule, zoneBox}));
+    EXPECT_TRUE(world.OverlapSphere({0, 10, 0}, 1.0f).empty());
+}
+
 TEST(PhysicsWorld, VelocityMovesBodyByVelocityTimesTime) {
     TestApplication app;
     Rigidbody& body = MakeCapsuleBody(*app, "Body", {0, 5, 0}, false);
