@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/core/PlayerData.h"
 #include "game/economy/ShopDataManager.h"
 #include "game/net/EventCodes.h"
@@ -236,9 +238,9 @@ TEST(NetworkManager, CachedStartTimeReachesAJoinerAfterTheCreatorLeft) {
     });
     Enter(h, joiner, 2);
     h.Step(2);
-    ASSERT_EQ(heard.size(), 1u) << "the cached start time arrives once, right after joining";
-    EXPECT_EQ(heard[0].second, 42);
-    EXPECT_EQ(heard[0].first, 1) << "stamped with the creator's actor number";
+    // The location's own menu caches its start time as well; ours is told apart by its value.
+    const auto ours = std::count(heard.begin(), heard.end(), std::pair<int, std::int64_t>{1, 42});
+    EXPECT_EQ(ours, 1) << "the cached event arrives once, right after joining, stamped with the creator's actor";
 }
 
 TEST(NetworkManager, PlayerLookupsLogWhenAPlayerIsMissing) {
