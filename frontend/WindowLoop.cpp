@@ -78,13 +78,13 @@ std::uint64_t WindowLoop::Run(const LoopOptions& options) {
 }
 
 bool WindowLoop::Frame(float dt) {
-    HandleEvents(dt);
+    const bool open = PollInput(dt);
     _app.Step(dt);
-    Draw();
-    return !_quitRequested;
+    Render();
+    return open;
 }
 
-void WindowLoop::HandleEvents(float dt) {
+bool WindowLoop::PollInput(float dt) {
     const glm::vec2 screen = _window.Size();
     _input->SetScreenSize(screen);
     SDL_Event event;
@@ -106,9 +106,10 @@ void WindowLoop::HandleEvents(float dt) {
     if (typing != (SDL_IsTextInputActive() == SDL_TRUE)) {
         typing ? SDL_StartTextInput() : SDL_StopTextInput();
     }
+    return !_quitRequested;
 }
 
-void WindowLoop::Draw() {
+void WindowLoop::Render() {
     const glm::ivec2 framebuffer = _window.DrawableSize();
     _imgui->NewFrame();
     _lastView = _scene->Render(_app, framebuffer);

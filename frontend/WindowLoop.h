@@ -46,8 +46,14 @@ public:
 
     // Runs until the window closes or options.maxFrames have run; the number of frames run.
     std::uint64_t Run(const LoopOptions& options);
-    // One frame of dt seconds; false once the player closed the window.
+    // One frame of dt seconds: PollInput, the engine's frame, Render. False once the player closed
+    // the window.
     bool Frame(float dt);
+    // The two halves of a frame around the engine's step, for a driver that steps the application
+    // itself (a test harness stepping several clients). PollInput feeds the window's events of a
+    // frame of dt seconds to the input and the UI; false once the window was closed.
+    bool PollInput(float dt);
+    void Render();
 
     // The next Frame keeps a copy of what it drew, read back before the buffers swap.
     void RequestCapture() { _captureRequested = true; }
@@ -55,14 +61,13 @@ public:
     const CameraView& LastView() const { return _lastView; }
     const ControlState& LastControls() const { return _controls; }
     UiPointer& Pointer() { return *_pointer; }
+    const SceneRenderer& Scene() const { return *_scene; }
     InputMapper& Input() { return *_input; }
 
     // Called for every window event after the loop's own handling (tests, tools).
     std::function<void(const SDL_Event&)> eventHook;
 
 private:
-    void HandleEvents(float dt);
-    void Draw();
     void Pace(std::uint64_t frameStartTicks) const;
 
     Window& _window;

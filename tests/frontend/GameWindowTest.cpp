@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/ui/UiHitTest.h"
+#include "engine/ui/UiQuery.h"
+#include "frontend/SceneRenderer.h"
+#include "frontend/Screenshot.h"
+#include "frontend/Window.h"
+#include "frontend/WindowLoop.h"
+#include "frontend/XvfbSession.h"
+#include "game/core/Linker.h"
+#include "game/net/NetworkManager.h"
+#include "game/net/PlayerManager.h"
+#include "harness/GameHarness.h"
+
+namespace frontend {
+namespace {
+
+constexpr float Dt = 1.0f / 60.0f;
+
+// A point of the object's rectangle where the hit test lands on it (or, for a button, where a press
+// goes to it): what a player can see and click. Nothing when it is hidden everywhere.
+std::optional<glm::vec2> VisiblePoint(engine::Application& app, engine::GameObject& object) {
+    const auto* rect = object.GetComponent<engine::RectTransform>();
+    if (rect == nullptr) {
+        return std::nullopt;
+    }
+    const engine::Rect screen = rect->ScreenRect();
+    const auto* selectable = object.GetComponent<engine::Selectable>();
+    for (int iy = 1; iy < 8; ++iy) {
+        for (int ix = 1; ix < 8; ++ix) {
+            const glm::vec2 point = screen.position + screen.size * glm::vec2(ix / 8.0f, iy / 8.0f);
+            const engine::UiHit hit = engine::HitTest(app, point);
+            if (selectable ? hit.widget == selectable : hit.object == &object) {
+                return point;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool Active(engine::Application& app, const char* path) {
+    engine::GameObject* object = engine::FindUiObject(app, path);
+    return object != nullptr && object->ActiveInHierarchy();
+}
+
+// Two players of one in-memory relay; the first plays in a window, the second headless.
+class GameWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!_display.Available()) {
+            GTEST_SKIP() << "no display for window tests: " << _display.WhyNot();
+        }
+        auto opened = Window::Open({.title = "game test", .width = 960, .height = 540, .vsync = false});
+        if (auto* reason = std::get_if<std::string>(&opened)) {
+            GTEST_SKIP() << "no OpenGL 3.3 window: " << *reason;
+        }
+        _window = std::move(std::get<std::unique_ptr<Window>>(opened));
+        _ann = &_harness.AddClient("Ann");
+        _bob = &_harness.AddClient("Bob");
+        for (game::testing::HarnessClient* c : {_ann, _bob}) {
+            if (!c->App().ComponentTypes().Has("Canvas")) {
+                engine::RegisterUiComponents(c->App().ComponentTypes());
+            }
+        }
+        _loop = std::make_unique<WindowLoop>(*_window, _ann->App());
+        engine::SetScreenSize(_bob->App(), {960, 540});
+    }
+
+    void Frame() {
+        _loop->PollInput(Dt);
+        _harness.Step(1, Dt);
+        _loop->Render();
+    }
+    bool FramesUntil(const std::function<bool()>& condition, int maxFrames = 900) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (condition()) {
+                return true;
+            }
+            Frame();
+        }
+        return condition();
+    }
+    Image Capture() {
+        _loop->RequestCapture();
+        Frame();
+        return *_loop->LastCapture();
+    }
+
+    // Ann clicks through the window where the button shows.
+    void AnnClicks(const char* path) {
+        engine::GameObject* object = engine::FindUiObject(_ann->App(), path);
+        ASSERT_NE(object, nullptr) << path;
+        const auto point = VisiblePoint(_ann->App(), *object);
+        ASSERT_TRUE(point) << path << " is covered everywhere";
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = static_cast<Sint32>(point->x);
+            event.button.y = static_cast<Sint32>(point->y);
+            SDL_PushEvent(&event);
+        }
+        Frame();
+    }
+    // The panel's own colour shows where nothing covers it.
+    void ExpectDrawn(const Image& shot, const char* path) {
+        engine::GameObject* object = engine::FindUiObject(_ann->App(), path);
+        ASSERT_NE(object, nullptr) << path;
+        const auto* image = object->GetComponent<engine::Image>();
+        ASSERT_NE(image, nullptr) << path;
+        const auto point = VisiblePoint(_ann->App(), *object);
+        ASSERT_TRUE(point) << path << " is covered everywhere";
+        const glm::vec2 pixel = *point * _window->PixelsPerPoint();
+        const glm::u8vec4 drawn = shot.At(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+        const glm::vec4 color = image->color;
+        if (color.a > 0.99f && image->sprite.empty()) {
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(drawn[c], color[c] * 255, 3) << path << " channel " << c;
+            }
+        }
+    }
+
+    // Kept for the documentation when FRONTEND_TEST_SCREENSHOTS names a folder.
+    static void KeepScreenshot(const Image& shot, const char* name) {
+        if (const char* folder = std::getenv("FRONTEND_TEST_SCREENSHOTS")) {
+            SavePng(shot, std::filesystem::path(folder) / name);
+        }
+    }
+
+    testing::XvfbSession _display;
+    std::unique_ptr<Window> _window;
+    game::testing::GameHarness _harness;
+    game::testing::HarnessClient* _ann = nullptr;
+    game::testing::HarnessClient* _bob = nullptr;
+    std::unique_ptr<WindowLoop> _loop;
+};
+
+// The first start as a player sees it: the privacy panel, then the profile, then the start panel,
+// each button pressed through the window where it shows.
+TEST_F(GameWindowTest, FirstStartPanelsAreDrawnAndTheirButtonsWorkThroughTheWindow) {
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }))
+        << "the privacy panel shows on the first start";
+    ExpectDrawn(Capture(), "Main menu/Privacy/CloseButton");
+    AnnClicks("Main menu/Privacy/CloseButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }))
+        << "the first start asks for the profile";
+    ExpectDrawn(Capture(), "Main menu/Profile/ApplyButton");
+    AnnClicks("Main menu/Profile/ApplyButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+    const Image menu = Capture();
+    EXPECT_FALSE(Active(_ann->App(), "Main menu/Privacy"));
+    KeepScreenshot(menu, "main-menu.png");
+}
+
+TEST_F(GameWindowTest, ALocationWithTwoPlayersShowsTheOtherPlayersAvatar) {
+    for (game::testing::HarnessClient* c : {_ann, _bob}) {
+        ASSERT_TRUE(FramesUntil([&] {
+            auto* net = game::NetworkManager::Instance(c->App());
+            return net != nullptr && net->IsConnectedAndReady();
+        })) << c->name
+            << " connects";
+        game::NetworkManager::Instance(c->App())->JoinOrCreateLocation(1);
+        ASSERT_TRUE(FramesUntil([&] { return c->App().ActiveSceneIndex() == 1; })) << c->name << " enters";
+    }
+    ASSERT_TRUE(FramesUntil([&] { return _ann->App().FindObjectsOfType<game::PlayerManager>().size() == 2; }))
+        << "Ann's client shows both avatars";
+    // Bob walks into Ann's view; his client moves his avatar and the room carries it to Ann's.
+    auto* annAvatar = game::Linker::Instance(_ann->App())->Player<game::PlayerManager>();
+    auto* bobAvatar = game::Linker::Instance(_bob->App())->Player<game::PlayerManager>();
+    auto* annCamera = _ann->App().FindObjectOfType<engine::Camera>();
+    ASSERT_TRUE(annAvatar && bobAvatar && annCamera);
+    const engine::Transform& view = annCamera->GetTransform();
+    const glm::vec3 ahead = glm::normalize(glm::vec3(view.Forward().x, 0.0f, view.Forward().z));
+    glm::vec3 front =
+        view.Position() + ahead * 7.0f + glm::normalize(glm::vec3(view.Right().x, 0, view.Right().z)) * 1.5f;
+    front.y = annAvatar->GetTransform().Position().y;
+    FramesUntil(
+        [&] {
+            bobAvatar->GetTransform().SetPosition(front);
+            return false;
+        },
+        90);
+    const Image shot = Capture();
+    KeepScreenshot(shot, "location-two-players.png");
+    EXPECT_TRUE(_loop->LastView().fromScene) << "seen from the location's camera";
+    EXPECT_GT(_loop->Scene().DrawnMeshCount(), 2u);
+
+    // Bob's body, where Ann's camera shows it, has Bob's colour, not the sky's or the floor's.
+    game::PlayerManager* bob = nullptr;
+    for (game::PlayerManager* avatar : _ann->App().FindObjectsOfType<game::PlayerManager>()) {
+        if (avatar != game::Linker::Instance(_ann->App())->Player<game::PlayerManager>()) {
+            bob = avatar;
+        }
+    }
+    ASSERT_NE(bob, nullptr);
+    std::vector<engine::MeshRenderer*> bodies;
+    bob->Object().GetComponentsInChildren(bodies);
+    ASSERT_FALSE(bodies.empty());
+    const engine::MeshRenderer& body = *bodies.front();
+    const glm::vec3 centre = body.GetTransform().TransformPoint(body.offset);
+    const glm::vec2 size(static_cast<float>(shot.width), static_cast<float>(shot.height));
+    const auto at = _loop->LastView().WorldToScreen(centre, size);
+    ASSERT_TRUE(at) << "Bob stands in front of Ann's camera";
+    ASSERT_TRUE(at->x >= 0 && at->y >= 0 && at->x < size.x && at->y < size.y) << "Bob is on Ann's screen";
+    const glm::u8vec4 pixel = shot.At(static_cast<int>(at->x), static_cast<int>(at->y));
+    const glm::vec4 lit = glm::vec4(pixel) / 255.0f;
+    const glm::vec3 hue = glm::vec3(body.color) / std::max({body.color.r, body.color.g, body.color.b, 0.01f});
+    const glm::vec3 seen = glm::vec3(lit) / std::max({lit.r, lit.g, lit.b, 0.01f});
+    EXPECT_LT(glm::length(hue - seen), 0.25f) << "Bob's body colour, shaded by the light";
+}
+
+}  // namespace
+}  // namespace frontend
