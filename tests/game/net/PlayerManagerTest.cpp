@@ -230,6 +230,13 @@ TEST(Spawner, OutOfARoomCreatesAPlainLocalAvatarThatPlaysOnItsOwn) {
     EXPECT_EQ(avatar.CharId(), 2) << "the model is built directly";
     EXPECT_EQ(avatar.View()->ViewId(), 0);
 
+    h.Step(90);
+    const float y = avatar.GetTransform().Position().y;
+    EXPECT_GT(y, -0.2f) << "stands on the location's floor";
+    EXPECT_LT(y, 0.5f);
+    for (const auto& e : c.App().GetLog().Errors())
+        ADD_FAILURE() << e;
+
     avatar.CmdSeat({1, 0, 1}, glm::quat(1, 0, 0, 0));
     EXPECT_TRUE(avatar.IsSeating()) << "runs at once while not connected";
 }
