@@ -11,6 +11,7 @@
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkObjects.h"
 #include "game/net/RelayLink.h"
+#include "game/ui/MenuComponents.h"
 #include "game/world/WorldComponents.h"
 
 namespace game {
@@ -23,6 +24,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterWorldComponents(registry);
     registry.Register<NetworkManager>("NetworkManager");
     RegisterNetComponents(registry);
+    RegisterMenuComponents(registry);
 }
 
 GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {
