@@ -391,6 +391,15 @@ void NetworkManager::OnPlayerLeft(const RoomPlayer&) {
     RefreshRoomPlayers();
 }
 
+void NetworkManager::OnPlayerPropertiesUpdated(const RoomPlayer& player, const mp::protocol::Properties&) {
+    // The cached records are copies: keep their level and character current without a rebuild.
+    for (auto& cached : _roomPlayers) {
+        if (cached.actorNumber == player.actorNumber) {
+            cached = player;
+        }
+    }
+}
+
 void NetworkManager::OnEvent(std::uint8_t code, const Value& content, std::int32_t senderActor) {
     EventReceived.Invoke(RoomEvent{code, content, senderActor});
 }

@@ -87,6 +87,8 @@ private:
     void OnLeftRoom() override;
     void OnPlayerEntered(const RoomPlayer& player) override;
     void OnPlayerLeft(const RoomPlayer& player) override;
+    void OnPlayerPropertiesUpdated(const RoomPlayer& player,
+                                   const mp::protocol::Properties& changed) override;
     void OnEvent(std::uint8_t code, const mp::protocol::Value& content, std::int32_t senderActor) override;
     void OnFriendsListUpdated(const std::vector<FriendInfo>& friends) override;
     void OnLoadSceneRequested(std::int32_t sceneIndex) override;

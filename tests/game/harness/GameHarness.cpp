@@ -70,9 +70,13 @@ void GameHarness::Step(int frames, float dt) {
             client->clock->Advance(dt);
             client->game->Step(dt);
         }
-        _nowMs += static_cast<std::int64_t>(dt * 1000.0f);
-        _hub.Service(*_relay, _nowMs);
+        ServiceRelay(dt);
     }
+}
+
+void GameHarness::ServiceRelay(float dt) {
+    _nowMs += static_cast<std::int64_t>(dt * 1000.0f);
+    _hub.Service(*_relay, _nowMs);
 }
 
 bool GameHarness::StepUntil(const std::function<bool()>& condition, int maxFrames, float dt) {

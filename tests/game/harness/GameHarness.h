@@ -52,6 +52,8 @@ public:
     void DropLink(HarnessClient& client);
 
     void Step(int frames = 1, float dt = 1.0f / 60.0f);
+    // The relay's half of a frame: it handles what the clients sent. Step calls it after the clients.
+    void ServiceRelay(float dt);
     // Steps until the condition holds; false when it still does not after maxFrames.
     bool StepUntil(const std::function<bool()>& condition, int maxFrames = 600, float dt = 1.0f / 60.0f);
 

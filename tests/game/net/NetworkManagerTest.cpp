@@ -240,7 +240,23 @@ TEST(NetworkManager, CachedStartTimeReachesAJoinerAfterTheCreatorLeft) {
     h.Step(2);
     // The location's own menu caches its start time as well; ours is told apart by its value.
     const auto ours = std::count(heard.begin(), heard.end(), std::pair<int, std::int64_t>{1, 42});
-    EXPECT_EQ(ours, 1) << "the cached event arrives once, right after joining, stamped with the creator's actor";
+    EXPECT_EQ(ours, 1)
+        << "the cached event arrives once, right after joining, stamped with the creator's actor";
+}
+
+// Guards against a player list that kept the level a player had when the others first saw them.
+TEST(NetworkManager, CachedPlayersFollowPropertyChanges) {
+    GameHarness h;
+    auto& a = h.AddClient("a");
+    auto& b = h.AddClient("b");
+    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    Enter(h, a, 2);
+    Enter(h, b, 2);
+    ASSERT_TRUE(h.StepUntil([&] { return Net(a).RoomPlayers().size() == 2; }));
+    PlayerData::Of(b.App()).SetLevel(4);
+    Net(b).UpdatePlayerProperties();
+    const int actorB = Net(b).LocalActorNumber();
+    EXPECT_TRUE(h.StepUntil([&] { return Net(a).GetPlayerLevel(*Net(a).GetPlayer(actorB)) == 4; }));
 }
 
 TEST(NetworkManager, PlayerLookupsLogWhenAPlayerIsMissing) {
