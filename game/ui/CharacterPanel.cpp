@@ -5,7 +5,9 @@
 
 #include "engine/app/Application.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
+#include "game/core/SceneModelManager.h"
 #include "game/economy/ShopDataManager.h"
 #include "game/ui/AvatarButton.h"
 #include "game/ui/UiLinks.h"
@@ -30,8 +32,13 @@ void CharacterPanel::Awake() {
 }
 
 std::string CharacterPanel::PortraitOf(int charId) {
-    const ShopItemData* entry = ShopDataManager::Of(App()).GetShopData().GetCharacter(charId);
-    return entry ? entry->Icon : std::string();
+    const Linker* linker = Linker::Instance(App());
+    if (!linker) {
+        return {};
+    }
+    const auto& characters = linker->GameDataAsset().Characters;
+    return charId >= 0 && charId < static_cast<int>(characters.size()) ? characters[charId].Image
+                                                                       : std::string();
 }
 
 void CharacterPanel::Show() {
@@ -88,6 +95,9 @@ void CharacterPanel::OnButtonClicked(AvatarButton& button, int charId) {
     _selectedCharId = charId;
     const auto it = std::find(_buttons.begin(), _buttons.end(), &button);
     _selectedItemId = static_cast<int>(it - _buttons.begin());
+    if (SceneModelManager* display = SceneModelManager::Instance(App())) {
+        display->ShowModel(charId);
+    }
 }
 
 void CharacterPanel::Apply() {

@@ -5,6 +5,7 @@
 #include "engine/app/Application.h"
 #include "engine/ui/Text.h"
 #include "game/core/PlayerData.h"
+#include "game/core/SceneModelManager.h"
 #include "game/ui/GlobalMenu.h"
 #include "game/ui/MenuManager.h"
 #include "game/ui/UiLinks.h"
@@ -55,6 +56,11 @@ void StartPanel::OnEnable() {
     }
     if (_shopNotification) {
         _shopNotification->SetActive(!profile.IsShopOpened());
+    }
+    // The character panel may have left another character on the display.
+    if (SceneModelManager* display = SceneModelManager::Instance(App());
+        display && !display->IsActualModelShown()) {
+        display->ShowActualModel();
     }
 }
 
