@@ -10,6 +10,7 @@
 #include "game/core/PlayerData.h"
 #include "game/economy/ShopDataManager.h"
 #include "game/net/NetworkManager.h"
+#include "game/services/LocalizationManager.h"
 #include "game/ui/GlobalMenu.h"
 #include "game/ui/UiLinks.h"
 
@@ -52,9 +53,7 @@ void LocationEntry::Awake() {
     _buyButton = Linked<engine::Button>(*this, _buyButtonPath);
     _priceText = Linked<engine::Text>(*this, _priceTextPath);
     _btn = Object().GetComponent<engine::Button>();
-}
-
-void LocationEntry::Start() {
+    // Bound on waking, not at the first frame: a press can reach a lobby opened this frame.
     if (_btn) {
         _btn->onClick.AddListener(this, [this] { OnMainButtonClicked(); });
     }
@@ -108,7 +107,7 @@ void LocationEntry::UpdateView() {
     }
     if (_nameTextField) {
         _nameTextField->color = enterable ? _nameTextColor : _nameTextLockedColor;
-        _nameTextField->text = _locationName;
+        _nameTextField->text = LocalizationManager::Of(App()).GetText(_locationName);
     }
     if (_buyButton) {
         _buyButton->Object().SetActive(!owned);
