@@ -6,6 +6,7 @@
 #include "game/ui/BuyConfirmationPanel.h"
 #include "game/ui/CharacterPanel.h"
 #include "game/ui/GameManager.h"
+#include "game/ui/GameUIManager.h"
 #include "game/ui/GlobalMenu.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/LobbyPanel.h"
@@ -30,6 +31,7 @@ void RegisterMenuComponents(engine::ComponentRegistry& registry) {
     registry.Register<GlobalMenu>("GlobalMenu");
     registry.Register<MenuManager>("MenuManager");
     registry.Register<GameManager>("GameManager");
+    registry.Register<GameUIManager>("GameUIManager");
     registry.Register<StartPanel>("StartPanel");
     registry.Register<CharacterPanel>("CharacterPanel");
     registry.Register<AvatarButton>("AvatarButton");

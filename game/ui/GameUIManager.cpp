@@ -1,0 +1,67 @@
+#include "game/ui/GameUIManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/animation/Animator.h"
+#include "engine/app/Application.h"
+#include "game/ui/UiLinks.h"
+
+namespace game {
+
+GameUIManager* GameUIManager::Instance(engine::Application& app) {
+    return app.Services().Get<GameUIManager>();
+}
+
+void GameUIManager::Configure(const nlohmann::json& p) {
+    _avaterPanelPath = p.value("avaterPanel", _avaterPanelPath);
+    _contextMenuPanelPath = p.value("contextMenuPanel", _contextMenuPanelPath);
+    _contextMenuBtnPath = p.value("contextMenuBtn", _contextMenuBtnPath);
+}
+
+void GameUIManager::Awake() {
+    App().Services().Set<GameUIManager>(this);
+    _avaterPanel = FindLinked(*this, _avaterPanelPath);
+    _contextMenuPanel = FindLinked(*this, _contextMenuPanelPath);
+    _contextMenuBtn = FindLinked(*this, _contextMenuBtnPath);
+}
+
+void GameUIManager::OnDestroy() {
+    App().Services().Clear<GameUIManager>(this);
+}
+
+void GameUIManager::OpenAvatarPanel() {
+    if (_avaterPanel) {
+        _avaterPanel->SetActive(true);
+    }
+    CloseontextMenuPanel();
+    if (_contextMenuBtn) {
+        _contextMenuBtn->SetActive(false);
+    }
+}
+
+void GameUIManager::CloseAvatarPanel() {
+    if (_avaterPanel) {
+        _avaterPanel->SetActive(false);
+    }
+    if (_contextMenuBtn) {
+        _contextMenuBtn->SetActive(true);
+    }
+}
+
+void GameUIManager::OpenContextMenuPanel() {
+    FireContextMenuTrigger("Open");
+}
+
+void GameUIManager::CloseontextMenuPanel() {
+    FireContextMenuTrigger("Close");
+}
+
+void GameUIManager::FireContextMenuTrigger(const char* trigger) {
+    engine::Animator* animator =
+        _contextMenuPanel ? _contextMenuPanel->GetComponent<engine::Animator>() : nullptr;
+    if (animator) {
+        animator->SetTrigger(trigger);
+    }
+}
+
+}  // namespace game
