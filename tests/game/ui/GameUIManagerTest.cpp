@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/animation/Animator.h"
+#include "game/ui/GameUIManager.h"
+#include "harness/GameHarness.h"
+
+namespace game {
+namespace {
+
+const nlohmann::json Scene = nlohmann::json::parse(R"({
+    "name": "Location UI",
+    "components": [{"type": "GameUIManager", "avaterPanel": "Avatar", "contextMenuPanel": "Context",
+                    "contextMenuBtn": "ContextButton"}],
+    "children": [
+        {"name": "Avatar", "active": false},
+        {"name": "Context", "components": [{"type": "Animator", "controller": {
+            "parameters": [{"name": "Open", "type": "trigger"}, {"name": "Close", "type": "trigger"}],
+            "defaultState": "Idle", "states": [{"name": "Idle", "length": 1.0, "loop": true}]}}]},
+        {"name": "ContextButton"}
+    ]
+})");
+
+TEST(GameUIManager, TheAvatarPanelTakesThePlaceOfTheContextMenu) {
+    testing::GameHarness h;
+    testing::ClientSetup setup;
+    setup.startMainMenu = false;
+    auto& c = h.AddClient("c", setup);
+    engine::GameObject* root = c.App().InstantiateJson(Scene, "test");
+    ASSERT_NE(root, nullptr);
+    GameUIManager* ui = GameUIManager::Instance(c.App());
+    ASSERT_NE(ui, nullptr);
+    engine::GameObject& avatar = *root->FindChild("Avatar");
+    engine::GameObject& button = *root->FindChild("ContextButton");
+    auto& context = *root->FindChild("Context")->GetComponent<engine::Animator>();
+
+    ui->OpenContextMenuPanel();
+    EXPECT_TRUE(context.IsTriggerSet("Open"));
+
+    ui->OpenAvatarPanel();
+    EXPECT_TRUE(avatar.ActiveSelf());
+    EXPECT_FALSE(button.ActiveSelf());
+    EXPECT_TRUE(context.IsTriggerSet("Close")) << "the context menu closes";
+
+    ui->CloseAvatarPanel();
+    EXPECT_FALSE(avatar.ActiveSelf());
+    EXPECT_TRUE(button.ActiveSelf());
+    EXPECT_TRUE(c.App().GetLog().Errors().empty());
+}
+
+}  // namespace
+}  // namespace game
