@@ -55,35 +55,31 @@ bool RoutineRunner::IsDue(Entry& entry, double now, std::uint64_t frame) {
 }
 
 void RoutineRunner::RunFrameStep(double now, std::uint64_t frame) {
-    ++_running;
-    // Routines started during this pass wait for the next one: iterate by id snapshot.
-    std::vector<RoutineId> ids;
-    ids.reserve(_entries.size());
-    for (const auto& e : _entries) {
-        ids.push_back(e.id);
-    }
-    for (RoutineId id : ids) {
-        auto it = std::find_if(_entries.begin(), _entries.end(), [id](const Entry& e) { return e.id == id; });
-        if (it == _entries.end() || it->stopped || !IsDue(*it, now, frame)) {
-            continue;
+    // Only what waits now is taken: routines started during this pass wait for the next one.
+    std::vector<RoutineId> due;
+    due.reserve(_entries.size());
+    for (auto& e : _entries) {
+        if (!e.stopped && !e.routine.Done() && IsDue(e, now, frame)) {
+            due.push_back(e.id);
         }
-        const std::size_t index = static_cast<std::size_t>(it - _entries.begin());
-        _entries[index].routine.Resume();
-        Advance(_entries[index], now, frame);
     }
-    --_running;
-    Compact();
+    Resume(due, now, frame);
 }
 
 void RoutineRunner::RunFixedStep(double now, std::uint64_t frame) {
-    ++_running;
-    std::vector<RoutineId> ids;
+    std::vector<RoutineId> due;
     for (auto& e : _entries) {
         if (!e.stopped && !e.routine.Done() && e.routine.Promise().waitKind == Routine::WaitKind::FixedStep) {
-            ids.push_back(e.id);
+            due.push_back(e.id);
         }
     }
-    for (RoutineId id : ids) {
+    Resume(due, now, frame);
+}
+
+void RoutineRunner::Resume(const std::vector<RoutineId>& due, double now, std::uint64_t frame) {
+    ++_running;
+    for (RoutineId id : due) {
+        // Looked up afresh: a step may start routines (moving the entries) or stop others.
         auto it = std::find_if(_entries.begin(), _entries.end(), [id](const Entry& e) { return e.id == id; });
         if (it == _entries.end() || it->stopped) {
             continue;

@@ -44,6 +44,7 @@ private:
         bool cancelled = false;
     };
 
+    void Resume(const std::vector<RoutineId>& due, double now, std::uint64_t frame);
     void Advance(Entry& entry, double now, std::uint64_t frame);
     bool IsDue(Entry& entry, double now, std::uint64_t frame);
     void Compact();
