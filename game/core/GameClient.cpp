@@ -11,6 +11,7 @@
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkObjects.h"
 #include "game/net/RelayLink.h"
+#include "game/services/ServicesComponents.h"
 #include "game/ui/MenuComponents.h"
 #include "game/world/WorldComponents.h"
 
@@ -25,6 +26,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<NetworkManager>("NetworkManager");
     RegisterNetComponents(registry);
     RegisterMenuComponents(registry);
+    RegisterServicesComponents(registry);
 }
 
 GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {
