@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "engine/animation/Animator.h"
+#include "game/net/NetworkManager.h"
+#include "game/net/NetworkView.h"
+#include "harness/GameHarness.h"
+
+namespace game {
+namespace {
+
+using testing::GameHarness;
+using testing::HarnessClient;
+
+NetworkManager& Net(HarnessClient& c) {
+    return *NetworkManager::Instance(c.App());
+}
+
+engine::Animator* AnimatorOf(HarnessClient& seenBy, int ownerActor) {
+    for (auto* view : seenBy.App().FindObjectsOfType<NetworkView>()) {
+        if (view->OwnerActor() == ownerActor) {
+            return view->Object().GetComponent<engine::Animator>();
+        }
+    }
+    return nullptr;
+}
+
+TEST(AnimatorView, RemoteCopiesTakeTheOwnersAnimatorValues) {
+    GameHarness h;
+    auto& a = h.AddClient("a");
+    auto& b = h.AddClient("b");
+    ASSERT_TRUE(h.StepUntil([&] { return Net(a).IsConnectedAndReady() && Net(b).IsConnectedAndReady(); }));
+    for (auto* c : {&a, &b}) {
+        Net(*c).JoinOrCreateLocation(2);
+        ASSERT_TRUE(h.StepUntil([&] { return Net(*c).InRoom() && c->App().ActiveSceneIndex() == 2; }));
+    }
+    const int actorB = Net(b).LocalActorNumber();
+    ASSERT_TRUE(h.StepUntil([&] { return AnimatorOf(a, actorB) && AnimatorOf(b, actorB); }, 900));
+
+    AnimatorOf(b, actorB)->SetBool("FlagHandle", true);
+    AnimatorOf(b, actorB)->SetInteger("SocialType", 3);
+    EXPECT_TRUE(h.StepUntil([&] {
+        auto* copy = AnimatorOf(a, actorB);
+        return copy->GetBool("FlagHandle") && copy->GetInteger("SocialType") == 3;
+    })) << "the copy on the other client follows the owner's animator";
+}
+
+}  // namespace
+}  // namespace game
