@@ -11,14 +11,6 @@
 
 namespace game {
 
-namespace {
-template <typename T>
-T* Linked(engine::Component& self, const std::string& path) {
-    engine::GameObject* object = FindLinked(self, path);
-    return object ? object->GetComponent<T>() : nullptr;
-}
-}  // namespace
-
 void BuyConfirmationPanel::Configure(const nlohmann::json& p) {
     _titleBackgroundPath = p.value("titleBackground", _titleBackgroundPath);
     _titleTextPath = p.value("titleText", _titleTextPath);
@@ -29,10 +21,10 @@ void BuyConfirmationPanel::Configure(const nlohmann::json& p) {
 }
 
 void BuyConfirmationPanel::Awake() {
-    _titleBackgroundImage = Linked<engine::Image>(*this, _titleBackgroundPath);
-    _titleTextField = Linked<engine::Text>(*this, _titleTextPath);
-    _itemIconImage = Linked<engine::Image>(*this, _itemIconPath);
-    _priceTextField = Linked<engine::Text>(*this, _priceTextPath);
+    _titleBackgroundImage = FindLinkedComponent<engine::Image>(*this, _titleBackgroundPath);
+    _titleTextField = FindLinkedComponent<engine::Text>(*this, _titleTextPath);
+    _itemIconImage = FindLinkedComponent<engine::Image>(*this, _itemIconPath);
+    _priceTextField = FindLinkedComponent<engine::Text>(*this, _priceTextPath);
     BindButton(*this, _buyButtonPath, [this] { OnBuyButtonClicked(); });
     BindButton(*this, _closeButtonPath, [this] { Hide(); });
 }

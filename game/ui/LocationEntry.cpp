@@ -17,12 +17,6 @@
 namespace game {
 
 namespace {
-template <typename T>
-T* Linked(engine::Component& self, const std::string& path) {
-    engine::GameObject* object = FindLinked(self, path);
-    return object ? object->GetComponent<T>() : nullptr;
-}
-
 void ReadColorInto(const nlohmann::json& p, const char* key, glm::vec4& color) {
     if (p.contains(key)) {
         color = engine::ReadColor(p[key]);
@@ -47,11 +41,11 @@ void LocationEntry::Configure(const nlohmann::json& p) {
 }
 
 void LocationEntry::Awake() {
-    _nameTextField = Linked<engine::Text>(*this, _nameTextPath);
-    _iconImage = Linked<engine::Image>(*this, _iconImagePath);
-    _nameBackground = Linked<engine::Image>(*this, _nameBackgroundPath);
-    _buyButton = Linked<engine::Button>(*this, _buyButtonPath);
-    _priceText = Linked<engine::Text>(*this, _priceTextPath);
+    _nameTextField = FindLinkedComponent<engine::Text>(*this, _nameTextPath);
+    _iconImage = FindLinkedComponent<engine::Image>(*this, _iconImagePath);
+    _nameBackground = FindLinkedComponent<engine::Image>(*this, _nameBackgroundPath);
+    _buyButton = FindLinkedComponent<engine::Button>(*this, _buyButtonPath);
+    _priceText = FindLinkedComponent<engine::Text>(*this, _priceTextPath);
     _btn = Object().GetComponent<engine::Button>();
     // Bound on waking, not at the first frame: a press can reach a lobby opened this frame.
     if (_btn) {

@@ -15,12 +15,6 @@
 namespace game {
 
 namespace {
-template <typename T>
-T* Linked(engine::Component& self, const std::string& path) {
-    engine::GameObject* object = FindLinked(self, path);
-    return object ? object->GetComponent<T>() : nullptr;
-}
-
 void ReadColorInto(const nlohmann::json& p, const char* key, glm::vec4& color) {
     if (p.contains(key)) {
         color = engine::ReadColor(p[key]);
@@ -41,9 +35,9 @@ void RandomLocationButton::Configure(const nlohmann::json& p) {
 }
 
 void RandomLocationButton::Awake() {
-    _titleTextField = Linked<engine::Text>(*this, _titleTextPath);
-    _titleBackground = Linked<engine::Image>(*this, _titleBackgroundPath);
-    _iconImage = Linked<engine::Image>(*this, _iconImagePath);
+    _titleTextField = FindLinkedComponent<engine::Text>(*this, _titleTextPath);
+    _titleBackground = FindLinkedComponent<engine::Image>(*this, _titleBackgroundPath);
+    _iconImage = FindLinkedComponent<engine::Image>(*this, _iconImagePath);
     _button = Object().GetComponent<engine::Button>();
     if (_button) {
         _button->onClick.AddListener(this, [this] {
