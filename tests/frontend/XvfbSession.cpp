@@ -50,6 +50,9 @@ void XvfbSession::Start() {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    // Neither output stays tied to the test's: a server left behind by a crashed test must not keep
+    // the test runner waiting for the end of that output.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const int spawned = posix_spawn(&_server, XvfbPath, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
