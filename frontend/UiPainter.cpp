@@ -189,6 +189,9 @@ void UiPainter::PaintText(const engine::Text& text, const engine::Rect& rect, fl
         return;
     }
     const MeasureText measure = [this](std::string_view s, bool bold, bool italic, float size) {
+        if (s.empty()) {
+            return 0.0f;  // an empty view may hold no pointer, which the font would read as a C string
+        }
         return FontFor(_fonts, bold, italic)
             ->CalcTextSizeA(size, FLT_MAX, 0.0f, s.data(), s.data() + s.size())
             .x;
