@@ -53,9 +53,10 @@ GameClient::~GameClient() = default;
 
 void GameClient::Start() {
     const PlayerData& profile = PlayerData::Of(*_app);
-    _app->GetLog().Info(engine::Format("Profile: {0}, level {1} ({2}/{3} experience), money {4}, character {5}.",
-                                       profile.PlayerName(), profile.Level(), profile.Experience(),
-                                       profile.CurrentLevelExp(), profile.Money(), profile.CharacterIndex()));
+    _app->GetLog().Info(
+        engine::Format("Profile: {0}, level {1} ({2}/{3} experience), money {4}, character {5}.",
+                       profile.PlayerName(), profile.Level(), profile.Experience(), profile.CurrentLevelExp(),
+                       profile.Money(), profile.CharacterIndex()));
     _app->LoadScene(0);
 }
 
