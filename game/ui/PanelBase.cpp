@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/Application.h"
 #include "game/ui/MenuBase.h"
 
 namespace game {
@@ -30,6 +31,8 @@ void PanelBase::Init(MenuBase& owner) {
 }
 
 void PanelBase::Show() {
+    // One line per screen the player sees: what a headless run's log is read for.
+    App().GetLog().Info("Panel " + Name() + " shown.");
     Object().SetActive(true);
     _panState = PanelState::Active;
 }
