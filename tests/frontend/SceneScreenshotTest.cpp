@@ -177,3 +177,45 @@ TEST_F(WindowTest, AClickOnTheButtonsRectangleCallsItsListenersAndAClickBesideIt
 
 }  // namespace
 }  // namespace frontend
+
+namespace frontend {
+namespace {
+
+using namespace frontend::testing;
+
+// The overhead title stands over its capsule wherever the camera is, drawn facing the screen.
+TEST_F(WindowTest, WorldSpaceCanvasIsDrawnAtItsObjectsProjectedPositionFacingTheCamera) {
+    engine::Application app(TestConfig("frontend_world_canvas_test"));
+    BuildScene(app);
+    AddOverheadTitle(app);
+    WindowLoop loop(*_window, app);
+    loop.RequestCapture();
+    ASSERT_TRUE(loop.Frame(1.0f / 60));
+    const Image& shot = *loop.LastCapture();
+    const glm::vec2 size{static_cast<float>(shot.width), static_cast<float>(shot.height)};
+    const auto centre = loop.LastView().WorldToScreen({-1.5f, 2.6f, 0}, size);
+    ASSERT_TRUE(centre);
+    const auto rightEdge = loop.LastView().WorldToScreen({-0.5f, 2.6f, 0}, size);
+    const float halfWidth = rightEdge->x - centre->x;  // a metre on screen
+    ASSERT_GT(halfWidth, 10.0f);
+
+    EXPECT_TRUE(IsColor(shot.At(static_cast<int>(centre->x - halfWidth * 0.9f), static_cast<int>(centre->y)),
+                        glm::vec4(0, 0, 0, 1), 2))
+        << "the holder reaches a metre to the left of the canvas's centre";
+    EXPECT_FALSE(IsColor(shot.At(static_cast<int>(centre->x - halfWidth * 1.2f), static_cast<int>(centre->y)),
+                         glm::vec4(0, 0, 0, 1), 2))
+        << "and no further";
+    int gold = 0;
+    for (int y = static_cast<int>(centre->y - halfWidth * 0.25f);
+         y < static_cast<int>(centre->y + halfWidth * 0.25f); ++y) {
+        for (int x = static_cast<int>(centre->x - halfWidth); x < static_cast<int>(centre->x + halfWidth);
+             ++x) {
+            const glm::u8vec4 p = shot.At(x, y);
+            gold += p.r > 200 && p.g > 150 && p.g < 215 && p.b < 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(gold, 5) << "the level is drawn in its tag's gold";
+}
+
+}  // namespace
+}  // namespace frontend

@@ -74,6 +74,27 @@ const char* const SettingsJson = R"({
     ]
 })";
 
+const char* const TitleJson = R"({
+    "name": "Title",
+    "position": [-1.5, 2.6, 0],
+    "scale": [0.01, 0.01, 0.01],
+    "components": [
+        {"type": "Canvas", "renderMode": "WorldSpace"},
+        {"type": "RectTransform", "sizeDelta": [200, 50]}],
+    "children": [
+        {"name": "Holder",
+         "components": [
+            {"type": "RectTransform", "stretch": true},
+            {"type": "Image", "color": [0, 0, 0, 1]}],
+         "children": [
+            {"name": "Text",
+             "components": [
+                {"type": "RectTransform", "stretch": true},
+                {"type": "Text", "text": "<color=#fac004>7</color> Ann", "fontSize": 36,
+                 "alignment": "MiddleCenter"}]}]}
+    ]
+})";
+
 void Instantiate(engine::Application& app, const char* json, const char* name) {
     ASSERT_NE(app.InstantiateJson(nlohmann::json::parse(json), name), nullptr)
         << ::testing::PrintToString(app.GetLog().Errors());
@@ -120,6 +141,10 @@ void BuildScene(engine::Application& app) {
     engine::GameObject& sun = app.CreateObject("Sun");
     sun.AddComponent<engine::Light>();
     sun.GetTransform().SetRotation(engine::EulerDegrees(50, -30, 0));
+}
+
+void AddOverheadTitle(engine::Application& app) {
+    Instantiate(app, TitleJson, "test title");
 }
 
 void BuildSettings(engine::Application& app) {

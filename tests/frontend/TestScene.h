@@ -23,6 +23,10 @@ void RegisterTypes(engine::Application& app);
 // gold, and the button "Menu/Play" (orange, bottom left).
 void BuildScene(engine::Application& app);
 
+// A world-space canvas "Title" over the red capsule: 200 × 50 canvas units at scale 0.01 (two metres
+// by half a metre), 2.6 m up, with the title "<color=#fac004>7</color> Ann" on a dark holder.
+void AddOverheadTitle(engine::Application& app);
+
 // The canvas "Settings": the slider "Settings/Volume" (0..10 across 20..220, 20..40), the text
 // field "Settings/Name" (20..220, 60..90), the button "Settings/Locked" that is not interactable
 // (20..120, 100..130), and a plain panel "Settings/Backdrop" (230..310, 70..140).

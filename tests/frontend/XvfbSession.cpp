@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace frontend::testing {
 
@@ -47,19 +45,27 @@ void XvfbSession::Start() {
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    // Neither output stays tied to the test's: a server left behind by a crashed test must not keep
-    // the test runner waiting for the end of that output.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&_server, XvfbPath, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
+    const pid_t parent = getpid();
+    const int devNull = open("/dev/null", O_RDWR);
+    _server = fork();
+    if (_server == 0) {
+        // Only async-signal-safe calls here. The server dies with the test, even a killed one, and
+        // holds none of its output open.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) {
+            _exit(1);
+        }
+        dup2(devNull, 0);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
         close(fds[0]);
-        _server = -1;
+        execv(XvfbPath, argv.data());
+        _exit(127);
+    }
+    close(devNull);
+    close(fds[1]);
+    if (_server < 0) {
+        close(fds[0]);
         _whyNot = "Xvfb did not start";
         return;
     }
