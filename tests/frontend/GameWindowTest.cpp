@@ -150,9 +150,9 @@ protected:
     std::unique_ptr<WindowLoop> _loop;
 };
 
-// The first start as a player sees it: the privacy panel, then the profile, then the start panel,
-// each button pressed through the window where it shows.
-TEST_F(GameWindowTest, FirstStartPanelsAreDrawnAndTheirButtonsWorkThroughTheWindow) {
+// The first start as a player sees it: the privacy panel, the profile, the start panel, the lobby
+// and a location, each button pressed through the window where it shows.
+TEST_F(GameWindowTest, FromTheFirstStartThroughTheLobbyToALocationByWindowClicks) {
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }))
         << "the privacy panel shows on the first start";
     ExpectDrawn(Capture(), "Main menu/Privacy/CloseButton");
@@ -164,7 +164,20 @@ TEST_F(GameWindowTest, FirstStartPanelsAreDrawnAndTheirButtonsWorkThroughTheWind
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
     const Image menu = Capture();
     EXPECT_FALSE(Active(_ann->App(), "Main menu/Privacy"));
+    ExpectDrawn(menu, "Main menu/Main/LobbyButton");
     KeepScreenshot(menu, "main-menu.png");
+
+    AnnClicks("Main menu/Main/LobbyButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Global menu/Lobby"); }));
+    const Image lobby = Capture();
+    ExpectDrawn(lobby, "Global menu/Lobby/Locations/Location 1");
+    KeepScreenshot(lobby, "lobby.png");
+    AnnClicks("Global menu/Lobby/Locations/Location 1");
+    ASSERT_TRUE(FramesUntil([&] {
+        return _ann->App().ActiveSceneIndex() == 1 &&
+               game::Linker::Instance(_ann->App())->Player<game::PlayerManager>();
+    })) << "Ann's avatar stands in location 1";
+    EXPECT_FALSE(Active(_ann->App(), "Global menu/Lobby"));
 }
 
 TEST_F(GameWindowTest, ALocationWithTwoPlayersShowsTheOtherPlayersAvatar) {
