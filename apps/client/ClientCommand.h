@@ -17,6 +17,7 @@ struct ClientCommand {
     std::uint64_t frames = 0;  // 0: until the window closes or the process is stopped
     std::filesystem::path screenshot;
     std::optional<std::uint64_t> seed;  // empty: a fresh seed each run
+    std::optional<int> location;        // a location's scene index to enter once connected
     int width = 1280;
     int height = 720;
 };

@@ -15,6 +15,7 @@
 #include "ConsoleLog.h"
 #include "EmbeddedRelay.h"
 #include "HeadlessLoop.h"
+#include "LocationShortcut.h"
 #include "engine/app/Application.h"
 #include "engine/ui/UiComponents.h"
 #include "game/core/GameClient.h"
@@ -46,6 +47,9 @@ void AddOptions(CLI::App& cli, client::ClientCommand& command, std::string& serv
         ->capture_default_str();
     cli.add_option("--screenshot", command.screenshot, "save a PNG of the last frame to this path");
     cli.add_option("--seed", command.seed, "seed of the game's random numbers (default: a fresh one)");
+    cli.add_option("--location", command.location,
+                   "enter this location (scene index, 1 or more) once connected, skipping the menus")
+        ->check(CLI::Range(1, 255));
     cli.add_option("--width", command.width, "window width in screen points")
         ->check(CLI::Range(320, 8192))
         ->capture_default_str();
@@ -154,6 +158,17 @@ int main(int argc, char** argv) {
     console.Write(
         "client", "info",
         "Data folder " + command.dataDir.string() + ", relay " + host + ":" + std::to_string(port) + ".");
+    std::optional<client::LocationShortcut> shortcut;
+    if (command.location) {
+        if (*command.location == 0 || app.Content().FindScene(*command.location) == nullptr) {
+            console.Write(
+                "client", "error",
+                "--location wants the scene index of a location, not " + std::to_string(*command.location));
+            return 2;
+        }
+        shortcut.emplace(*command.location);
+        app.AddFrameSystem(*shortcut);
+    }
     game.Start();
 
     bool shown = false;
@@ -168,6 +183,9 @@ int main(int argc, char** argv) {
 #endif
     if (!shown) {
         RunHeadless(app, command, console);
+    }
+    if (shortcut) {
+        app.RemoveFrameSystem(*shortcut);
     }
     return 0;
 }
