@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/input/InputState.h"
-#include "game/net/NetworkManager.h"
 #include "game/net/NetworkObjects.h"
 #include "harness/GameHarness.h"
 
@@ -15,33 +14,22 @@ constexpr int Players = 16;
 constexpr int Location = 1;
 constexpr float Frame = 1.0f / 60.0f;
 
-game::NetworkManager& Net(game::testing::HarnessClient& c) {
-    return *game::NetworkManager::Instance(c.App());
-}
-
 void FillLocation(game::testing::GameHarness& h) {
     for (int i = 0; i < Players; ++i) {
         h.AddClient("p" + std::to_string(i));
     }
-    h.StepUntil([&] {
-        for (std::size_t i = 0; i < h.ClientCount(); ++i) {
-            if (!Net(h.Client(i)).IsConnectedAndReady())
-                return false;
-        }
-        return true;
-    });
+    h.ConnectAll();
     for (int i = 0; i < Players; ++i) {
-        auto& c = h.Client(static_cast<std::size_t>(i));
-        Net(c).JoinOrCreateLocation(Location);
-        h.StepUntil([&] { return Net(c).InRoom() && c.App().ActiveSceneIndex() == Location; });
+        h.EnterLocation(h.Client(static_cast<std::size_t>(i)), Location);
     }
     // Every client sees every avatar once the joins have settled.
     h.StepUntil(
         [&] {
             for (std::size_t i = 0; i < h.ClientCount(); ++i) {
                 auto* objects = game::NetworkObjects::Of(h.Client(i).App());
-                if (!objects || objects->ViewCount() < Players)
+                if (!objects || objects->ViewCount() < Players) {
                     return false;
+                }
             }
             return true;
         },

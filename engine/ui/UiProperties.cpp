@@ -11,6 +11,12 @@ glm::vec2 ReadVec2(const nlohmann::json& value) {
     return {value[0].get<float>(), value[1].get<float>()};
 }
 
+void ReadColorIfPresent(const nlohmann::json& properties, const char* key, glm::vec4& color) {
+    if (properties.contains(key)) {
+        color = ReadColor(properties[key]);
+    }
+}
+
 glm::vec4 ReadColor(const nlohmann::json& value) {
     if (value.is_string()) {
         const auto color = ParseHtmlColor(value.get_ref<const std::string&>());

@@ -16,6 +16,8 @@ namespace engine {
 glm::vec2 ReadVec2(const nlohmann::json& value);  // [x, y]
 // [r, g, b] or [r, g, b, a] in 0..1, or a text colour ("#FF0000", "red").
 glm::vec4 ReadColor(const nlohmann::json& value);
+// Reads properties[key] into color when the key is there; leaves color as it was otherwise.
+void ReadColorIfPresent(const nlohmann::json& properties, const char* key, glm::vec4& color);
 
 template <typename E>
 E ReadEnum(const nlohmann::json& value, std::initializer_list<std::pair<std::string_view, E>> names) {

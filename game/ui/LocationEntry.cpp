@@ -16,23 +16,15 @@
 
 namespace game {
 
-namespace {
-void ReadColorInto(const nlohmann::json& p, const char* key, glm::vec4& color) {
-    if (p.contains(key)) {
-        color = engine::ReadColor(p[key]);
-    }
-}
-}  // namespace
-
 void LocationEntry::Configure(const nlohmann::json& p) {
     _id = p.value("id", _id);
     _locationName = p.value("locationName", _locationName);
     _icon = p.value("icon", _icon);
     _lockedIcon = p.value("lockedIcon", _lockedIcon);
-    ReadColorInto(p, "nameBackColor", _nameBackColor);
-    ReadColorInto(p, "nameBackLockedColor", _nameBackLockedColor);
-    ReadColorInto(p, "nameTextColor", _nameTextColor);
-    ReadColorInto(p, "nameTextLockedColor", _nameTextLockedColor);
+    engine::ReadColorIfPresent(p, "nameBackColor", _nameBackColor);
+    engine::ReadColorIfPresent(p, "nameBackLockedColor", _nameBackLockedColor);
+    engine::ReadColorIfPresent(p, "nameTextColor", _nameTextColor);
+    engine::ReadColorIfPresent(p, "nameTextLockedColor", _nameTextLockedColor);
     _nameTextPath = p.value("nameText", _nameTextPath);
     _iconImagePath = p.value("iconImage", _iconImagePath);
     _nameBackgroundPath = p.value("nameBackground", _nameBackgroundPath);

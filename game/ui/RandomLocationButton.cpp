@@ -14,24 +14,16 @@
 
 namespace game {
 
-namespace {
-void ReadColorInto(const nlohmann::json& p, const char* key, glm::vec4& color) {
-    if (p.contains(key)) {
-        color = engine::ReadColor(p[key]);
-    }
-}
-}  // namespace
-
 void RandomLocationButton::Configure(const nlohmann::json& p) {
     _titleTextPath = p.value("titleText", _titleTextPath);
     _titleBackgroundPath = p.value("titleBackground", _titleBackgroundPath);
     _iconImagePath = p.value("iconImage", _iconImagePath);
     _icon = p.value("icon", _icon);
     _lockedIcon = p.value("lockedIcon", _lockedIcon);
-    ReadColorInto(p, "titleNormalColor", _titleNormalColor);
-    ReadColorInto(p, "titleLockedColor", _titleLockedColor);
-    ReadColorInto(p, "titleBackNormalColor", _titleBackNormalColor);
-    ReadColorInto(p, "titleBackLockedColor", _titleBackLockedColor);
+    engine::ReadColorIfPresent(p, "titleNormalColor", _titleNormalColor);
+    engine::ReadColorIfPresent(p, "titleLockedColor", _titleLockedColor);
+    engine::ReadColorIfPresent(p, "titleBackNormalColor", _titleBackNormalColor);
+    engine::ReadColorIfPresent(p, "titleBackLockedColor", _titleBackLockedColor);
 }
 
 void RandomLocationButton::Awake() {
