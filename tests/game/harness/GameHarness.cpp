@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "game/net/NetworkManager.h"
 #include "multiplayer/client/InMemoryClientTransport.h"
 
 namespace game::testing {
@@ -87,6 +88,34 @@ bool GameHarness::StepUntil(const std::function<bool()>& condition, int maxFrame
         Step(1, dt);
     }
     return condition();
+}
+
+}  // namespace game::testing
+
+namespace game::testing {
+
+bool GameHarness::ConnectAll(int maxFrames) {
+    return StepUntil(
+        [&] {
+            for (auto& client : _clients) {
+                const auto* net = NetworkManager::Instance(client->App());
+                if (!net || !net->IsConnectedAndReady()) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        maxFrames);
+}
+
+bool GameHarness::EnterLocation(HarnessClient& client, int sceneIndex, int maxFrames) {
+    auto* net = NetworkManager::Instance(client.App());
+    if (!net) {
+        return false;
+    }
+    net->JoinOrCreateLocation(sceneIndex);
+    return StepUntil([&] { return net->InRoom() && client.App().ActiveSceneIndex() == sceneIndex; },
+                     maxFrames);
 }
 
 }  // namespace game::testing

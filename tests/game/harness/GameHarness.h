@@ -56,6 +56,10 @@ public:
     void ServiceRelay(float dt);
     // Steps until the condition holds; false when it still does not after maxFrames.
     bool StepUntil(const std::function<bool()>& condition, int maxFrames = 600, float dt = 1.0f / 60.0f);
+    // Steps until every client is connected to the service and ready for matchmaking.
+    bool ConnectAll(int maxFrames = 600);
+    // Sends the client into a location and steps until it is in a room of it with its scene loaded.
+    bool EnterLocation(HarnessClient& client, int sceneIndex, int maxFrames = 600);
 
     mp::server::RelayCore& Relay() { return *_relay; }
     mp::server::InMemoryHub& Hub() { return _hub; }

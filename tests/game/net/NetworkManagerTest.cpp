@@ -21,32 +21,19 @@ NetworkManager& Net(HarnessClient& c) {
     return *NetworkManager::Instance(c.App());
 }
 
-bool ConnectedAll(GameHarness& h) {
-    for (std::size_t i = 0; i < h.ClientCount(); ++i) {
-        auto* net = NetworkManager::Instance(h.Client(i).App());
-        if (!net || !net->IsConnectedAndReady()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string RoomOf(HarnessClient& c) {
     return Net(c).Client()->CurrentRoom().name;
 }
 
-// Enters a location and waits until the room is joined and its scene loaded.
 void Enter(GameHarness& h, HarnessClient& c, int scene) {
-    Net(c).JoinOrCreateLocation(scene);
-    ASSERT_TRUE(h.StepUntil([&] { return Net(c).InRoom() && c.App().ActiveSceneIndex() == scene; }))
-        << c.name << " should end in a room of location " << scene;
+    ASSERT_TRUE(h.EnterLocation(c, scene)) << c.name << " should end in a room of location " << scene;
 }
 
 TEST(NetworkManager, TwoPlayersOfOneLocationShareItsRoom) {
     GameHarness h;
     auto& first = h.AddClient("first");
     auto& second = h.AddClient("second");
-    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    ASSERT_TRUE(h.ConnectAll());
 
     Enter(h, first, 2);
     EXPECT_TRUE(Net(first).IsMasterClient()) << "the creator is the master";
@@ -66,7 +53,7 @@ TEST(NetworkManager, SeventeenthPlayerGetsANewRoom) {
     for (int i = 0; i < 17; ++i) {
         h.AddClient("p" + std::to_string(i));
     }
-    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    ASSERT_TRUE(h.ConnectAll());
     for (int i = 0; i < 17; ++i) {
         Enter(h, h.Client(i), 3);
     }
@@ -79,7 +66,7 @@ TEST(NetworkManager, SeventeenthPlayerGetsANewRoom) {
 TEST(NetworkManager, LocationPressDuringAJoinIsDropped) {
     GameHarness h;
     auto& c = h.AddClient("c");
-    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    ASSERT_TRUE(h.ConnectAll());
     std::vector<bool> progress;
     auto sub = Net(c).ConnectionInProgressEvent.Subscribe([&](bool v) { progress.push_back(v); });
 
@@ -97,7 +84,7 @@ TEST(NetworkManager, LocationPressDuringAJoinIsDropped) {
 TEST(NetworkManager, ExitLoadsTheMainMenuButALocationChangeDoesNot) {
     GameHarness h;
     auto& c = h.AddClient("c");
-    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    ASSERT_TRUE(h.ConnectAll());
     Enter(h, c, 2);
 
     Net(c).JoinOrCreateLocation(4);
@@ -112,7 +99,7 @@ TEST(NetworkManager, ExitLoadsTheMainMenuButALocationChangeDoesNot) {
 TEST(NetworkManager, QuickConnectWithOneOwnedLocationComesBackToIt) {
     GameHarness h;
     auto& c = h.AddClient("c");
-    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    ASSERT_TRUE(h.ConnectAll());
     const auto owned = ShopDataManager::Of(c.App()).GetAvailableLocationsList();
     ASSERT_EQ(owned.size(), 1u) << "the default ownership holds one location";
 
@@ -135,7 +122,7 @@ TEST(NetworkManager, UserIdIsChosenOnceAndKeptAcrossRestarts) {
         testing::ClientSetup setup;
         setup.dataDir = dataDir;
         auto& c = h.AddClient("keeper", setup);
-        ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+        ASSERT_TRUE(h.ConnectAll());
         EXPECT_EQ(Net(c).Client()->LocalUserId(), "device-keeper");
         EXPECT_TRUE(PlayerData::Of(c.App()).IsGuidSet());
         h.RemoveClient(c);
@@ -143,7 +130,7 @@ TEST(NetworkManager, UserIdIsChosenOnceAndKeptAcrossRestarts) {
     testing::ClientSetup setup;
     setup.dataDir = dataDir;
     auto& again = h.AddClient("renamed-device", setup);
-    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    ASSERT_TRUE(h.ConnectAll());
     EXPECT_EQ(Net(again).Client()->LocalUserId(), "device-keeper");
 }
 
@@ -155,7 +142,7 @@ TEST(NetworkManager, UserIdFallsBackToTheClockWhenTheDeviceHasNone) {
     c.device->uniqueId.reset();
     const auto before = c.clock->Now().ticks;
     c.game->Start();
-    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    ASSERT_TRUE(h.ConnectAll());
     const std::string id = PlayerData::Of(c.App()).GUID();
     ASSERT_FALSE(id.empty());
     EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos) << id;
@@ -189,7 +176,7 @@ TEST(NetworkManager, FriendsListReadiness) {
 TEST(NetworkManager, FailedNamedJoinEndsTheJoinAttempt) {
     GameHarness h;
     auto& c = h.AddClient("c");
-    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    ASSERT_TRUE(h.ConnectAll());
     std::vector<bool> progress;
     auto sub = Net(c).ConnectionInProgressEvent.Subscribe([&](bool v) { progress.push_back(v); });
 
@@ -204,7 +191,7 @@ TEST(NetworkManager, FailedNamedJoinEndsTheJoinAttempt) {
 TEST(NetworkManager, DropDuringAJoinEndsItAndReconnects) {
     GameHarness h;
     auto& c = h.AddClient("c");
-    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    ASSERT_TRUE(h.ConnectAll());
     std::vector<bool> progress;
     auto sub = Net(c).ConnectionInProgressEvent.Subscribe([&](bool v) { progress.push_back(v); });
 
@@ -221,7 +208,7 @@ TEST(NetworkManager, CachedStartTimeReachesAJoinerAfterTheCreatorLeft) {
     auto& creator = h.AddClient("creator");
     auto& keeper = h.AddClient("keeper");
     auto& joiner = h.AddClient("joiner");
-    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    ASSERT_TRUE(h.ConnectAll());
     Enter(h, creator, 2);
     Enter(h, keeper, 2);
     Net(creator).RaiseEvent(ROOM_START_TIME_MESSAGE_CODE, ReceiverGroup::All, EventCaching::AddToGlobalCache,
@@ -249,7 +236,7 @@ TEST(NetworkManager, CachedPlayersFollowPropertyChanges) {
     GameHarness h;
     auto& a = h.AddClient("a");
     auto& b = h.AddClient("b");
-    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    ASSERT_TRUE(h.ConnectAll());
     Enter(h, a, 2);
     Enter(h, b, 2);
     ASSERT_TRUE(h.StepUntil([&] { return Net(a).RoomPlayers().size() == 2; }));
@@ -262,7 +249,7 @@ TEST(NetworkManager, CachedPlayersFollowPropertyChanges) {
 TEST(NetworkManager, PlayerLookupsLogWhenAPlayerIsMissing) {
     GameHarness h;
     auto& c = h.AddClient("c");
-    ASSERT_TRUE(h.StepUntil([&] { return ConnectedAll(h); }));
+    ASSERT_TRUE(h.ConnectAll());
     Enter(h, c, 2);
     EXPECT_EQ(Net(c).GetPlayer(99), nullptr);
     EXPECT_TRUE(c.App().GetLog().Contains("Player with actor number 99 is not in RoomPlayers list."));

@@ -45,11 +45,9 @@ TEST(InteractablePlace, ARemoteAvatarEnteringDoesNothingHereButTheLocalOneGetsTh
     GameHarness h;
     auto& a = h.AddClient("a");
     auto& b = h.AddClient("b");
-    ASSERT_TRUE(h.StepUntil([&] { return Net(a).IsConnectedAndReady() && Net(b).IsConnectedAndReady(); }));
-    for (auto* c : {&a, &b}) {
-        Net(*c).JoinOrCreateLocation(2);
-        ASSERT_TRUE(h.StepUntil([&] { return Net(*c).InRoom() && c->App().ActiveSceneIndex() == 2; }));
-    }
+    ASSERT_TRUE(h.ConnectAll());
+    ASSERT_TRUE(h.EnterLocation(a, 2));
+    ASSERT_TRUE(h.EnterLocation(b, 2));
     const int actorA = Net(a).LocalActorNumber();
     const int actorB = Net(b).LocalActorNumber();
     ASSERT_TRUE(h.StepUntil([&] { return AvatarOf(a, actorB) && AvatarOf(a, actorA); }, 900));
