@@ -219,3 +219,32 @@ TEST_F(WindowTest, WorldSpaceCanvasIsDrawnAtItsObjectsProjectedPositionFacingThe
 
 }  // namespace
 }  // namespace frontend
+
+namespace frontend {
+namespace {
+
+using namespace frontend::testing;
+
+// A resized window draws at its new size, and the canvas lays out again for it.
+TEST_F(WindowTest, AfterAResizeTheFrameAndTheLayoutFollowTheNewSize) {
+    engine::Application app(TestConfig("frontend_resize_test"));
+    BuildScene(app);
+    WindowLoop loop(*_window, app);
+    ASSERT_TRUE(loop.Frame(1.0f / 60));
+    auto* play = engine::FindWidget<engine::RectTransform>(app, "Menu/Play");
+    ASSERT_NE(play, nullptr);
+    const engine::Rect before = play->ScreenRect();
+
+    SDL_SetWindowSize(_window->Handle(), 480, 360);
+    loop.RequestCapture();
+    ASSERT_TRUE(loop.Frame(1.0f / 60));
+    ASSERT_EQ(_window->Size(), glm::ivec2(480, 360)) << "the window took the new size";
+    EXPECT_EQ(loop.LastCapture()->width, _window->DrawableSize().x);
+    EXPECT_EQ(loop.LastCapture()->height, _window->DrawableSize().y);
+    const engine::Rect after = play->ScreenRect();
+    EXPECT_GT(after.Max().y, before.Max().y) << "the button anchored to the bottom moved down with the edge";
+    EXPECT_NEAR(after.Max().y, 360.0f - 10.0f * after.size.y / before.size.y, 1.0f);
+}
+
+}  // namespace
+}  // namespace frontend
