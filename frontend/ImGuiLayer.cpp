@@ -95,9 +95,4 @@ void ImGuiLayer::Render() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-bool ImGuiLayer::WantsKeyboard() const {
-    MakeCurrent();
-    return ImGui::GetIO().WantTextInput;
-}
-
 }  // namespace frontend

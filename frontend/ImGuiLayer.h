@@ -30,7 +30,6 @@ public:
 
     // Loaded at one size; drawing asks for any other.
     const UiFonts& Fonts() const { return _fonts; }
-    bool WantsKeyboard() const;  // a text field of ours or ImGui's has the keyboard
 
 private:
     void MakeCurrent() const;

@@ -96,11 +96,8 @@ bool WindowLoop::PollInput(float dt) {
              event.window.windowID == SDL_GetWindowID(_window.Handle()))) {
             _quitRequested = true;
         }
-        if (eventHook) {
-            eventHook(event);
-        }
     }
-    _controls = _input->FeedFrame(_app, dt);
+    _input->FeedFrame(_app, dt);
     // The platform's text input (and its on-screen keyboard) follows the focused field.
     const bool typing = _pointer->FocusedField() != nullptr;
     if (typing != (SDL_IsTextInputActive() == SDL_TRUE)) {

@@ -2,15 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 
 #include "frontend/CameraView.h"
-#include "frontend/ControlState.h"
 #include "frontend/Screenshot.h"
-
-union SDL_Event;
 
 namespace engine {
 class Application;
@@ -59,13 +55,7 @@ public:
     void RequestCapture() { _captureRequested = true; }
     const std::optional<Image>& LastCapture() const { return _lastCapture; }
     const CameraView& LastView() const { return _lastView; }
-    const ControlState& LastControls() const { return _controls; }
-    UiPointer& Pointer() { return *_pointer; }
     const SceneRenderer& Scene() const { return *_scene; }
-    InputMapper& Input() { return *_input; }
-
-    // Called for every window event after the loop's own handling (tests, tools).
-    std::function<void(const SDL_Event&)> eventHook;
 
 private:
     void Pace(std::uint64_t frameStartTicks) const;
@@ -77,7 +67,6 @@ private:
     std::unique_ptr<UiRenderer> _ui;
     std::unique_ptr<UiPointer> _pointer;
     std::unique_ptr<InputMapper> _input;
-    ControlState _controls;
     CameraView _lastView;
     bool _quitRequested = false;
     bool _captureRequested = false;

@@ -11,7 +11,6 @@ public:
     explicit LocationShortcut(int sceneIndex) : _sceneIndex(sceneIndex) {}
 
     void BeginFrame(engine::Application& app) override;
-    bool Requested() const { return _requested; }
 
 private:
     int _sceneIndex;

@@ -76,7 +76,9 @@ bool RunInWindow(engine::Application& app, const client::ClientCommand& command,
         console.Write("client", "info", "The renderer did not start. Running headless.");
         return false;
     }
-    console.Write("client", "info", "Window open at " + std::to_string(window.RefreshRate()) + " Hz.");
+    console.Write("client", "info",
+                  "Window open at " + std::to_string(window.RefreshRate()) + " Hz" +
+                      (window.HasVsync() ? ", synchronised with the display." : ", paced by the game."));
     frontend::LoopOptions loopOptions;
     loopOptions.maxFrames = command.frames;
     loopOptions.screenshotPath = command.screenshot;
