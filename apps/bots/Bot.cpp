@@ -1,6 +1,8 @@
 #include "Bot.h"
 
 #include "engine/input/InputState.h"
+#include "game/core/PlayerData.h"
+#include "game/economy/ShopDataManager.h"
 #include "game/net/NetworkManager.h"
 #include "multiplayer/client/EnetClientTransport.h"
 #include "multiplayer/client/RelayClient.h"
@@ -19,6 +21,12 @@ Bot::Bot(const BotSettings& settings)
         return std::make_unique<mp::client::EnetClientTransport>(host, port);
     };
     _game = std::make_unique<game::GameClient>(std::move(options));
+    // A crowd of one look is hard to follow: each bot wears one of the characters it owns.
+    const auto owned = game::ShopDataManager::Of(_game->App()).GetAvailableCharactersList();
+    if (!owned.empty()) {
+        const int pick = _game->App().Rng().Range(0, static_cast<int>(owned.size()));
+        game::PlayerData::Of(_game->App()).SetCharacterIndex(owned[static_cast<std::size_t>(pick)]);
+    }
     _game->Start();
 }
 
