@@ -17,7 +17,6 @@
 #include "HeadlessLoop.h"
 #include "LocationShortcut.h"
 #include "engine/app/Application.h"
-#include "engine/ui/UiComponents.h"
 #include "game/core/GameClient.h"
 #include "multiplayer/client/EnetClientTransport.h"
 #include "platform/device/DesktopDevice.h"
@@ -149,9 +148,6 @@ int main(int argc, char** argv) {
     };
     game::GameClient game(std::move(options));
     engine::Application& app = game.App();
-    if (!app.ComponentTypes().Has("Canvas")) {
-        engine::RegisterUiComponents(app.ComponentTypes());  // the menus' widgets
-    }
     const engine::Log::Sink sink = console.GameSink();
     for (const engine::LogLine& line : app.GetLog().Lines()) {
         sink(line);  // what the start-up wrote before anyone listened

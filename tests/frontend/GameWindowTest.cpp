@@ -14,7 +14,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiComponents.h"
 #include "engine/ui/UiHitTest.h"
 #include "engine/ui/UiQuery.h"
 #include "frontend/SceneRenderer.h"
@@ -72,11 +71,6 @@ protected:
         _window = std::move(std::get<std::unique_ptr<Window>>(opened));
         _ann = &_harness.AddClient("Ann");
         _bob = &_harness.AddClient("Bob");
-        for (game::testing::HarnessClient* c : {_ann, _bob}) {
-            if (!c->App().ComponentTypes().Has("Canvas")) {
-                engine::RegisterUiComponents(c->App().ComponentTypes());
-            }
-        }
         _loop = std::make_unique<WindowLoop>(*_window, _ann->App());
         engine::SetScreenSize(_bob->App(), {960, 540});
     }
