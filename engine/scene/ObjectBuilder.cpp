@@ -39,15 +39,15 @@ nlohmann::json ObjectBuilder::Resolve(const nlohmann::json& definition, int dept
 }
 
 void ObjectBuilder::AddComponents(GameObject& object, const nlohmann::json& components) {
-    for (const auto& spec : components) {
-        const std::string type = spec.at("type").get<std::string>();
+    for (const auto& entry : components) {
+        const std::string type = entry.at("type").get<std::string>();
         auto component = _app.ComponentTypes().Create(type);
         if (!component) {
             throw std::runtime_error("unknown component type " + type);
         }
         Component& added = object.AddComponent(std::move(component));
-        added._enabled = spec.value("enabled", true);
-        added.Configure(spec);
+        added._enabled = entry.value("enabled", true);
+        added.Configure(entry);
     }
 }
 
