@@ -1,6 +1,7 @@
 #include "engine/app/Application.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/ObjectBuilder.h"
 
@@ -269,9 +270,16 @@ void Application::FinishFrame() {
     }
 }
 
-void Application::Step(float dt) {
+void Application::SetTimeScale(float scale) {
+    _time.timeScale = std::isfinite(scale) && scale > 0 ? scale : 0.0f;
+}
+
+void Application::Step(float realDt) {
     _inFrame = true;
     ++_time.frameCount;
+    _time.unscaledDeltaTime = realDt;
+    _time.unscaledTime += realDt;
+    const float dt = realDt * _time.timeScale;
     _time.deltaTime = dt;
     _time.time += dt;
     _queue.RunPending();

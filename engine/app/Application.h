@@ -65,7 +65,10 @@ public:
 
     // One frame: callbacks, updates, fixed steps, late updates, routines, state sent, then the
     // end-of-frame destruction and scene load.
-    void Step(float dt);
+    void Step(float dt);  // dt in real seconds; game time moves by dt times the time scale
+    // 0 stops game time (updates, physics, routines and delayed calls see no time pass) while the
+    // frame loop, input and the network go on.
+    void SetTimeScale(float scale);
     void AddFrameSystem(IFrameSystem& system) { _systems.push_back(&system); }
     void RemoveFrameSystem(IFrameSystem& system) { std::erase(_systems, &system); }
 

@@ -145,16 +145,16 @@ void NetworkView::ReceiveState(const SyncedState& state, int senderActor) {
         return;
     }
     if (_syncTransform) {
-        _received.Add(App().Time().time, state);
+        _received.Add(App().Time().unscaledTime, state);
     }
 }
 
-void NetworkView::LateUpdate(float dt) {
+void NetworkView::LateUpdate(float) {
     if (!_syncTransform || _viewId == 0 || !IsNetworked()) {
         return;
     }
     if (IsMine()) {
-        SendState(dt);
+        SendState(App().Time().unscaledDeltaTime);
     } else {
         ShowRemoteState();
     }
@@ -177,7 +177,7 @@ void NetworkView::SendState(float dt) {
 }
 
 void NetworkView::ShowRemoteState() {
-    const auto sample = _received.Sample(App().Time().time - _interpolationDelay);
+    const auto sample = _received.Sample(App().Time().unscaledTime - _interpolationDelay);
     if (!sample) {
         return;
     }

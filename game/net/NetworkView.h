@@ -60,7 +60,7 @@ public:
 
 protected:
     void OnDestroy() override;
-    void LateUpdate(float dt) override;
+    void LateUpdate(float dt) override;  // paced in real time: other players go on while game time stops
 
 private:
     friend class NetworkObjects;

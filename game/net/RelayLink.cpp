@@ -6,7 +6,7 @@ namespace game {
 
 RelayLink::RelayLink(engine::Application& app, const TransportFactory& makeTransport, std::string appKey)
     : _app(app), _appKey(std::move(appKey)) {
-    auto clock = [&app] { return static_cast<int64_t>(app.Time().time * 1000.0); };
+    auto clock = [&app] { return static_cast<int64_t>(app.Time().unscaledTime * 1000.0); };
     auto log = [&app](mp::LogLevel level, std::string_view line) {
         if (level == mp::LogLevel::Error) {
             app.GetLog().Error(line);

@@ -26,6 +26,8 @@ void GameUIManager::Awake() {
 }
 
 void GameUIManager::OnDestroy() {
+    // Leaving the location with the avatar panel open must not carry stopped time into the next scene.
+    App().SetTimeScale(1.0f);
     App().Services().Clear<GameUIManager>(this);
 }
 
@@ -34,6 +36,7 @@ void GameUIManager::OpenAvatarPanel() {
         _avaterPanel->SetActive(true);
     }
     CloseontextMenuPanel();
+    App().SetTimeScale(0.0f);
     if (_contextMenuBtn) {
         _contextMenuBtn->SetActive(false);
     }
@@ -43,6 +46,7 @@ void GameUIManager::CloseAvatarPanel() {
     if (_avaterPanel) {
         _avaterPanel->SetActive(false);
     }
+    App().SetTimeScale(1.0f);
     if (_contextMenuBtn) {
         _contextMenuBtn->SetActive(true);
     }

@@ -8,7 +8,7 @@
 namespace game {
 
 // A location's avatar panel and its context menu, opened and closed by buttons the authors bind.
-// Game time keeps running while the avatar panel is open: the engine has no time scale.
+// Game time stops while the avatar panel is open.
 class GameUIManager : public engine::Component {
 public:
     static GameUIManager* Instance(engine::Application& app);

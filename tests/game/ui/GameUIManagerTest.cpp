@@ -42,11 +42,29 @@ TEST(GameUIManager, TheAvatarPanelTakesThePlaceOfTheContextMenu) {
     EXPECT_TRUE(avatar.ActiveSelf());
     EXPECT_FALSE(button.ActiveSelf());
     EXPECT_TRUE(context.IsTriggerSet("Close")) << "the context menu closes";
+    const double gameTime = c.App().Time().time;
+    h.Step(30);
+    EXPECT_EQ(c.App().Time().time, gameTime) << "game time stops while the avatar panel is open";
 
     ui->CloseAvatarPanel();
     EXPECT_FALSE(avatar.ActiveSelf());
     EXPECT_TRUE(button.ActiveSelf());
+    h.Step(1);
+    EXPECT_GT(c.App().Time().time, gameTime);
     EXPECT_TRUE(c.App().GetLog().Errors().empty());
+}
+
+// Guards against stopped time carried into the next scene when the location goes with the panel open.
+TEST(GameUIManager, LeavingWithTheAvatarPanelOpenGivesTimeBack) {
+    testing::GameHarness h;
+    testing::ClientSetup setup;
+    setup.startMainMenu = false;
+    auto& c = h.AddClient("c", setup);
+    engine::GameObject* root = c.App().InstantiateJson(Scene, "test");
+    ASSERT_NE(root, nullptr);
+    GameUIManager::Instance(c.App())->OpenAvatarPanel();
+    c.App().Destroy(*root);
+    EXPECT_EQ(c.App().Time().timeScale, 1.0f);
 }
 
 }  // namespace
