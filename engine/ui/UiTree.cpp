@@ -1,7 +1,6 @@
 #include "engine/ui/UiTree.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -44,7 +43,8 @@ void WalkUi(Canvas& canvas, const std::function<void(const UiNode&)>& visit) {
     if (!root.ActiveInHierarchy()) {
         return;
     }
-    constexpr float Far = std::numeric_limits<float>::max() / 4;
+    // Far beyond any screen, yet finite once a close world-space canvas scales it to pixels.
+    constexpr float Far = 1e12f;
     Walk(root, canvas.RootRect(), Rect{glm::vec2(-Far), glm::vec2(2 * Far)}, visit);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiTestApp.h"
+#include "engine/ui/UiTree.h"
 
 namespace engine {
 namespace {
@@ -63,6 +64,21 @@ TEST(Canvas, ScalesWithTheScreenAndGivesScreenRectangles) {
     canvas.matchWidthOrHeight = 0;
     EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 1);
     ExpectRect(UiRectOf(root), {0, 0}, {1920, 2160});
+}
+
+// Guards against the window's clip turning into infinities (and its draw list aborting) when an
+// overhead label comes close to the camera and is drawn at many pixels per canvas unit.
+TEST(Canvas, AnUnclippedTreeStaysFiniteAtAnyDrawingScale) {
+    testing::UiTestApp t;
+    auto& root = t.App().CreateObject("Overhead");
+    root.AddComponent<Canvas>().renderMode = Canvas::RenderMode::WorldSpace;
+    std::vector<Rect> clips;
+    WalkUi(*root.GetComponent<Canvas>(), [&](const UiNode& node) { clips.push_back(node.clip); });
+    ASSERT_EQ(clips.size(), 1u);
+    const Rect pixels = clips[0].Scaled(1e6f);
+    EXPECT_TRUE(std::isfinite(pixels.position.x) && std::isfinite(pixels.Max().x))
+        << "scaled a million times";
+    EXPECT_LT(clips[0].position.x, -1e9f) << "and still far beyond any screen";
 }
 
 TEST(VerticalLayoutGroup, StacksActiveChildrenWithPaddingAndSpacing) {
