@@ -7,11 +7,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/PlayerData.h"
+#include "game/effects/EffectsComponents.h"
 #include "game/net/NetComponents.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkObjects.h"
 #include "game/net/RelayLink.h"
 #include "game/services/ServicesComponents.h"
+#include "game/social/SocialComponents.h"
 #include "game/ui/MenuComponents.h"
 #include "game/world/WorldComponents.h"
 
@@ -27,6 +29,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterNetComponents(registry);
     RegisterMenuComponents(registry);
     RegisterServicesComponents(registry);
+    RegisterSocialComponents(registry);
+    RegisterEffectsComponents(registry);
 }
 
 GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {

@@ -12,6 +12,7 @@
 #include "game/net/IPortalEntry.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkView.h"
+#include "game/social/LocalCanvas.h"
 #include "game/world/CharAnimController.h"
 #include "game/world/InteractiveController.h"
 #include "game/world/MovementController.h"
@@ -38,6 +39,13 @@ InteractiveController* PlayerManager::Interactive() {
         _interactive = Object().GetComponent<InteractiveController>();
     }
     return _interactive;
+}
+
+LocalCanvas* PlayerManager::WorldCanvas() {
+    if (!_worldCanvas) {
+        _worldCanvas = Object().GetComponent<LocalCanvas>();
+    }
+    return _worldCanvas;
 }
 
 NetworkView* PlayerManager::View() {
@@ -84,6 +92,7 @@ void PlayerManager::Start() {
             cam->SetPlayer(&GetTransform());
             cam->Init();
         }
+        CmdSetTitle();
     }
     _isInited = true;
 }
@@ -119,6 +128,9 @@ void PlayerManager::SetPlayerModel(int charIndex) {
         anim->SetAvatar(character.AnimatorAvatar);
     }
     _charModel = model;
+    if (LocalCanvas* canvas = WorldCanvas()) {
+        canvas->ResetPosition(GetCharHeight());
+    }
     if (MovementController* movement = Movement()) {
         movement->SetNormalMoveSpeed(GetCharHeight());
     }
@@ -144,8 +156,22 @@ void PlayerManager::OnLevelChanged() {
         return;
     }
     View()->Rpc("RpcOnLevelUp", RpcTarget::All);
+    CmdSetTitle();
     if (NetworkManager* net = NetworkManager::Instance(App())) {
         net->UpdatePlayerProperties();
+    }
+}
+
+void PlayerManager::CmdSetTitle() {
+    if (LocalCanvas* canvas = WorldCanvas()) {
+        const PlayerData& data = PlayerData::Of(App());
+        canvas->CmdSetTitle(data.PlayerName(), data.Level());
+    }
+}
+
+void PlayerManager::ShowEmoji(int emojiIndex) {
+    if (LocalCanvas* canvas = WorldCanvas()) {
+        canvas->CmdShowEmoji(emojiIndex);
     }
 }
 
@@ -216,14 +242,17 @@ void PlayerManager::Update(float) {
 void PlayerManager::HandleVoiceButton() {
     const auto& input = engine::InputState::Of(App());
     if (input.GetButtonDown("Voice")) {
-        SendVoiceActive(true);
+        OnVoiceButton(true);
     }
     if (input.GetButtonUp("Voice")) {
-        SendVoiceActive(false);
+        OnVoiceButton(false);
     }
 }
 
-void PlayerManager::SendVoiceActive(bool active) {
+void PlayerManager::OnVoiceButton(bool active) {
+    if (LocalCanvas* canvas = WorldCanvas()) {
+        canvas->CmdShowVoiceIcon(active);
+    }
     NetworkManager* net = NetworkManager::Instance(App());
     if (!net) {
         return;

@@ -10,6 +10,7 @@ namespace game {
 
 class CharAnimController;
 class InteractiveController;
+class LocalCanvas;
 class MovementController;
 class NetworkView;
 
@@ -23,6 +24,7 @@ public:
     MovementController* Movement();
     CharAnimController* Anim();
     InteractiveController* Interactive();
+    LocalCanvas* WorldCanvas();
     NetworkView* View();
 
     bool IsMine();
@@ -33,6 +35,7 @@ public:
     engine::GameObject* CharModel() const { return _charModel.Get(); }
 
     void ShowSocialAnim(int animIndex);
+    void ShowEmoji(int emojiIndex);
     // Locally owned avatar only: the shared speed of a flag game, or the character's own speed again.
     void OnFlagGameStarted(bool start);
     void CmdSeat(const glm::vec3& seatPoint, const glm::quat& rotation);
@@ -59,7 +62,8 @@ private:
     void OnLevelChanged();
     void HandleVoiceButton();
     void HandleMovement();
-    void SendVoiceActive(bool active);
+    void OnVoiceButton(bool active);
+    void CmdSetTitle();
 
     engine::Ref<engine::GameObject> _charModel;
     int _charId = -1;
@@ -69,6 +73,7 @@ private:
     MovementController* _movement = nullptr;
     CharAnimController* _anim = nullptr;
     InteractiveController* _interactive = nullptr;
+    LocalCanvas* _worldCanvas = nullptr;
     NetworkView* _view = nullptr;
 };
 

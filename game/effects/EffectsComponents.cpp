@@ -1,0 +1,12 @@
+#include "game/effects/EffectsComponents.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "game/effects/SelfDestroy.h"
+
+namespace game {
+
+void RegisterEffectsComponents(engine::ComponentRegistry& registry) {
+    registry.Register<SelfDestroy>("SelfDestroy");
+}
+
+}  // namespace game

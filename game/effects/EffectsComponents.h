@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}  // namespace engine
+
+namespace game {
+
+// "SelfDestroy".
+void RegisterEffectsComponents(engine::ComponentRegistry& registry);
+
+}  // namespace game
