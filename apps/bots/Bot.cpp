@@ -1,5 +1,8 @@
 #include "Bot.h"
 
+#include <sstream>
+#include <vector>
+
 #include "engine/input/InputState.h"
 #include "game/core/PlayerData.h"
 #include "game/economy/ShopDataManager.h"
@@ -21,13 +24,34 @@ Bot::Bot(const BotSettings& settings)
         return std::make_unique<mp::client::EnetClientTransport>(host, port);
     };
     _game = std::make_unique<game::GameClient>(std::move(options));
-    // A crowd of one look is hard to follow: each bot wears one of the characters it owns.
-    const auto owned = game::ShopDataManager::Of(_game->App()).GetAvailableCharactersList();
-    if (!owned.empty()) {
-        const int pick = _game->App().Rng().Range(0, static_cast<int>(owned.size()));
-        game::PlayerData::Of(_game->App()).SetCharacterIndex(owned[static_cast<std::size_t>(pick)]);
-    }
+    Dress();
     _game->Start();
+}
+
+void Bot::Dress() {
+    // A crowd of one look and one name is hard to follow: each bot wears one of the characters it
+    // owns and a nickname from the game's list.
+    auto& app = _game->App();
+    auto& profile = game::PlayerData::Of(app);
+    const auto owned = game::ShopDataManager::Of(app).GetAvailableCharactersList();
+    if (!owned.empty()) {
+        profile.SetCharacterIndex(
+            owned[static_cast<std::size_t>(app.Rng().Range(0, static_cast<int>(owned.size())))]);
+    }
+    std::vector<std::string> names;
+    std::istringstream list(app.Content().TextResource("Nicknames").value_or(""));
+    for (std::string line; std::getline(list, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty()) {
+            names.push_back(line);
+        }
+    }
+    if (!names.empty()) {
+        profile.SetPlayerName(
+            names[static_cast<std::size_t>(app.Rng().Range(0, static_cast<int>(names.size())))]);
+    }
 }
 
 bool Bot::InRoom() const {

@@ -32,6 +32,7 @@ public:
     const std::string& Name() const { return _name; }
 
 private:
+    void Dress();
     void Wander(float dt);
 
     std::string _name;
