@@ -25,6 +25,14 @@ std::string RoomOf(HarnessClient& c) {
     return Net(c).Client()->CurrentRoom().name;
 }
 
+// Every ConnectionInProgressEvent a manager fires, in order.
+struct ProgressLog {
+    explicit ProgressLog(NetworkManager& net)
+        : connection(net.ConnectionInProgressEvent.Subscribe([this](bool v) { values.push_back(v); })) {}
+    std::vector<bool> values;
+    engine::Connection connection;
+};
+
 void Enter(GameHarness& h, HarnessClient& c, int scene) {
     ASSERT_TRUE(h.EnterLocation(c, scene)) << c.name << " should end in a room of location " << scene;
 }
@@ -67,8 +75,7 @@ TEST(NetworkManager, LocationPressDuringAJoinIsDropped) {
     GameHarness h;
     auto& c = h.AddClient("c");
     ASSERT_TRUE(h.ConnectAll());
-    std::vector<bool> progress;
-    auto sub = Net(c).ConnectionInProgressEvent.Subscribe([&](bool v) { progress.push_back(v); });
+    const ProgressLog progress(Net(c));
 
     Net(c).JoinOrCreateLocation(2);
     EXPECT_TRUE(Net(c).IsConnectionInProgress());
@@ -77,7 +84,7 @@ TEST(NetworkManager, LocationPressDuringAJoinIsDropped) {
     h.Step(2);
 
     EXPECT_EQ(c.App().ActiveSceneIndex(), 2);
-    EXPECT_EQ(progress, (std::vector<bool>{true, false}));
+    EXPECT_EQ(progress.values, (std::vector<bool>{true, false}));
     EXPECT_FALSE(Net(c).IsConnectionInProgress());
 }
 
@@ -177,13 +184,12 @@ TEST(NetworkManager, FailedNamedJoinEndsTheJoinAttempt) {
     GameHarness h;
     auto& c = h.AddClient("c");
     ASSERT_TRUE(h.ConnectAll());
-    std::vector<bool> progress;
-    auto sub = Net(c).ConnectionInProgressEvent.Subscribe([&](bool v) { progress.push_back(v); });
+    const ProgressLog progress(Net(c));
 
     Net(c).JoinRoomName("no-such-room");
     EXPECT_TRUE(Net(c).IsConnectionInProgress());
     ASSERT_TRUE(h.StepUntil([&] { return !Net(c).IsConnectionInProgress(); }));
-    EXPECT_EQ(progress, (std::vector<bool>{true, false}));
+    EXPECT_EQ(progress.values, (std::vector<bool>{true, false}));
 
     Enter(h, c, 2);  // later joins are not dropped
 }
@@ -192,13 +198,12 @@ TEST(NetworkManager, DropDuringAJoinEndsItAndReconnects) {
     GameHarness h;
     auto& c = h.AddClient("c");
     ASSERT_TRUE(h.ConnectAll());
-    std::vector<bool> progress;
-    auto sub = Net(c).ConnectionInProgressEvent.Subscribe([&](bool v) { progress.push_back(v); });
+    const ProgressLog progress(Net(c));
 
     Net(c).JoinOrCreateLocation(2);
     h.DropLink(c);
     ASSERT_TRUE(h.StepUntil([&] { return !Net(c).IsConnectionInProgress(); }));
-    EXPECT_EQ(progress, (std::vector<bool>{true, false}));
+    EXPECT_EQ(progress.values, (std::vector<bool>{true, false}));
     ASSERT_TRUE(h.StepUntil([&] { return Net(c).IsConnectedAndReady(); })) << "a network failure reconnects";
     Enter(h, c, 2);
 }
