@@ -383,12 +383,14 @@ void NetworkManager::OnLeftRoom() {
     }
 }
 
-void NetworkManager::OnPlayerEntered(const RoomPlayer&) {
+void NetworkManager::OnPlayerEntered(const RoomPlayer& player) {
     RefreshRoomPlayers();
+    PlayerEnteredRoomEvent.Invoke(player);
 }
 
-void NetworkManager::OnPlayerLeft(const RoomPlayer&) {
+void NetworkManager::OnPlayerLeft(const RoomPlayer& player) {
     RefreshRoomPlayers();
+    PlayerLeftRoomEvent.Invoke(player);
 }
 
 void NetworkManager::OnPlayerPropertiesUpdated(const RoomPlayer& player, const mp::protocol::Properties&) {
@@ -400,8 +402,9 @@ void NetworkManager::OnPlayerPropertiesUpdated(const RoomPlayer& player, const m
     }
 }
 
-void NetworkManager::OnEvent(std::uint8_t code, const Value& content, std::int32_t senderActor) {
-    EventReceived.Invoke(RoomEvent{code, content, senderActor});
+void NetworkManager::OnEvent(std::uint8_t code, const Value& content, std::int32_t senderActor,
+                             bool fromCache) {
+    EventReceived.Invoke(RoomEvent{code, content, senderActor, fromCache});
 }
 
 void NetworkManager::OnFriendsListUpdated(const std::vector<FriendInfo>& friends) {

@@ -481,11 +481,12 @@ void RelayCore::OnRaiseEvent(RelayPeer& peer, RaiseEvent& m) {
         Kick(peer, DisconnectCause::KickedForLimits, "room event cache full");
         return;
     }
-    std::vector<uint8_t> frame = EncodeMessage(EventDelivery{m.code, std::move(m.content), peer.actor});
+    EventDelivery delivery{m.code, std::move(m.content), peer.actor};
     PickRecipients(room, peer.actor, m.receivers, m.targetActors);
-    SendFrame(_recipients, frame);
+    SendFrame(_recipients, EncodeMessage(delivery));
     if (m.caching != EventCaching::None) {
-        room.cache.push_back(CachedEvent{peer.actor, m.caching, std::move(frame)});
+        delivery.fromCache = true;
+        room.cache.push_back(CachedEvent{peer.actor, m.caching, EncodeMessage(delivery)});
     }
 }
 

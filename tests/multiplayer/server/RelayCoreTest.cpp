@@ -61,6 +61,8 @@ TEST(RelayCore, GlobalCachedEventReachesAJoinerAfterItsSenderLeft) {
     EXPECT_EQ(late.recorder.events[0].sender, 1);
     EXPECT_EQ(*late.recorder.events[0].content.At(0), Value(int64_t{0x4000000012345678}));
     EXPECT_EQ(late.recorder.events[1].code, 6) << "replayed in the order cached";
+    EXPECT_TRUE(late.recorder.events[0].fromCache && late.recorder.events[1].fromCache);
+    EXPECT_FALSE(stayer.recorder.events[0].fromCache) << "a live delivery is not marked as replayed";
 }
 
 TEST(RelayCore, SenderIsStampedAndReceiversFollowTheOptions) {
