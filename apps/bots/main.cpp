@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Bot.h"
+#include "apps/version/BuildVersion.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ void Report(std::vector<std::unique_ptr<bots::Bot>>& all) {
 
 int main(int argc, char** argv) {
     CLI::App cli{"Headless players that join a location on a running relay and wander there"};
+    cli.set_version_flag("--version", std::string("bots ") + apps::BuildVersion);
     Options options;
     cli.add_option("--server", options.server, "the relay, host:port")->capture_default_str();
     cli.add_option("--count", options.count, "how many bots")

@@ -16,6 +16,7 @@
 #include "EmbeddedRelay.h"
 #include "HeadlessLoop.h"
 #include "LocationShortcut.h"
+#include "apps/version/BuildVersion.h"
 #include "engine/app/Application.h"
 #include "game/core/GameClient.h"
 #include "multiplayer/client/EnetClientTransport.h"
@@ -101,6 +102,7 @@ void RunHeadless(engine::Application& app, const client::ClientCommand& command,
 
 int main(int argc, char** argv) {
     CLI::App cli{"Social game client: walk, chat and play with others in shared locations"};
+    cli.set_version_flag("--version", std::string("game ") + apps::BuildVersion);
     client::ClientCommand command;
     command.dataDir = client::DefaultDataDir();
     command.contentDir = GAME_CONTENT_DIR;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "apps/version/BuildVersion.h"
 #include "multiplayer/server/EnetRelayServer.h"
 
 namespace {
@@ -33,6 +34,7 @@ mp::LogSink MakeLogSink(mp::LogLevel threshold) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Room relay service"};
+    app.set_version_flag("--version", std::string("relay ") + apps::BuildVersion);
     uint16_t port = 5055;
     std::string bind = "127.0.0.1";
     std::string appKey;
