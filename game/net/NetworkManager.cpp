@@ -383,12 +383,14 @@ void NetworkManager::OnLeftRoom() {
     }
 }
 
-void NetworkManager::OnPlayerEntered(const RoomPlayer&) {
+void NetworkManager::OnPlayerEntered(const RoomPlayer& player) {
     RefreshRoomPlayers();
+    PlayerEnteredRoomEvent.Invoke(player);
 }
 
-void NetworkManager::OnPlayerLeft(const RoomPlayer&) {
+void NetworkManager::OnPlayerLeft(const RoomPlayer& player) {
     RefreshRoomPlayers();
+    PlayerLeftRoomEvent.Invoke(player);
 }
 
 void NetworkManager::OnPlayerPropertiesUpdated(const RoomPlayer& player, const mp::protocol::Properties&) {
@@ -400,8 +402,9 @@ void NetworkManager::OnPlayerPropertiesUpdated(const RoomPlayer& player, const m
     }
 }
 
-void NetworkManager::OnEvent(std::uint8_t code, const Value& content, std::int32_t senderActor) {
-    EventReceived.Invoke(RoomEvent{code, content, senderActor});
+void NetworkManager::OnEvent(std::uint8_t code, const Value& content, std::int32_t senderActor,
+                             bool fromCache) {
+    EventReceived.Invoke(RoomEvent{code, content, senderActor, fromCache});
 }
 
 void NetworkManager::OnFriendsListUpdated(const std::vector<FriendInfo>& friends) {
@@ -410,6 +413,15 @@ void NetworkManager::OnFriendsListUpdated(const std::vector<FriendInfo>& friends
 }
 
 void NetworkManager::OnLoadSceneRequested(std::int32_t sceneIndex) {
+    if (sceneIndex < 1 || App().Content().FindScene(sceneIndex) == nullptr) {
+        // A room that names a scene this game does not have would leave the player in no place at all.
+        App().GetLog().Error(engine::Format(
+            "Refused to load scene {0} of the room: it is not a location of this game.", sceneIndex));
+        if (InRoom()) {
+            _client->LeaveRoom();
+        }
+        return;
+    }
     App().LoadScene(sceneIndex);
 }
 

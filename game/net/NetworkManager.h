@@ -54,6 +54,9 @@ public:
     int MasterActorNumber() const;
     // Messages that only the master decides are dropped when another member sends them.
     bool IsFromMaster(const RoomEvent& e) const { return InRoom() && e.senderActor == MasterActorNumber(); }
+    // A room-wide decision the master cached (the room start time): replayed to a joiner it counts
+    // whoever cached it, since that master may have left; sent live it counts only from the master.
+    bool IsMasterDecision(const RoomEvent& e) const { return InRoom() && (e.fromCache || IsFromMaster(e)); }
     mp::client::RelayClient* Client() const { return _client; }
 
     // Room events: reliable, to the room the client is in; nothing is sent outside a room.
@@ -70,6 +73,10 @@ public:
     engine::Event<const RoomEvent&> EventReceived;
     // The cached player list changed (joined, entered, left).
     engine::Event<> RoomPlayersChangedEvent;
+    // Another player entered or left the room the client is in; raised after the player list is
+    // current. The record is valid only during the call.
+    engine::Event<const RoomPlayer&> PlayerEnteredRoomEvent;
+    engine::Event<const RoomPlayer&> PlayerLeftRoomEvent;
 
 protected:
     void Awake() override;
@@ -89,7 +96,8 @@ private:
     void OnPlayerLeft(const RoomPlayer& player) override;
     void OnPlayerPropertiesUpdated(const RoomPlayer& player,
                                    const mp::protocol::Properties& changed) override;
-    void OnEvent(std::uint8_t code, const mp::protocol::Value& content, std::int32_t senderActor) override;
+    void OnEvent(std::uint8_t code, const mp::protocol::Value& content, std::int32_t senderActor,
+                 bool fromCache) override;
     void OnFriendsListUpdated(const std::vector<FriendInfo>& friends) override;
     void OnLoadSceneRequested(std::int32_t sceneIndex) override;
 

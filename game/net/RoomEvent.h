@@ -18,6 +18,7 @@ struct RoomEvent {
     std::uint8_t code;
     const EventContent& content;
     int senderActor;
+    bool fromCache = false;  // replayed to this joiner from the room's cache, with its original sender
 };
 
 // A payload that names its sender must name the actor the service stamped; anything else is forged.
