@@ -26,6 +26,9 @@ engine::GameObject* AdvertisementPanel::Child(const std::string& path) {
 }
 
 void AdvertisementPanel::Awake() {
+    if (Object().IsDestroyPending()) {
+        return;  // a later copy of the ads manager, going away
+    }
     _service = App().Services().FindOwned<DesktopAdService>();
     _screen = Child(_screenPath);
     if (engine::GameObject* kind = Child(_kindTextPath)) {
