@@ -441,6 +441,15 @@ void NetworkManager::OnFriendsListUpdated(const std::vector<FriendInfo>& friends
 }
 
 void NetworkManager::OnLoadSceneRequested(std::int32_t sceneIndex) {
+    if (sceneIndex < 1 || App().Content().FindScene(sceneIndex) == nullptr) {
+        // A room that names a scene this game does not have would leave the player in no place at all.
+        App().GetLog().Error(engine::Format(
+            "Refused to load scene {0} of the room: it is not a location of this game.", sceneIndex));
+        if (InRoom()) {
+            _client->LeaveRoom();
+        }
+        return;
+    }
     App().LoadScene(sceneIndex);
 }
 

@@ -283,6 +283,21 @@ TEST(NetworkManager, EnteringAndLeavingPlayersAreNamed) {
         << "each event names the player and comes after the player list is current";
 }
 
+TEST(NetworkManager, SceneTheGameDoesNotHaveIsRefused) {
+    // Guards against following a room into a scene index outside the locations.
+    GameHarness h;
+    auto& master = h.AddClient("master");
+    auto& member = h.AddClient("member");
+    ASSERT_TRUE(h.ConnectAll());
+    Enter(h, master, 2);
+    Enter(h, member, 2);
+    ASSERT_TRUE(Net(master).Client()->LoadLevel(99));
+    ASSERT_TRUE(h.StepUntil([&] { return !Net(member).InRoom() && member.App().ActiveSceneIndex() == 0; }))
+        << "the member leaves the room for the main menu";
+    EXPECT_TRUE(member.App().GetLog().Contains(
+        "Refused to load scene 99 of the room: it is not a location of this game."));
+}
+
 // Guards against a player list that kept the level a player had when the others first saw them.
 TEST(NetworkManager, CachedPlayersFollowPropertyChanges) {
     GameHarness h;
