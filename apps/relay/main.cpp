@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
     std::string logLevel = "info";
     std::string logFormat = "text";
     mp::server::RelayLimits limits;
+    app.set_config("--config", "",
+                   "a TOML file of these options, keyed by their long names (port = 5055); "
+                   "options on the command line win over it");
+    app.allow_config_extras(CLI::config_extras_mode::error);  // a misspelt key must not pass unseen
     app.add_option("--port", port, "UDP port")->capture_default_str();
     app.add_option("--bind", bind, "address to bind")->capture_default_str();
     app.add_option("--app-key", appKey, "key every client must present; empty: none needed");

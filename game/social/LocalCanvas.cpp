@@ -123,13 +123,13 @@ void LocalCanvas::CmdSetTitle(const std::string& pName, int level) {
     }
 }
 
-// The name comes from another player: its own markup is dropped so it cannot restyle or resize the label.
+// The name comes from another player: shown as typed, its markup escaped so it cannot restyle the label.
 void LocalCanvas::SetPlayerTitle(const std::string& nickName, int level) {
     engine::Text* label = _nameText.Get();
     if (!label) {
         return;
     }
-    const std::string name = engine::StripMarkup(nickName);
+    const std::string name = engine::EscapeMarkup(nickName);
     label->text = level > 0 ? engine::Format("<color=#fac004>{0}</color> {1}", level, name) : name;
 }
 
