@@ -19,6 +19,7 @@ Bot::Bot(const BotSettings& settings)
       _portals(settings.portalChance) {
     game::ClientOptions options;
     options.dataDir = settings.dataDir;
+    options.contentDir = settings.contentDir;
     options.seed = settings.seed;
     auto device = std::make_shared<engine::SettableDevice>();
     device->uniqueId = settings.name;
