@@ -11,6 +11,8 @@ CINEMA_INDEX = 9
 TWO_PORTALS = {"Park"}
 PORTAL_TEMPLATE = "Portal"
 CINEMA_PORTAL_TEMPLATE = "Cinema portal"
+CHAIR_TEMPLATE = "Cinema chair"
+HALL_NAME = "Cinema hall"
 OURS = {PORTAL_TEMPLATE, CINEMA_PORTAL_TEMPLATE}
 
 PORTAL_TIMES = {"spawnDelay": 90.0, "lifeTime": 40.0, "initialDelayTime": 8.0}
@@ -108,13 +110,61 @@ def cinema_portal_template():
     }
 
 
-def spots(level):
-    """The level's marked places by name: position and rotation."""
+def spots(level, group="Places"):
+    """The level's marked places of a group by name, in their order: position and rotation."""
     for child in level.get("children", []):
-        if child.get("name") == "Places":
+        if child.get("name") == group:
             return {p["name"]: (p.get("position", [0, 0, 0]), p.get("rotation", [0, 0, 0]))
                     for p in child.get("children", [])}
     return {}
+
+
+def label(height, component, size=(360, 90), font=40):
+    """A world-space text over an object, filled by the given component."""
+    return {
+        "name": "Label",
+        "position": [0, height, 0],
+        "scale": [0.01, 0.01, 0.01],
+        "components": [
+            {"type": "Canvas", "renderMode": "WorldSpace"},
+            {"type": "RectTransform", "pivot": [0.5, 1], "sizeDelta": list(size)},
+        ],
+        "children": [{
+            "name": "Text",
+            "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "Text", "fontSize": font, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]},
+                {"type": component},
+            ],
+        }],
+    }
+
+
+def chair_template():
+    """Seat points first (normal, tall, short avatars), then the look and the sitter's name."""
+    return {
+        "name": CHAIR_TEMPLATE,
+        "components": [{"type": "CinemaChair"},
+                       {"type": "BoxCollider", "isTrigger": True, "size": [1.3, 1.8, 1.3], "center": [0, 0.9, 0]}],
+        "children": [
+            {"name": "SeatNormal", "position": [0, 0.1, 0.05]},
+            {"name": "SeatTall", "position": [0, 0.0, 0.05]},
+            {"name": "SeatShort", "position": [0, 0.25, 0.05]},
+            {"name": "Cushion", "position": [0, 0.45, 0],
+             "components": [mesh("box", [0.95, 0.16, 0.9], [0.75, 0.12, 0.15, 1.0])]},
+            {"name": "Back", "position": [0, 0.95, -0.45],
+             "components": [mesh("box", [0.95, 0.9, 0.12], [0.45, 0.06, 0.08, 1.0])]},
+            label(2.7, "CinemaChairLabel"),
+        ],
+    }
+
+
+def cinema_hall(level):
+    """The chairs in the level's order of chair spots; that order is their number in the room events."""
+    chairs = [{"template": CHAIR_TEMPLATE, "name": f"Chair{i + 1}", "position": position, "rotation": rotation}
+              for i, (position, rotation) in enumerate(spots(level, "ChairSpots").values())]
+    return {"name": HALL_NAME, "components": [{"type": "CinemaChairsManager", "chairs": "Chairs"}],
+            "children": [{"name": "Chairs", "children": chairs}]}
 
 
 def portal_objects(name, places):
@@ -143,13 +193,17 @@ def write(content, scenes):
     templates = content / "templates"
     write_json(templates / f"{PORTAL_TEMPLATE}.json", portal_template())
     write_json(templates / f"{CINEMA_PORTAL_TEMPLATE}.json", cinema_portal_template())
+    write_json(templates / f"{CHAIR_TEMPLATE}.json", chair_template())
     for entry in scenes:
         if entry["index"] == 0:
             continue
         scene_path = content / "scenes" / entry["file"]
         scene = json.loads(scene_path.read_text())
-        scene["objects"] = [o for o in scene["objects"] if o.get("template") not in OURS]
+        scene["objects"] = [o for o in scene["objects"]
+                            if o.get("template") not in OURS and o.get("name") != HALL_NAME]
+        level = json.loads((templates / f"Level_{entry['name']}.json").read_text())
         if entry["index"] != CINEMA_INDEX:
-            level = json.loads((templates / f"Level_{entry['name']}.json").read_text())
             scene["objects"] += portal_objects(entry["name"], spots(level))
+        else:
+            scene["objects"].append(cinema_hall(level))
         write_json(scene_path, scene)

@@ -1,6 +1,9 @@
 #include "game/activities/ActivitiesComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/activities/CinemaChair.h"
+#include "game/activities/CinemaChairLabel.h"
+#include "game/activities/CinemaChairsManager.h"
 #include "game/activities/CinemaPortal.h"
 #include "game/activities/CinemaPortalController.h"
 #include "game/activities/Portal.h"
@@ -19,6 +22,9 @@ void RegisterActivitiesComponents(engine::ComponentRegistry& registry) {
     registry.Register<CinemaPortal>("CinemaPortal");
     registry.Register<PortalCaption>("PortalCaption");
     registry.Register<PortalDialogPanel>("PortalDialogPanel");
+    registry.Register<CinemaChair>("CinemaChair");
+    registry.Register<CinemaChairsManager>("CinemaChairsManager");
+    registry.Register<CinemaChairLabel>("CinemaChairLabel");
 }
 
 }  // namespace game
