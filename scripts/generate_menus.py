@@ -6,7 +6,11 @@ and the bots press: keep them. Run it from anywhere; the output is committed bes
 library only."""
 
 import json
+import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import menus_economy  # noqa: E402
 
 TEMPLATES = Path(__file__).resolve().parent.parent / "content/templates"
 LOCALISATION = Path(__file__).resolve().parent.parent / "content/resources/LocalizationData.txt"
@@ -379,7 +383,9 @@ def write(name, value):
 
 
 def main():
-    for template in [main_menu(), global_menu(), game_menu(), avatar_button(),
+    game = game_menu()
+    menus_economy.extend_game_menu(sys.modules[__name__], game)
+    for template in [main_menu(), global_menu(), game, avatar_button(),
                      gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")]:
         write(template["name"], template)
 

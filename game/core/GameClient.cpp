@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/PlayerData.h"
+#include "game/economy/EconomyComponents.h"
 #include "game/effects/EffectsComponents.h"
 #include "game/net/NetComponents.h"
 #include "game/net/NetworkManager.h"
@@ -31,6 +32,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterServicesComponents(registry);
     RegisterSocialComponents(registry);
     RegisterEffectsComponents(registry);
+    RegisterEconomyComponents(registry);
 }
 
 GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {

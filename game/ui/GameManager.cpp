@@ -11,6 +11,7 @@
 #include "game/net/PackedDateTime.h"
 #include "game/net/Spawner.h"
 #include "game/ui/GlobalMenu.h"
+#include "game/ui/IStatusIcons.h"
 #include "game/ui/UiLinks.h"
 #include "game/world/IInteractable.h"
 #include "multiplayer/client/RelayClient.h"
@@ -53,6 +54,7 @@ void GameManager::Awake() {
         {"cinemaExpBoostPanel", &GameManager::_cinemaExpBoostPanel},
         {"cinemaCoinsBoostPanel", &GameManager::_cinemaCoinsBoostPanel},
         {"cinemaExitPanel", &GameManager::_cinemaExitPanel},
+        {"statusBlock", &GameManager::_statusBlock},
     };
     for (const Link& link : links) {
         this->*link.field = FindLinked(*this, PathOf(link.key));
@@ -183,6 +185,18 @@ void GameManager::ShowPortalEffect() {
         camera->Owner().SetActive(false);
     }
     HideActivePanels();
+}
+
+void GameManager::ShowStatusIcon(const std::string& iconName, float time) {
+    if (IStatusIcons* icons = _statusBlock ? _statusBlock->GetComponent<IStatusIcons>() : nullptr) {
+        icons->ShowStatusIcon(iconName, time);
+    }
+}
+
+void GameManager::HideStatusIcon(const std::string& iconName) {
+    if (IStatusIcons* icons = _statusBlock ? _statusBlock->GetComponent<IStatusIcons>() : nullptr) {
+        icons->HideStatusIcon(iconName);
+    }
 }
 
 void GameManager::ExitCinema() {

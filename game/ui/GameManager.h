@@ -24,7 +24,8 @@ public:
     // Paths of the scene objects: "portalEffectCamera", "menuPanel", "playersListPanel",
     // "newLevelPanel", "ratePanel", "playerPanel", "actionButton", "expBoostButton",
     // "coinsBoostButton", "joinFlagButton", "cinemaNoTicketPanel", "cinemaExpBoostPanel",
-    // "cinemaCoinsBoostPanel", "cinemaExitPanel"; the buttons "exitButton", "lobbyButton",
+    // "cinemaCoinsBoostPanel", "cinemaExitPanel", "statusBlock" (carries the
+    // status icons); the buttons "exitButton", "lobbyButton",
     // "settingsButton"; "spawner": name of the scene's spawner object
     // (the first spawner of the scene when empty).
     void Configure(const nlohmann::json& properties) override;
@@ -50,6 +51,8 @@ public:
     void ShowNewLevelPanel();
     void DoShowLevelPanel() { SetShown(_newLevelPanel, true); }
     void ShowPortalEffect();
+    void ShowStatusIcon(const std::string& iconName, float time);
+    void HideStatusIcon(const std::string& iconName);
     void ExitCinema();
     void Exit();
 
@@ -89,6 +92,7 @@ private:
     engine::Ref<engine::GameObject> _cinemaExpBoostPanel;
     engine::Ref<engine::GameObject> _cinemaCoinsBoostPanel;
     engine::Ref<engine::GameObject> _cinemaExitPanel;
+    engine::Ref<engine::GameObject> _statusBlock;
     IInteractable* _activeInteractable = nullptr;  // what the action button acts on
     engine::Connection _levelChanged;
 };
