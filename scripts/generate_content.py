@@ -7,8 +7,7 @@ import json
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-import content_economy  # noqa: E402
+import content_economy
 
 CONTENT = Path(__file__).resolve().parent.parent / "content"
 

@@ -9,8 +9,8 @@ import json
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-import menus_economy  # noqa: E402
+import menus_economy
+import menus_services
 
 TEMPLATES = Path(__file__).resolve().parent.parent / "content/templates"
 LOCALISATION = Path(__file__).resolve().parent.parent / "content/resources/LocalizationData.txt"
@@ -300,7 +300,7 @@ def global_menu():
          "warningPanel": "Warning", "noMoneyPanel": "NoMoney", "noLevelPanel": "NoLevel",
          "addMoneyPanel": "AddMoney", "effectsPanel": "Effects", "buyConfirmationPanel": "BuyConfirmation",
          "coinEffectTemplate": "Coin mark", "expEffectTemplate": "Exp mark", "coinsEffectCount": 5,
-         "coinsEffectDelay": 0.1},
+         "coinsEffectDelay": 0.1, **menus_services.GLOBAL_MENU_LINKS},
     ], [
         lobby_panel(),
         settings_panel(),
@@ -319,7 +319,7 @@ def global_menu():
         dialog("AddMoney", "Get more money"),
         panel("Effects", [{"type": "HorizontalLayoutGroup", "padding": [0, 0, 150, 0], "spacing": 18,
                            "childAlignment": "UpperCenter"}], [], active=True),
-    ])
+    ] + menus_services.global_menu_panels(sys.modules[__name__]))
 
 
 # --- location menu ----------------------------------------------------------------------------
@@ -386,7 +386,8 @@ def main():
     game = game_menu()
     menus_economy.extend_game_menu(sys.modules[__name__], game)
     for template in [main_menu(), global_menu(), game, avatar_button(),
-                     gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")]:
+                     gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")] + \
+            menus_services.templates(sys.modules[__name__]):
         write(template["name"], template)
 
 

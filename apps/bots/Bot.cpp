@@ -16,6 +16,7 @@ Bot::Bot(const BotSettings& settings)
     : _name(settings.name), _location(settings.location), _joinDelay(settings.joinDelay) {
     game::ClientOptions options;
     options.dataDir = settings.dataDir;
+    options.contentDir = settings.contentDir;
     options.seed = settings.seed;
     auto device = std::make_shared<engine::SettableDevice>();
     device->uniqueId = settings.name;

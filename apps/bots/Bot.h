@@ -12,6 +12,7 @@ namespace bots {
 struct BotSettings {
     std::string name;
     std::filesystem::path dataDir;
+    std::filesystem::path contentDir;
     std::string host;
     std::uint16_t port = 0;
     int location = 1;  // scene index to enter once connected

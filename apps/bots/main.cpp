@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Bot.h"
+#include "apps/common/ContentLocation.h"
 #include "apps/version/BuildVersion.h"
 
 namespace {
@@ -27,6 +28,7 @@ struct Options {
     int location = 1;
     double seconds = 0;  // 0: until stopped
     std::filesystem::path dataRoot = std::filesystem::temp_directory_path() / "socialgame-bots";
+    std::filesystem::path contentDir = apps::DefaultContentDir(GAME_CONTENT_DIR);
     std::uint64_t seed = 1;
 };
 
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     cli.add_option("--seed", options.seed, "seed of the first bot; the others count up from it")
         ->capture_default_str();
+    cli.add_option("--content", options.contentDir, "the authored content folder")->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 
     std::string host;
@@ -99,6 +102,7 @@ int main(int argc, char** argv) {
         bots::BotSettings settings;
         settings.name = "bot-" + std::to_string(options.seed + static_cast<std::uint64_t>(i));
         settings.dataDir = options.dataRoot / settings.name;
+        settings.contentDir = options.contentDir;
         settings.host = host;
         settings.port = port;
         settings.location = options.location;

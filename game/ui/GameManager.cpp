@@ -10,6 +10,8 @@
 #include "game/net/NetworkManager.h"
 #include "game/net/PackedDateTime.h"
 #include "game/net/Spawner.h"
+#include "game/services/AdsManager.h"
+#include "game/services/AnalyticManager.h"
 #include "game/ui/GlobalMenu.h"
 #include "game/ui/IStatusIcons.h"
 #include "game/ui/UiLinks.h"
@@ -96,8 +98,16 @@ void GameManager::Start() {
     SendRoomStartTime();
     SpawnLocalPlayer();
     ShowPanel("Game");
+    if (AdsManager* ads = AdsManager::Instance(App())) {
+        ads->EnableTimerAds(true);
+        ads->ShowAdOnLocationStart();
+    }
     if (PlayerData::Of(App()).IsWaitingForRatePanel()) {
         ShowRatePanel();
+    }
+    if (AnalyticManager* analytics = AnalyticManager::Instance(App())) {
+        analytics->GameStarted();
+        analytics->PlayerLevel(PlayerData::Of(App()).Level());
     }
 }
 
