@@ -10,6 +10,7 @@ import sys
 from pathlib import Path
 
 import menus_economy
+import menus_activities
 import menus_services
 
 TEMPLATES = Path(__file__).resolve().parent.parent / "content/templates"
@@ -349,14 +350,14 @@ def game_menu():
          "joinFlagButton": "Game/JoinFlagButton", "cinemaNoTicketPanel": "CinemaNoTicket",
          "cinemaExpBoostPanel": "CinemaExpBoost", "cinemaCoinsBoostPanel": "CinemaCoinsBoost",
          "cinemaExitPanel": "CinemaExit", "exitButton": "Game/ExitButton", "lobbyButton": "Game/LobbyButton",
-         "settingsButton": "Game/SettingsButton"},
+         "settingsButton": "Game/SettingsButton", **menus_activities.links()},
     ], [
         # The heads-up layer over the location: see-through, and it leaves the pointer to the world.
         panel("Game", [image(CLEAR, raycastTarget=False),
                        {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}], hud),
     ] + [card_notice(name, message) for name, message in notices] + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
-    ])
+    ] + menus_activities.panels(sys.modules[__name__]))
 
 
 # --- small templates --------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "engine/core/Format.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/activities/ActivitiesComponents.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/PlayerData.h"
 #include "game/economy/EconomyComponents.h"
@@ -35,6 +36,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterSocialComponents(registry);
     RegisterEffectsComponents(registry);
     RegisterEconomyComponents(registry);
+    RegisterActivitiesComponents(registry);
 }
 
 GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {

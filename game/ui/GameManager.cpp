@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/ui/Button.h"
+#include "game/activities/PortalDialogPanel.h"
 #include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
 #include "game/net/EventCodes.h"
@@ -61,6 +62,7 @@ void GameManager::Awake() {
     for (const Link& link : links) {
         this->*link.field = FindLinked(*this, PathOf(link.key));
     }
+    _portalPanel = FindLinkedComponent<PortalDialogPanel>(*this, PathOf("portalPanel"));
     if (_actionButton) {
         if (auto* button = _actionButton->GetComponent<engine::Button>()) {
             button->onClick.AddListener(this, [this] { OnActionButtonClicked(); });
@@ -195,6 +197,18 @@ void GameManager::ShowPortalEffect() {
         camera->Owner().SetActive(false);
     }
     HideActivePanels();
+}
+
+void GameManager::ShowPortalDialogPanel(PortalController& portal) {
+    if (PortalDialogPanel* panel = _portalPanel.Get()) {
+        panel->Show(portal);
+    }
+}
+
+void GameManager::HidePortalDialogPanel() {
+    if (PortalDialogPanel* panel = _portalPanel.Get()) {
+        panel->Hide();
+    }
 }
 
 void GameManager::ShowStatusIcon(const std::string& iconName, float time) {
