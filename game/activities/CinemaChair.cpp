@@ -44,10 +44,15 @@ glm::vec3 CinemaChair::GetStandPoint() const {
 
 void CinemaChair::OnInteraction() {
     InteractablePlace::OnInteraction();
-    if (!_isOccupied) {
-        OnPlayerSeat();
-    } else if (_currentActorNumber == LocalActor(App())) {
+    // The seat is the local player's by where it sat, not by the chair's actor: when two sat at once,
+    // the other's message may have renamed the chair, and the player must still be able to stand.
+    const CinemaChairsManager* manager = Manager();
+    const bool seatedHere =
+        manager ? manager->ChairInUse() == this : _currentActorNumber == LocalActor(App());
+    if (seatedHere) {
         OnPlayerLeft();
+    } else if (!_isOccupied) {
+        OnPlayerSeat();
     }
     // Taken by someone else while the local player stood here: the press does nothing to their seat.
 }

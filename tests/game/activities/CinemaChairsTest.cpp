@@ -97,6 +97,14 @@ TEST(CinemaChairs, TwoPlayersSittingOnOneChairAtOnceTheMessageHeardLastDecides) 
     EXPECT_EQ(Chair(first, 5).ActorNumber(), Net(second).LocalActorNumber());
     EXPECT_EQ(Chair(second, 5).ActorNumber(), Net(first).LocalActorNumber());
     EXPECT_EQ(Chair(master, 5).ActorNumber(), Net(second).LocalActorNumber()) << "the last message decides";
+
+    // Guards against the player whose chair the other's message renamed staying seated for good.
+    engine::InputState::Of(first.App()).PressButton("Jump");
+    h.Step(1);
+    engine::InputState::Of(first.App()).ReleaseButton("Jump");
+    h.Step(3);
+    EXPECT_FALSE(Avatar(first).IsSeating()) << "jumping stands up whoever the chair names";
+    EXPECT_TRUE(Avatar(second).IsSeating());
 }
 
 TEST(CinemaChairs, ANewcomerLearnsTheChairsAndADepartedSittersChairIsFreedWithinAMinute) {
