@@ -358,7 +358,7 @@ def game_menu():
         panel("Game", [image(CLEAR, raycastTarget=False),
                        {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}], hud),
     ] + [card_notice(name, message) for name, message in notices
-         if name not in menus_services.REPLACED_NOTICES] + menus_services.game_menu_panels(sys.modules[__name__]) + [
+         if name not in menus_services.REPLACED_NOTICES | menus_activities.REPLACED_NOTICES] + menus_services.game_menu_panels(sys.modules[__name__]) + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
     ] + menus_activities.panels(sys.modules[__name__]))
 

@@ -4,8 +4,14 @@
 #include "game/activities/CinemaChair.h"
 #include "game/activities/CinemaChairLabel.h"
 #include "game/activities/CinemaChairsManager.h"
+#include "game/activities/CinemaExit.h"
+#include "game/activities/CinemaForceField.h"
+#include "game/activities/CinemaForceFieldPanel.h"
 #include "game/activities/CinemaPortal.h"
 #include "game/activities/CinemaPortalController.h"
+#include "game/activities/CinemaScreen.h"
+#include "game/activities/CinemaShop.h"
+#include "game/activities/CinemaShopPanel.h"
 #include "game/activities/Portal.h"
 #include "game/activities/PortalCaption.h"
 #include "game/activities/PortalController.h"
@@ -25,6 +31,12 @@ void RegisterActivitiesComponents(engine::ComponentRegistry& registry) {
     registry.Register<CinemaChair>("CinemaChair");
     registry.Register<CinemaChairsManager>("CinemaChairsManager");
     registry.Register<CinemaChairLabel>("CinemaChairLabel");
+    registry.Register<CinemaScreen>("CinemaScreen");
+    registry.Register<CinemaShop>("CinemaShop");
+    registry.Register<CinemaShopPanel>("CinemaShopPanel");
+    registry.Register<CinemaForceField>("CinemaForceField");
+    registry.Register<CinemaForceFieldPanel>("CinemaForceFieldPanel");
+    registry.Register<CinemaExit>("CinemaExit");
 }
 
 }  // namespace game
