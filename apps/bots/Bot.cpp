@@ -75,7 +75,9 @@ void Bot::Step(float dt) {
         _joinRequested = true;
     }
     if (InRoom()) {
-        Wander(dt);
+        if (!_cinema.Step(_game->App(), dt)) {
+            Wander(dt);
+        }
         _portals.Step(_game->App());
     }
     _game->Step(dt);
