@@ -6,7 +6,11 @@ and the bots press: keep them. Run it from anywhere; the output is committed bes
 library only."""
 
 import json
+import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import menus_social  # noqa: E402  (the location's social panels)
 
 TEMPLATES = Path(__file__).resolve().parent.parent / "content/templates"
 LOCALISATION = Path(__file__).resolve().parent.parent / "content/resources/LocalizationData.txt"
@@ -338,6 +342,7 @@ def game_menu():
                ("CinemaCoinsBoost", "Coins boost"), ("CinemaExit", "Exit cinema")]
     return obj("Game menu", [
         {"type": "Canvas", "sortOrder": 0},
+        *menus_social.scene_objects(),
         {"type": "GameManager", "panels": ["Game"], "actionButton": "Game/ActionButton", "menuPanel": "Menu",
          "playersListPanel": "PlayersList", "newLevelPanel": "NewLevel", "ratePanel": "Rate",
          "playerPanel": "PlayerCard", "portalEffectCamera": "PortalEffectCamera",
@@ -349,7 +354,8 @@ def game_menu():
     ], [
         # The heads-up layer over the location: see-through, and it leaves the pointer to the world.
         panel("Game", [image(CLEAR, raycastTarget=False),
-                       {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}], hud),
+                       {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}],
+              hud + menus_social.hud()),
     ] + [card_notice(name, message) for name, message in notices] + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
     ])
