@@ -9,8 +9,9 @@ import json
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-import menus_social  # noqa: E402  (the location's social panels)
+import menus_activities
+import menus_services
+import menus_social
 
 TEMPLATES = Path(__file__).resolve().parent.parent / "content/templates"
 LOCALISATION = Path(__file__).resolve().parent.parent / "content/resources/LocalizationData.txt"
@@ -300,7 +301,7 @@ def global_menu():
          "warningPanel": "Warning", "noMoneyPanel": "NoMoney", "noLevelPanel": "NoLevel",
          "addMoneyPanel": "AddMoney", "effectsPanel": "Effects", "buyConfirmationPanel": "BuyConfirmation",
          "coinEffectTemplate": "Coin mark", "expEffectTemplate": "Exp mark", "coinsEffectCount": 5,
-         "coinsEffectDelay": 0.1},
+         "coinsEffectDelay": 0.1, **menus_services.GLOBAL_MENU_LINKS},
     ], [
         lobby_panel(),
         settings_panel(),
@@ -319,7 +320,7 @@ def global_menu():
         dialog("AddMoney", "Get more money"),
         panel("Effects", [{"type": "HorizontalLayoutGroup", "padding": [0, 0, 150, 0], "spacing": 18,
                            "childAlignment": "UpperCenter"}], [], active=True),
-    ])
+    ] + menus_services.global_menu_panels(sys.modules[__name__]))
 
 
 # --- location menu ----------------------------------------------------------------------------
@@ -350,15 +351,15 @@ def game_menu():
          "joinFlagButton": "Game/JoinFlagButton", "cinemaNoTicketPanel": "CinemaNoTicket",
          "cinemaExpBoostPanel": "CinemaExpBoost", "cinemaCoinsBoostPanel": "CinemaCoinsBoost",
          "cinemaExitPanel": "CinemaExit", "exitButton": "Game/ExitButton", "lobbyButton": "Game/LobbyButton",
-         "settingsButton": "Game/SettingsButton"},
+         "settingsButton": "Game/SettingsButton", **menus_activities.links()},
     ], [
         # The heads-up layer over the location: see-through, and it leaves the pointer to the world.
         panel("Game", [image(CLEAR, raycastTarget=False),
                        {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}],
-              hud + menus_social.hud()),
+              hud + menus_social.hud(sys.modules[__name__])),
     ] + [card_notice(name, message) for name, message in notices] + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
-    ])
+    ] + menus_activities.panels(sys.modules[__name__]))
 
 
 # --- small templates --------------------------------------------------------------------------
@@ -386,7 +387,8 @@ def write(name, value):
 
 def main():
     for template in [main_menu(), global_menu(), game_menu(), avatar_button(),
-                     gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")]:
+                     gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")] + \
+            menus_services.templates(sys.modules[__name__]):
         write(template["name"], template)
 
 

@@ -13,7 +13,10 @@
 namespace bots {
 
 Bot::Bot(const BotSettings& settings)
-    : _name(settings.name), _location(settings.location), _joinDelay(settings.joinDelay) {
+    : _name(settings.name),
+      _location(settings.location),
+      _joinDelay(settings.joinDelay),
+      _portals(settings.portalChance) {
     game::ClientOptions options;
     options.dataDir = settings.dataDir;
     options.contentDir = settings.contentDir;
@@ -73,6 +76,7 @@ void Bot::Step(float dt) {
     }
     if (InRoom()) {
         Wander(dt);
+        _portals.Step(_game->App());
     }
     _game->Step(dt);
 }

@@ -30,6 +30,7 @@ struct Options {
     std::filesystem::path dataRoot = std::filesystem::temp_directory_path() / "socialgame-bots";
     std::filesystem::path contentDir = apps::DefaultContentDir(GAME_CONTENT_DIR);
     std::uint64_t seed = 1;
+    float portalChance = 0.5f;
 };
 
 bool ParseServer(const std::string& text, std::string& host, std::uint16_t& port) {
@@ -82,6 +83,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     cli.add_option("--data", options.dataRoot, "folder under which each bot keeps its data")
         ->capture_default_str();
+    cli.add_option("--portal-chance", options.portalChance,
+                   "chance (0 to 1) that a bot goes through a portal that opens")
+        ->check(CLI::Range(0.0f, 1.0f))
+        ->capture_default_str();
     cli.add_option("--seed", options.seed, "seed of the first bot; the others count up from it")
         ->capture_default_str();
     cli.add_option("--content", options.contentDir, "the authored content folder")->capture_default_str();
@@ -108,6 +113,7 @@ int main(int argc, char** argv) {
         settings.location = options.location;
         settings.seed = options.seed + static_cast<std::uint64_t>(i);
         settings.joinDelay = 0.25f * static_cast<float>(i);
+        settings.portalChance = options.portalChance;
         all.push_back(std::make_unique<bots::Bot>(settings));
     }
 

@@ -35,6 +35,23 @@ void NetworkManager::Awake() {
         _client = &link->Client();
         _client->AddListener(this);
     }
+    _sceneLoaded = App().SceneLoadedEvent().Subscribe([this](int) { ReleaseHeldEvents(); });
+}
+
+void NetworkManager::Update(float) {
+    // A load that was asked for but never happened (a missing scene) must not hold events for ever.
+    if (_holdEventsSince && App().Time().frameCount > *_holdEventsSince) {
+        ReleaseHeldEvents();
+    }
+}
+
+void NetworkManager::ReleaseHeldEvents() {
+    _holdEventsSince.reset();
+    while (!_heldEvents.empty() && !_holdEventsSince) {
+        const HeldEvent held = std::move(_heldEvents.front());
+        _heldEvents.pop_front();
+        EventReceived.Invoke(RoomEvent{held.code, held.content, held.senderActor, held.fromCache});
+    }
 }
 
 void NetworkManager::Start() {
@@ -432,6 +449,10 @@ void NetworkManager::OnPlayerPropertiesUpdated(const RoomPlayer& player, const m
 
 void NetworkManager::OnEvent(std::uint8_t code, const Value& content, std::int32_t senderActor,
                              bool fromCache) {
+    if (_holdEventsSince) {
+        _heldEvents.push_back({code, content, senderActor, fromCache});
+        return;
+    }
     EventReceived.Invoke(RoomEvent{code, content, senderActor, fromCache});
 }
 
@@ -450,6 +471,7 @@ void NetworkManager::OnLoadSceneRequested(std::int32_t sceneIndex) {
         }
         return;
     }
+    _holdEventsSince = App().Time().frameCount;
     App().LoadScene(sceneIndex);
 }
 

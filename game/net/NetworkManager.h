@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,7 +80,9 @@ public:
 
     engine::Event<> ConnectedToMasterEvent;
     engine::Event<bool> ConnectionInProgressEvent;
-    // Every room event the client receives; receivers subscribe while enabled.
+    // Every room event the client receives; receivers subscribe while enabled. Events that arrive
+    // while the room's scene is loading wait for it, so its receivers hear the room's cache and the
+    // master's first messages.
     engine::Event<const RoomEvent&> EventReceived;
     // The cached player list changed (joined, entered, left).
     engine::Event<> RoomPlayersChangedEvent;
@@ -92,6 +96,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void Update(float dt) override;
     void OnDestroy() override;
 
 private:
@@ -119,6 +124,14 @@ private:
     void CreateRoom(int sceneIndex);
     void EndJoinAttempt();
     void RefreshRoomPlayers();
+    void ReleaseHeldEvents();
+
+    struct HeldEvent {
+        std::uint8_t code;
+        EventContent content;
+        int senderActor;
+        bool fromCache;
+    };
 
     mp::client::RelayClient* _client = nullptr;  // the application's relay client; null when offline-only
     bool _isInstance = false;
@@ -132,6 +145,9 @@ private:
     bool _roomPlayersCached = false;
     std::vector<FriendInfo> _friendsList;
     bool _isFriendsListReady = false;
+    std::optional<std::uint64_t> _holdEventsSince;  // frame of the scene load the events wait for
+    std::deque<HeldEvent> _heldEvents;
+    engine::Connection _sceneLoaded;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/ui/TextMarkup.h"
 #include "game/core/Linker.h"
 #include "game/net/NetworkView.h"
+#include "game/services/AdsManager.h"
 #include "game/world/Ownership.h"
 
 namespace game {
@@ -65,6 +66,33 @@ engine::GameObject* LocalCanvas::FindChild(const std::string& path) {
         return nullptr;
     }
     return &found->Owner();
+}
+
+void LocalCanvas::OnEnable() {
+    if (AdsManager* ads = AdsManager::Instance(App())) {
+        _adStarted = ads->AdStartedEvent.Subscribe([this] { OnAdStarted(); });
+        _adEnded = ads->AdEndedEvent.Subscribe([this] { OnAdEnded(); });
+    }
+}
+
+void LocalCanvas::OnDisable() {
+    _adStarted.Disconnect();
+    _adEnded.Disconnect();
+}
+
+// Every avatar's canvas hears the local advertisement; only the local player's tells the room.
+void LocalCanvas::OnAdStarted() {
+    if (IsLocallyOwned(Object())) {
+        App().GetLog().Info("Ad started");
+        CmdShowAdIcon(true);
+    }
+}
+
+void LocalCanvas::OnAdEnded() {
+    if (IsLocallyOwned(Object())) {
+        App().GetLog().Info("Ad ended");
+        CmdShowAdIcon(false);
+    }
 }
 
 bool LocalCanvas::CanSend() {

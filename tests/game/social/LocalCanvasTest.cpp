@@ -9,6 +9,7 @@
 #include "game/net/NetworkView.h"
 #include "game/net/PlayerManager.h"
 #include "game/net/Spawner.h"
+#include "game/services/AdsManager.h"
 #include "harness/GameHarness.h"
 
 namespace game {
@@ -179,6 +180,22 @@ TEST(LocalCanvas, AdIconReplacesTheVoiceIconUntilTheButtonIsPressedAgain) {
     ASSERT_TRUE(r.h.StepUntil([&] { return !Shown(seen.AdIcon()); }));
     EXPECT_TRUE(bob.App().GetLog().Contains("Enable ad icon: False."));
     EXPECT_FALSE(Shown(seen.VoiceIcon())) << "the voice icon stays hidden";
+}
+
+TEST(LocalCanvas, TheOthersSeeTheAdIconWhileThePlayerWatchesAnAdvertisement) {
+    Room r;
+    auto& ann = r.Add("Ann", 1);
+    auto& bob = r.Add("Bob", 1);
+    AdsManager* ads = AdsManager::Instance(ann.App());
+    ASSERT_NE(ads, nullptr);
+    ads->AdStartedEvent.Invoke();
+    ASSERT_TRUE(r.h.StepUntil([&] { return Shown(CanvasOf(bob, ann)->AdIcon()); }));
+    EXPECT_EQ(ann.App().GetLog().Count(engine::LogLevel::Info, "Ad started"), 1u)
+        << "only Ann's own avatar acts";
+    EXPECT_FALSE(Shown(CanvasOf(ann, bob)->AdIcon())) << "Bob's avatar on Ann's screen stays as it is";
+    ads->AdEndedEvent.Invoke();
+    ASSERT_TRUE(r.h.StepUntil([&] { return !Shown(CanvasOf(bob, ann)->AdIcon()); }));
+    EXPECT_TRUE(ann.App().GetLog().Contains("Ad ended"));
 }
 
 TEST(LocalCanvas, EmojiSentQuicklyShowTogetherUnderTheCanvasThenGo) {
