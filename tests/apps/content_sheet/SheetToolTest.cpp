@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -36,7 +38,10 @@ struct SheetServer {
 
 struct ToolFixture {
     SheetServer sheet;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "content-sheet-test";
+    // One folder per test and process: ctest runs the cases side by side.
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("content-sheet-" + std::to_string(::getpid()) + "-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     engine::Log log;
 
     ToolFixture() {
