@@ -10,6 +10,7 @@ import sys
 from pathlib import Path
 
 import menus_activities
+import menus_looks
 import menus_services
 
 TEMPLATES = Path(__file__).resolve().parent.parent / "content/templates"
@@ -356,7 +357,7 @@ def game_menu():
                        {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}], hud),
     ] + [card_notice(name, message) for name, message in notices] + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
-    ] + menus_activities.panels(sys.modules[__name__]))
+    ] + menus_activities.panels(sys.modules[__name__]) + menus_looks.game_menu_panels(sys.modules[__name__]))
 
 
 # --- small templates --------------------------------------------------------------------------
