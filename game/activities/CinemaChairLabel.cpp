@@ -7,7 +7,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiProperties.h"
 #include "game/activities/CinemaChair.h"
-#include "game/core/PlayerData.h"
 #include "game/net/NetworkManager.h"
 
 namespace game {
@@ -30,8 +29,9 @@ void CinemaChairLabel::Awake() {
 
 std::string CinemaChairLabel::SitterName(int actorNumber) {
     NetworkManager* net = NetworkManager::Instance(App());
-    if (!net || !net->InRoom()) {
-        return PlayerData::Of(App()).PlayerName();
+    // The player's own name would hang over the seated player's view of the screen: only the others'.
+    if (!net || !net->InRoom() || actorNumber == net->LocalActorNumber()) {
+        return std::string();
     }
     for (const PlayerRef& player : net->RoomPlayers()) {
         if (player->actorNumber == actorNumber) {

@@ -14,7 +14,7 @@ namespace game {
 
 class CinemaChair;
 
-// Shows who sits on a chair: the sitter's nickname over it and the cushion in the taken colour.
+// Shows who sits on a chair: another sitter's nickname over it and the cushion in the taken colour.
 // Sits on a text below the chair; looks again only when the chair's occupant changes.
 //
 // Template properties: "cushion" (path below the chair of its mesh), "takenColor", "freeColor".
