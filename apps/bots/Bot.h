@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CinemaHabit.h"
+#include "ExpressionHabit.h"
 #include "PortalHabit.h"
 #include "game/core/GameClient.h"
 
@@ -51,6 +52,7 @@ private:
     float _untilTurn = 0;  // seconds until the next change of direction
     PortalHabit _portals;
     CinemaHabit _cinema;
+    ExpressionHabit _expression;
 };
 
 }  // namespace bots

@@ -14,6 +14,7 @@ class CinemaForceField;
 class CinemaForceFieldPanel;
 class CinemaShop;
 class CinemaShopPanel;
+class GridPanelsManager;
 class IInteractable;
 class IStatusIcons;
 class PortalController;
@@ -32,9 +33,10 @@ public:
     // "newLevelPanel", "ratePanel", "playerPanel", "actionButton", "expBoostButton",
     // "coinsBoostButton", "joinFlagButton", "cinemaNoTicketPanel", "cinemaExpBoostPanel",
     // "cinemaCoinsBoostPanel", "cinemaExitPanel", "cinemaShopPanel", "cinemaForceFieldPanel",
-    // "portalPanel", "statusBlock" (carries the status icons); the buttons "exitButton",
-    // "lobbyButton", "settingsButton", "cinemaExitButton" (leaves the cinema); "spawner": name of the scene's
-    // spawner object (the first spawner of the scene when empty).
+    // "portalPanel", "statusBlock" (carries the status icons), "gridPanels" (the emoji and animation
+    // picker); the buttons "exitButton", "lobbyButton", "settingsButton", "emojiButton", "animButton",
+    // "cinemaExitButton" (leaves the cinema); "spawner": name of the scene's spawner object (the first
+    // spawner of the scene when empty).
     void Configure(const nlohmann::json& properties) override;
 
     void ShowActionButton(IInteractable& interactable) override;
@@ -58,6 +60,9 @@ public:
     void ShowFriendsList() { ShowOverlayPanel("Friends"); }
     void ShowSettings() { ShowOverlayPanel("Settings"); }
     void ShowLobby() { ShowOverlayPanel("Lobby"); }
+    void ShowEmojiPanel();
+    void ShowAnimPanel();
+    GridPanelsManager* GridPanels() const { return _gridPanels; }
     void ShowRatePanel();
     void ShowNewLevelPanel();
     void DoShowLevelPanel() { SetShown(_newLevelPanel, true); }
@@ -110,6 +115,7 @@ private:
     engine::Ref<PortalDialogPanel> _portalPanel;
     engine::Ref<CinemaShopPanel> _cinemaShopPanel;
     engine::Ref<CinemaForceFieldPanel> _cinemaForceFieldPanel;
+    GridPanelsManager* _gridPanels = nullptr;
     IInteractable* _activeInteractable = nullptr;  // what the action button acts on
     engine::Connection _levelChanged;
 };
