@@ -272,11 +272,12 @@ def lobby_panel():
 
 def settings_panel():
     return panel("Settings", [image(DIM), {"type": "SettingsPanel", "panelName": "Settings"}], [
-        backdrop("Window", centre([0, 0], [960, 520]), CARD),
+        backdrop("Window", centre([0, 20], [960, 640]), CARD),
         label("Title", centre([0, -180], [900, 90]), "Settings", 60, color=GOLD),
         label("SenseTitle", centre([0, -70], [800, 70]), "Camera sensitivity", 42),
         obj("SenseSlider", [centre([0, 20], [720, 60]), {"type": "Slider", "minValue": 0.1, "maxValue": 3}]),
-        button("CloseButton", centre([0, 165], BUTTON), "Close", NEUTRAL),
+        menus_services.language_row(sys.modules[__name__], 120),
+        button("CloseButton", centre([0, 245], BUTTON), "Close", NEUTRAL),
     ])
 
 
