@@ -11,6 +11,7 @@ from pathlib import Path
 
 import menus_economy
 import menus_activities
+import menus_looks
 import menus_services
 import menus_social
 
@@ -364,7 +365,7 @@ def game_menu():
     ] + [card_notice(name, message) for name, message in notices
          if name not in menus_services.REPLACED_NOTICES] + menus_services.game_menu_panels(sys.modules[__name__]) + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
-    ] + menus_activities.panels(sys.modules[__name__]))
+    ] + menus_activities.panels(sys.modules[__name__]) + menus_looks.game_menu_panels(sys.modules[__name__]))
 
 
 # --- small templates --------------------------------------------------------------------------
