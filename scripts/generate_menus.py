@@ -394,6 +394,7 @@ def write(name, value):
 def main():
     game = game_menu()
     menus_economy.extend_game_menu(sys.modules[__name__], game)
+    menus_social.extend_game_menu(sys.modules[__name__], game)
     main = main_menu()
     menus_economy.extend_main_menu(sys.modules[__name__], main)
     overlay = global_menu()

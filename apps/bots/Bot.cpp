@@ -89,6 +89,7 @@ void Bot::Step(float dt) {
     if (InRoom()) {
         Wander(dt);
         _portals.Step(_game->App());
+        _expression.Step(_game->App(), dt);
     }
     _game->Step(dt);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ExpressionHabit.h"
 #include "PortalHabit.h"
 #include "game/core/GameClient.h"
 
@@ -48,6 +49,7 @@ private:
     bool _joinRequested = false;
     float _untilTurn = 0;  // seconds until the next change of direction
     PortalHabit _portals;
+    ExpressionHabit _expression;
 };
 
 }  // namespace bots
