@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <random>
 
 #include "engine/scene/ObjectBuilder.h"
 
@@ -12,6 +14,11 @@ Application::Application(AppConfig config)
       _clock(_config.clock ? _config.clock : std::make_shared<SystemClock>()),
       _device(_config.device ? _config.device : std::make_shared<SettableDevice>()),
       _random(_config.seed) {
+    if (!_config.unguessable) {
+        _config.unguessable = [device = std::make_shared<std::random_device>()] {
+            return (static_cast<std::uint64_t>((*device)()) << 32) ^ (*device)();
+        };
+    }
     std::error_code error;
     std::filesystem::create_directories(_config.dataDir, error);
     if (error) {

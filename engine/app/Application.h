@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -37,6 +38,9 @@ struct AppConfig {
     bool isEditor = false;            // running inside the authoring tools
     float fixedDeltaTime = 0.02f;
     int maxFixedStepsPerFrame = 8;  // keeps a slow frame from spiralling
+    // Draws nobody may predict (secrets, tokens other players must not guess); the system's random
+    // device when empty. The seeded Rng() is for play, never for these.
+    std::function<std::uint64_t()> unguessable = nullptr;
 };
 
 // One running client: its objects and scenes, its frame loop, and everything that would otherwise
@@ -53,6 +57,7 @@ public:
     Preferences& Prefs() { return *_prefs; }
     IClock& Clock() { return *_clock; }
     Random& Rng() { return _random; }
+    std::uint64_t UnguessableDraw() { return _config.unguessable(); }
     IDevice& Device() { return *_device; }
     ServiceRegistry& Services() { return _services; }
     MainThreadQueue& Queue() { return _queue; }

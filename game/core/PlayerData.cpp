@@ -14,6 +14,7 @@ constexpr const char* FirstLoadKey = "IsFirstLoad";
 constexpr const char* PrivacyKey = "PrivacyAccepted";
 constexpr const char* GuidSetKey = "GuidSet";
 constexpr const char* GuidKey = "GUID";
+constexpr const char* UserSecretKey = "UserSecret";
 constexpr const char* CharIdKey = "CharId";
 constexpr const char* PlayerNameKey = "PlayerName";
 constexpr const char* NameSetKey = "NameSet";
@@ -72,6 +73,15 @@ std::string PlayerData::GUID() const {
 }
 void PlayerData::SetGUID(const std::string& value) {
     Prefs().SetString(GuidKey, value);
+    Prefs().Save();
+}
+std::string PlayerData::UserSecret() const {
+    return Prefs().GetString(UserSecretKey, "");
+}
+void PlayerData::SetIdentity(const std::string& userId, const std::string& secret) {
+    Prefs().SetInt(GuidSetKey, 1);
+    Prefs().SetString(GuidKey, userId);
+    Prefs().SetString(UserSecretKey, secret);
     Prefs().Save();
 }
 

@@ -32,6 +32,10 @@ public:
     void SetIsGuidSet(bool value);
     std::string GUID() const;
     void SetGUID(const std::string& value);
+    // The secret the user id (GUID) is derived from; it proves the id to the relay.
+    std::string UserSecret() const;
+    // GuidSet, GUID and the secret in one save, so a kill can never keep one without the others.
+    void SetIdentity(const std::string& userId, const std::string& secret);
     int CharacterIndex() const;
     void SetCharacterIndex(int value);
     std::string PlayerName() const;

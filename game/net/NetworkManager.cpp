@@ -9,6 +9,7 @@
 #include "game/net/RelayLink.h"
 #include "game/social/FriendsManager.h"
 #include "multiplayer/client/RelayClient.h"
+#include "multiplayer/protocol/UserIdentity.h"
 
 namespace game {
 
@@ -89,22 +90,17 @@ int NetworkManager::MasterActorNumber() const {
     return InRoom() ? _client->CurrentRoom().masterActor : 0;
 }
 
-std::string NetworkManager::ChooseUserId() {
+// The id is derived from a secret made at the first start, so only this installation can log in as
+// it. An id kept from before ids were proven has no secret and is replaced.
+std::string NetworkManager::ChooseUserSecret() {
     PlayerData& profile = PlayerData::Of(App());
-    if (profile.IsGuidSet()) {
-        return profile.GUID();
+    std::string secret = profile.UserSecret();
+    if (profile.IsGuidSet() && mp::protocol::ProvesUserId(profile.GUID(), secret)) {
+        return secret;
     }
-    std::string id;
-    if (App().IsEditor()) {
-        id = profile.PlayerName();
-    } else if (auto deviceId = App().Device().UniqueIdentifier()) {
-        id = *deviceId;
-    } else {
-        id = std::to_string(App().Clock().Now().ticks);
-    }
-    profile.SetIsGuidSet(true);
-    profile.SetGUID(id);
-    return id;
+    secret = mp::protocol::NewUserSecret([this] { return App().UnguessableDraw(); });
+    profile.SetIdentity(mp::protocol::UserIdForSecret(secret), secret);
+    return secret;
 }
 
 void NetworkManager::ConnectToService() {
@@ -118,8 +114,7 @@ void NetworkManager::ConnectWithSettings() {
     if (!_client || _client->IsConnected()) {
         return;
     }
-    const std::string userId = ChooseUserId();
-    _client->Connect(userId, RelayLink::Of(App())->AppKey());
+    _client->Connect(ChooseUserSecret(), RelayLink::Of(App())->AppKey());
 }
 
 void NetworkManager::SendRandomJoin(int sceneIndex) {

@@ -118,7 +118,7 @@ private:
     void OnLoadSceneRequested(std::int32_t sceneIndex) override;
     void OnEventRefused(std::uint8_t code, std::int32_t retryAfterMs) override;
 
-    std::string ChooseUserId();
+    std::string ChooseUserSecret();
     void ConnectWithSettings();
     void SendRandomJoin(int sceneIndex);
     void CreateRoom(int sceneIndex);

@@ -1,5 +1,7 @@
 #include "game/net/NetworkObjects.h"
 
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
@@ -21,9 +23,15 @@ glm::quat ToGlm(const mpp::Quaternion& q) {
 }
 
 // What an announcement carries so that its sender can tell its own objects when they come back.
-mpp::Value Announcement(int actor, int token) {
-    return mpp::ValueArray{mpp::Value(static_cast<std::int32_t>(actor)),
-                           mpp::Value(static_cast<std::int32_t>(token))};
+mpp::Value Announcement(int actor, const std::string& token) {
+    return mpp::ValueArray{mpp::Value(static_cast<std::int32_t>(actor)), mpp::Value(token)};
+}
+
+// Unguessable, so no other member can name the pending object in an announcement of its own.
+std::string NewToken(engine::Application& app) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(app.UnguessableDraw()));
+    return text;
 }
 }  // namespace
 
@@ -68,7 +76,7 @@ NetworkView* NetworkObjects::Instantiate(const std::string& templateName, const 
     if (!InRoom() || (roomObject && !IsMasterClient())) {
         return nullptr;
     }
-    const int token = _nextToken++;
+    const std::string token = NewToken(_app);
     const int owner = roomObject ? 0 : LocalActorNumber();
     NetworkView* view = Build(templateName, position, rotation,
                               [&](NetworkView& v) { v.MarkPending(owner, templateName, roomObject); });
@@ -163,13 +171,13 @@ void NetworkObjects::CreateFromRelay(const mpp::ObjectCreated& created) {
     }
 }
 
+// Only an announcement the relay stamped with this client as its creator may carry one of its tokens.
 bool NetworkObjects::BindPending(const mpp::ObjectCreated& created) {
-    const mpp::Value* actor = created.data.At(0);
     const mpp::Value* token = created.data.At(1);
-    if (!actor || !token || actor->GetInt() != LocalActorNumber() || !token->IsInt()) {
+    if (created.creatorActor != LocalActorNumber() || !token || !token->IsString()) {
         return false;
     }
-    const auto it = _pending.find(token->AsInt());
+    const auto it = _pending.find(token->AsString());
     if (it == _pending.end()) {
         return false;
     }
@@ -236,14 +244,16 @@ void NetworkObjects::OnDisconnected(mpp::DisconnectCause) {
 void NetworkObjects::DestroyAll() {
     _held.clear();
     _holdSince.reset();
-    for (auto* table : {&_views, &_pending}) {
-        for (auto& [id, ref] : *table) {
+    const auto destroyEach = [this](auto& table) {
+        for (auto& [id, ref] : table) {
             if (NetworkView* view = ref.Get()) {
                 _app.Destroy(view->Object());
             }
         }
-        table->clear();
-    }
+        table.clear();
+    };
+    destroyEach(_views);
+    destroyEach(_pending);
 }
 
 void NetworkObjects::Forget(NetworkView& view) {

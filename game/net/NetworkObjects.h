@@ -87,9 +87,9 @@ private:
 
     engine::Application& _app;
     mp::client::RelayClient& _client;
-    std::map<int, engine::Ref<NetworkView>> _views;    // by view id
-    std::map<int, engine::Ref<NetworkView>> _pending;  // by announcement token, until the view id comes
-    int _nextToken = 1;
+    std::map<int, engine::Ref<NetworkView>> _views;  // by view id
+    std::map<std::string, engine::Ref<NetworkView>>
+        _pending;                             // by announcement token, until the view id comes
     std::optional<std::uint64_t> _holdSince;  // frame of the scene load request being waited for
     std::deque<std::function<void()>> _held;
     engine::Connection _sceneLoaded;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "multiplayer/protocol/MessageCodec.h"
+#include "multiplayer/protocol/UserIdentity.h"
 
 // Sections: set-up and frame pump, the dispatch table, operations, state queries, handlers.
 
@@ -92,7 +93,7 @@ void RelayClient::HandleTransportEvent(TransportEvent& event) {
             if (_state == State::Connecting) {
                 _state = State::Authenticating;
                 _lastHeardMs = _clock();
-                SendMessage(ConnectRequest{kProtocolVersion, _userId, _appKey});
+                SendMessage(ConnectRequest{kProtocolVersion, _userId, _appKey, _userSecret});
             }
             break;
         case TransportEvent::Kind::Frame:
@@ -188,12 +189,13 @@ bool RelayClient::SendMessage(const Message& message, Channel channel) {
     return _transport->Send(channel, EncodeMessage(message));
 }
 
-bool RelayClient::Connect(const std::string& userId, const std::string& appKey) {
-    if (_state != State::Disconnected || userId.empty() || !_transport->Connect()) {
+bool RelayClient::Connect(const std::string& userSecret, const std::string& appKey) {
+    if (_state != State::Disconnected || userSecret.empty() || !_transport->Connect()) {
         return false;
     }
     _pendingDisconnect.reset();
-    _userId = userId;
+    _userId = UserIdForSecret(userSecret);
+    _userSecret = userSecret;
     _appKey = appKey;
     _state = State::Connecting;
     _lastPingMs = _clock();

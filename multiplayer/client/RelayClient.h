@@ -47,7 +47,8 @@ public:
 
     void Service();
 
-    bool Connect(const std::string& userId, const std::string& appKey = "");
+    // Logs in as the user id derived from userSecret (see UserIdentity.h).
+    bool Connect(const std::string& userSecret, const std::string& appKey = "");
     // Hangs up; OnDisconnected(DisconnectByClient) comes with the next Service().
     bool Disconnect();
 
@@ -145,6 +146,7 @@ private:
 
     State _state = State::Disconnected;
     std::string _userId;
+    std::string _userSecret;
     std::string _appKey;
     protocol::PlayerProfile _profile;  // sent with every join
     RoomInfo _room;

@@ -20,10 +20,11 @@ enum class DisconnectCause : uint8_t {
     DuplicateUserId = 9,  // the same user id connected again elsewhere
     ConnectFailed = 10,   // the server could not be reached
     ServerShutdown = 11,
+    UserIdNotProven = 12,  // the login's secret is not the one its user id was derived from
 };
 
 constexpr DisconnectCause EnumLast(DisconnectCause) {
-    return DisconnectCause::ServerShutdown;
+    return DisconnectCause::UserIdNotProven;
 }
 
 std::string_view DisconnectCauseName(DisconnectCause cause);

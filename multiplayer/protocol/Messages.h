@@ -16,7 +16,7 @@
 
 namespace mp::protocol {
 
-inline constexpr uint16_t kProtocolVersion = 2;
+inline constexpr uint16_t kProtocolVersion = 3;
 
 // Room property that carries the scene index of the room; only the master client may set it.
 inline constexpr std::string_view kSceneProperty = "scene";
@@ -122,9 +122,10 @@ struct ConnectRequest {
     uint16_t protocolVersion = kProtocolVersion;
     std::string userId;
     std::string appKey;
+    std::string userSecret;  // proves userId; never passed on or logged
     template <class S, class A>
     static void Fields(S& s, A& a) {
-        a(s.protocolVersion, s.userId, s.appKey);
+        a(s.protocolVersion, s.userId, s.appKey, s.userSecret);
     }
 };
 
@@ -389,9 +390,11 @@ struct ObjectCreated {
     Quaternion rotation;
     Value data;
     bool roomObject = false;
+    int32_t creatorActor = 0;  // who asked for it, stamped by the relay: a sender can't claim another's
     template <class S, class A>
     static void Fields(S& s, A& a) {
-        a(s.viewId, s.ownerActor, s.templateName, s.position, s.rotation, s.data, s.roomObject);
+        a(s.viewId, s.ownerActor, s.templateName, s.position, s.rotation, s.data, s.roomObject,
+          s.creatorActor);
     }
 };
 

@@ -29,6 +29,8 @@ std::string_view DisconnectCauseName(DisconnectCause cause) {
             return "connect failed";
         case DisconnectCause::ServerShutdown:
             return "server shutdown";
+        case DisconnectCause::UserIdNotProven:
+            return "user id not proven";
     }
     return "unknown";
 }

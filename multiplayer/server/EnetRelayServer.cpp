@@ -9,8 +9,9 @@ namespace mp::server {
 
 namespace {
 
-constexpr enet_uint32 kClosedByRelay = 1;  // disconnect data: the relay hung up, the link did not fail
-constexpr int64_t kTickIntervalMs = 100;   // time-outs need no finer grain
+constexpr enet_uint32 kClosedByRelay = 1;      // disconnect data: the relay hung up, the link did not fail
+constexpr int64_t kTickIntervalMs = 100;       // time-outs need no finer grain
+constexpr size_t kWaitingMessagesPerPeer = 4;  // what one peer's unread and unfinished packets may hold
 
 void* PeerIdAsData(PeerId id) {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(id));
@@ -26,6 +27,7 @@ EnetRelayServer::EnetRelayServer(RelayLimits limits, std::string appKey, LogSink
       _clock(std::move(clock)),
       // A few slots over the limit, so a peer past it still hears "server full" from the core.
       _peerSlots(std::min<size_t>(limits.maxPeers + 16, ENET_PROTOCOL_MAXIMUM_PEER_ID)),
+      _maxMessageSize(limits.decode.maxMessageSize),
       _core(limits, std::move(appKey), *this, _log) {
     if (!_clock) {
         auto start = std::chrono::steady_clock::now();
@@ -62,6 +64,9 @@ bool EnetRelayServer::Start(const std::string& bindAddress, uint16_t port) {
         enet_deinitialize();
         return false;
     }
+    // ENet would otherwise gather up to 32 MiB per packet and per peer before the core could refuse it.
+    _host->maximumPacketSize = _maxMessageSize;
+    _host->maximumWaitingData = _maxMessageSize * kWaitingMessagesPerPeer;
     ENetAddress bound{};
     enet_socket_get_address(_host->socket, &bound);
     _bindAddress = bindAddress;
@@ -158,18 +163,25 @@ void EnetRelayServer::Stop() {
 
 void EnetRelayServer::Send(std::span<const PeerId> peers, protocol::Channel channel,
                            std::span<const uint8_t> frame) {
+    if (_host == nullptr) {
+        return;
+    }
     enet_uint32 flags = channel == protocol::Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
     // One packet shared by every receiver; ENet counts the references.
     ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), flags);
     if (packet == nullptr) {
         return;
     }
+    // The bound is for what peers send; the relay's own frames (a room's snapshot) may be larger.
+    const size_t receiveBound = _host->maximumPacketSize;
+    _host->maximumPacketSize = std::max(receiveBound, frame.size());
     for (PeerId id : peers) {
         auto it = _peers.find(id);
         if (it != _peers.end()) {
             enet_peer_send(it->second, static_cast<enet_uint8>(channel), packet);
         }
     }
+    _host->maximumPacketSize = receiveBound;
     if (packet->referenceCount == 0) {
         enet_packet_destroy(packet);
     }

@@ -59,6 +59,7 @@ private:
     LogSink _log;
     Clock _clock;
     size_t _peerSlots;  // ENet peers to allocate
+    size_t _maxMessageSize;
     RelayCore _core;
     ENetHost* _host = nullptr;
     std::string _bindAddress;

@@ -4,6 +4,8 @@
 #include <array>
 
 #include "multiplayer/protocol/MessageCodec.h"
+#include "multiplayer/protocol/Printable.h"
+#include "multiplayer/protocol/UserIdentity.h"
 
 // Sections: entry points, the dispatch table, connection and players, rooms, room traffic, objects,
 // helpers.
@@ -26,6 +28,10 @@ bool SameKey(std::string_view a, std::string_view b) {
     return diff == 0;
 }
 
+// A peer's first errors within a window are logged; the rest are counted and told in one line.
+constexpr uint32_t kLoggedErrorsPerWindow = 3;
+constexpr int64_t kErrorWindowMs = 10000;
+
 std::string PeerName(const RelayPeer& peer) {
     return "peer " + std::to_string(peer.id) + (peer.userId.empty() ? "" : " (" + peer.userId + ")");
 }
@@ -44,6 +50,7 @@ void RelayCore::OnPeerConnected(PeerId id, int64_t nowMs) {
     peer.connectedAtMs = nowMs;
     peer.lastHeardMs = nowMs;
     peer.rate.startMs = nowMs;
+    peer.errors.startMs = nowMs;
     if (_peers.size() > _limits.maxPeers) {
         Kick(peer, DisconnectCause::ServerFull, "server full");
         return;
@@ -68,14 +75,14 @@ void RelayCore::OnPeerFrame(PeerId id, std::span<const uint8_t> frame, int64_t n
     std::optional<Message> message = DecodeMessage(frame, _limits.decode, &error);
     if (!message) {
         ++_stats.decodeErrors;
-        Log(LogLevel::Error, "Dropped a malformed message from " + PeerName(peer) + ": " + error);
+        LogPeerError(peer, "Dropped a malformed message from " + PeerName(peer) + ": " + error);
         return;
     }
     const Route* route = FindRoute(static_cast<MessageType>(message->index()));
     if (route == nullptr) {
-        Log(LogLevel::Error, "Dropped a relay-only message " +
-                                 std::string(MessageName(static_cast<MessageType>(message->index()))) +
-                                 " from " + PeerName(peer));
+        LogPeerError(peer, "Dropped a relay-only message " +
+                               std::string(MessageName(static_cast<MessageType>(message->index()))) +
+                               " from " + PeerName(peer));
         return;
     }
     bool allowed = route->requires_ == Requires::Handshake   ? !peer.accepted
@@ -107,7 +114,10 @@ void RelayCore::OnPeerDisconnected(PeerId id) {
 void RelayCore::Tick(int64_t nowMs) {
     _nowMs = nowMs;
     std::vector<PeerId> silent;
-    for (const auto& [id, peer] : _peers) {
+    for (auto& [id, peer] : _peers) {
+        if (nowMs - peer.errors.startMs >= kErrorWindowMs) {
+            SummariseErrors(peer);
+        }
         bool handshakeLate = !peer.accepted && nowMs - peer.connectedAtMs > _limits.handshakeTimeoutMs;
         if (handshakeLate || nowMs - peer.lastHeardMs > _limits.peerTimeoutMs) {
             silent.push_back(id);
@@ -194,6 +204,11 @@ void RelayCore::OnConnect(RelayPeer& peer, ConnectRequest& m) {
         Kick(peer, DisconnectCause::ProtocolMismatch, "user id empty or too long");
         return;
     }
+    // Before anything else looks at the id: a login that cannot prove it touches nobody.
+    if (!ProvesUserId(m.userId, m.userSecret)) {
+        Kick(peer, DisconnectCause::UserIdNotProven, "the user id does not belong to the login's secret");
+        return;
+    }
     if (auto previous = _peerByUserId.find(m.userId); previous != _peerByUserId.end()) {
         Kick(_peers.at(previous->second), DisconnectCause::DuplicateUserId, "the user id connected again");
     }
@@ -255,6 +270,7 @@ void RelayCore::Kick(RelayPeer& peer, DisconnectCause cause, const std::string& 
 
 void RelayCore::ForgetPeer(PeerId id) {
     RelayPeer& peer = _peers.at(id);
+    SummariseErrors(peer);
     if (peer.room != nullptr) {
         LeaveCurrentRoom(peer);
     }
@@ -469,8 +485,8 @@ void RelayCore::OnSetRoomProperties(RelayPeer& peer, SetRoomProperties& m) {
                 std::find(lobbyKeys.begin(), lobbyKeys.end(), entry.first) != lobbyKeys.end();
             if (reserved) {
                 ++_stats.wrongSenderDropped;
-                Log(LogLevel::Error, "Dropped the room property " + entry.first + " from " + PeerName(peer) +
-                                         ": not the master client");
+                LogPeerError(peer, "Dropped the room property " + entry.first + " from " + PeerName(peer) +
+                                       ": not the master client");
             }
             return reserved;
         });
@@ -546,7 +562,7 @@ void RelayCore::OnInstantiate(RelayPeer& peer, Instantiate& m) {
     Room& room = *peer.room;
     if (m.roomObject && peer.actor != room.masterActor) {
         ++_stats.wrongSenderDropped;
-        Log(LogLevel::Error, "Dropped a room object from " + PeerName(peer) + ": not the master client");
+        LogPeerError(peer, "Dropped a room object from " + PeerName(peer) + ": not the master client");
         return;
     }
     if (!IsUsable(m.position) || !IsUsable(m.rotation)) {
@@ -566,7 +582,8 @@ void RelayCore::OnInstantiate(RelayPeer& peer, Instantiate& m) {
                            m.position,
                            m.rotation,
                            std::move(m.data),
-                           m.roomObject};
+                           m.roomObject,
+                           peer.actor};
     PickAll(room);
     SendFrame(_recipients, EncodeMessage(object));
 }
@@ -577,11 +594,14 @@ void RelayCore::OnDestroy(RelayPeer& peer, Destroy& m) {
     if (it == room.objects.end()) {
         return;
     }
-    bool isOwner = !it->second.roomObject && it->second.ownerActor == peer.actor;
-    if (!isOwner && peer.actor != room.masterActor) {
+    // The master looks after what nobody present owns: room objects and the leftovers of leavers.
+    const ObjectCreated& object = it->second;
+    const bool isOwner = !object.roomObject && object.ownerActor == peer.actor;
+    const bool ownerless = object.roomObject || !room.HasActor(object.ownerActor);
+    if (!isOwner && !(ownerless && peer.actor == room.masterActor)) {
         ++_stats.wrongSenderDropped;
-        Log(LogLevel::Error, "Dropped the destruction of view " + std::to_string(m.viewId) + " by " +
-                                 PeerName(peer) + ": neither owner nor master client");
+        LogPeerError(peer, "Dropped the destruction of view " + std::to_string(m.viewId) + " by " +
+                               PeerName(peer) + ": another player's object");
         return;
     }
     RemoveObject(room, m.viewId);
@@ -693,9 +713,31 @@ void RelayCore::PickRecipients(const Room& room, int32_t sender, ReceiverGroup g
     }
 }
 
+void RelayCore::LogPeerError(RelayPeer& peer, const std::string& line) {
+    if (_nowMs - peer.errors.startMs >= kErrorWindowMs) {
+        SummariseErrors(peer);
+    }
+    if (peer.errors.logged < kLoggedErrorsPerWindow) {
+        ++peer.errors.logged;
+        Log(LogLevel::Error, line);
+    } else {
+        ++peer.errors.unlogged;
+    }
+}
+
+void RelayCore::SummariseErrors(RelayPeer& peer) {
+    if (peer.errors.unlogged > 0) {
+        Log(LogLevel::Error, "Dropped " + std::to_string(peer.errors.unlogged) + " more messages of " +
+                                 PeerName(peer) + " for errors within " +
+                                 std::to_string((_nowMs - peer.errors.startMs) / 1000) + " s");
+    }
+    peer.errors = ErrorWindow{_nowMs, 0, 0};
+}
+
+// Peers choose user ids, room names, nicknames and keys: nothing of theirs may forge a line.
 void RelayCore::Log(LogLevel level, const std::string& line) const {
     if (_log) {
-        _log(level, line);
+        _log(level, Printable(line));
     }
 }
 

@@ -97,6 +97,8 @@ private:
                         const std::vector<int32_t>& targets);
     void PickAll(const Room& room, int32_t except = 0);
 
+    void LogPeerError(RelayPeer& peer, const std::string& line);
+    void SummariseErrors(RelayPeer& peer);  // tells what LogPeerError held back, and starts a new window
     void Log(LogLevel level, const std::string& line) const;
 
     RelayLimits _limits;

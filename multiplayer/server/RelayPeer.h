@@ -17,6 +17,13 @@ struct RateWindow {
     uint64_t bytes = 0;
 };
 
+// Errors of one peer within the current logging window.
+struct ErrorWindow {
+    int64_t startMs = 0;
+    uint32_t logged = 0;
+    uint32_t unlogged = 0;  // counted, to be told in one line
+};
+
 // What the relay knows of one connected peer.
 struct RelayPeer {
     PeerId id = 0;
@@ -28,6 +35,7 @@ struct RelayPeer {
     int64_t connectedAtMs = 0;
     int64_t lastHeardMs = 0;
     RateWindow rate;
+    ErrorWindow errors;
     std::deque<int64_t> chatTimesMs;  // when the last chat lines were passed on, oldest first
     int64_t chatMutedUntilMs = 0;
 };

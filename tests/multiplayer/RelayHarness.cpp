@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "multiplayer/protocol/UserIdentity.h"
+
 namespace mp::test {
 
 using namespace mp::protocol;
@@ -125,6 +127,10 @@ RoomOptions LocationRoom(int32_t map) {
     options.properties = {{"map", Value(map)}};
     options.lobbyProperties = {"map"};
     return options;
+}
+
+ConnectRequest ProvenLogin(const std::string& secret, const std::string& appKey) {
+    return ConnectRequest{kProtocolVersion, UserIdForSecret(secret), appKey, secret};
 }
 
 }  // namespace mp::test

@@ -84,7 +84,8 @@ class RelayHarness {
 public:
     explicit RelayHarness(server::RelayLimits limits = {}, std::string appKey = "");
 
-    // A client whose Connect has been called under userId (with appKey) but not yet serviced.
+    // A client whose Connect has been called with the secret userId (with appKey) but not yet serviced;
+    // it logs in as protocol::UserIdForSecret(userId).
     TestClient& AddClient(const std::string& userId, const std::string& appKey = "");
     // A connected client, on the master.
     TestClient& Connected(const std::string& userId);
@@ -109,5 +110,7 @@ public:
 };
 
 protocol::RoomOptions LocationRoom(int32_t map);
+// The connect request of a hand-made peer that proves the id of secret.
+protocol::ConnectRequest ProvenLogin(const std::string& secret, const std::string& appKey = "");
 
 }  // namespace mp::test

@@ -10,6 +10,7 @@
 #include "game/social/FriendsManager.h"
 #include "harness/GameHarness.h"
 #include "multiplayer/client/RelayClient.h"
+#include "multiplayer/protocol/UserIdentity.h"
 
 namespace game {
 namespace {
@@ -53,7 +54,7 @@ TEST(NetworkManager, TwoPlayersOfOneLocationShareItsRoom) {
     ASSERT_TRUE(h.StepUntil([&] { return Net(first).RoomPlayers().size() == 2; }));
     const PlayerRef me = Net(first).GetPlayer(Net(second).LocalActorNumber());
     ASSERT_NE(me, nullptr);
-    EXPECT_EQ(me->userId, "device-second");
+    EXPECT_EQ(me->userId, PlayerData::Of(second.App()).GUID());
 }
 
 TEST(NetworkManager, SeventeenthPlayerGetsANewRoom) {
@@ -122,39 +123,43 @@ TEST(NetworkManager, QuickConnectWithOneOwnedLocationComesBackToIt) {
     EXPECT_NE(RoomOf(c), firstRoom) << "the emptied room was closed; a new one of the same location opens";
 }
 
-TEST(NetworkManager, UserIdIsChosenOnceAndKeptAcrossRestarts) {
+TEST(NetworkManager, UserIdIsProvenByASecretChosenOnceAndKeptAcrossRestarts) {
     GameHarness h;
     const auto dataDir = h.Root() / "keeper";
+    std::string firstId;
     {
         testing::ClientSetup setup;
         setup.dataDir = dataDir;
         auto& c = h.AddClient("keeper", setup);
         ASSERT_TRUE(h.ConnectAll());
-        EXPECT_EQ(Net(c).Client()->LocalUserId(), "device-keeper");
-        EXPECT_TRUE(PlayerData::Of(c.App()).IsGuidSet());
+        const PlayerData& profile = PlayerData::Of(c.App());
+        firstId = Net(c).Client()->LocalUserId();
+        EXPECT_TRUE(profile.IsGuidSet());
+        EXPECT_EQ(profile.GUID(), firstId);
+        EXPECT_TRUE(mp::protocol::ProvesUserId(firstId, profile.UserSecret()));
+        EXPECT_NE(firstId, "device-keeper") << "a device id is no proof";
         h.RemoveClient(c);
     }
     testing::ClientSetup setup;
     setup.dataDir = dataDir;
     auto& again = h.AddClient("renamed-device", setup);
     ASSERT_TRUE(h.ConnectAll());
-    EXPECT_EQ(Net(again).Client()->LocalUserId(), "device-keeper");
+    EXPECT_EQ(Net(again).Client()->LocalUserId(), firstId);
 }
 
-TEST(NetworkManager, UserIdFallsBackToTheClockWhenTheDeviceHasNone) {
+TEST(NetworkManager, AnIdKeptWithoutItsSecretIsReplacedByAProvenOne) {
     GameHarness h;
     testing::ClientSetup deferred;
     deferred.startMainMenu = false;
     auto& c = h.AddClient("c", deferred);
-    c.device->uniqueId.reset();
-    const auto before = c.clock->Now().ticks;
+    PlayerData& profile = PlayerData::Of(c.App());
+    profile.SetIsGuidSet(true);
+    profile.SetGUID("device-c");
     c.game->Start();
     ASSERT_TRUE(h.ConnectAll());
-    const std::string id = PlayerData::Of(c.App()).GUID();
-    ASSERT_FALSE(id.empty());
-    EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos) << id;
-    EXPECT_GE(std::stoll(id), before) << "ticks of the local time of the first attempt";
-    EXPECT_LE(std::stoll(id), c.clock->Now().ticks);
+    EXPECT_NE(profile.GUID(), "device-c");
+    EXPECT_EQ(Net(c).Client()->LocalUserId(), profile.GUID());
+    EXPECT_TRUE(mp::protocol::ProvesUserId(profile.GUID(), profile.UserSecret()));
 }
 
 TEST(NetworkManager, FriendsListReadiness) {
@@ -163,9 +168,10 @@ TEST(NetworkManager, FriendsListReadiness) {
     testing::ClientSetup deferred;
     deferred.startMainMenu = false;
     auto& social = h.AddClient("social", deferred);
-    FriendsManager::Of(social.App()).AddFriend("device-lonely", "Lonely", 3, 1);
-    social.game->Start();
     ASSERT_TRUE(h.StepUntil([&] { return Net(lonely).IsConnectedAndReady(); }));
+    const std::string lonelyId = PlayerData::Of(lonely.App()).GUID();
+    FriendsManager::Of(social.App()).AddFriend(lonelyId, "Lonely", 3, 1);
+    social.game->Start();
 
     std::vector<FriendInfo> list;
     EXPECT_TRUE(Net(lonely).GetFriendsList(list)) << "no stored friends: ready at once";
@@ -176,7 +182,7 @@ TEST(NetworkManager, FriendsListReadiness) {
     EXPECT_FALSE(Net(social).GetFriendsList(list)) << "not ready until the service answers";
     ASSERT_TRUE(h.StepUntil([&] { return Net(social).GetFriendsList(list); }));
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].userId, "device-lonely");
+    EXPECT_EQ(list[0].userId, lonelyId);
     EXPECT_TRUE(list[0].isOnline);
 }
 
@@ -279,7 +285,9 @@ TEST(NetworkManager, EnteringAndLeavingPlayersAreNamed) {
     h.Step(2);
     Net(guest).Client()->LeaveRoom();
     ASSERT_TRUE(h.StepUntil([&] { return seen.size() == 2; }));
-    EXPECT_EQ(seen, (std::vector<std::string>{"entered device-guest listed 1", "left device-guest listed 1"}))
+    const std::string guestId = PlayerData::Of(guest.App()).GUID();
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"entered " + guestId + " listed 1", "left " + guestId + " listed 1"}))
         << "each event names the player and comes after the player list is current";
 }
 
@@ -359,7 +367,8 @@ TEST(NetworkManager, PlayerHandlesOutliveListChanges) {
     Net(b).Client()->LeaveRoom();
     ASSERT_TRUE(h.StepUntil([&] { return Net(a).RoomPlayers().size() == 2; }));
     EXPECT_FALSE(Net(a).IsPlayerInRoom(*held));
-    EXPECT_EQ(held->userId, "device-b") << "a player who left keeps their last state for the holder";
+    EXPECT_EQ(held->userId, PlayerData::Of(b.App()).GUID())
+        << "a player who left keeps their last state for the holder";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "multiplayer/protocol/MessageCodec.h"
+#include "multiplayer/protocol/UserIdentity.h"
 #include "multiplayer/server/RelayCore.h"
 
 namespace {
@@ -42,7 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr std::array<server::PeerId, 4> kPeers{1, 2, 3, 4};
     for (server::PeerId peer : kPeers) {
         core.OnPeerConnected(peer, now);
-        Deliver(core, peer, ConnectRequest{kProtocolVersion, "user" + std::to_string(peer), ""}, now);
+        Deliver(core, peer,
+                ConnectRequest{kProtocolVersion, UserIdForSecret("user" + std::to_string(peer)), "",
+                               "user" + std::to_string(peer)},
+                now);
     }
     RoomOptions options;
     options.properties = {{"map", Value(1)}};

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "multiplayer/protocol/MessageCodec.h"
+#include "multiplayer/protocol/UserIdentity.h"
 #include "tests/multiplayer/RelayHarness.h"
 
 using namespace mp;
@@ -118,7 +119,7 @@ TEST(RelayCore, EventsStayInsideTheSendersRoom) {
     server::PeerId raw = h.hub.OpenLink();
     h.hub.ConnectLink(raw);
     h.Step();
-    h.hub.SendOnLink(raw, Channel::Reliable, Frame(ConnectRequest{kProtocolVersion, "raw", ""}));
+    h.hub.SendOnLink(raw, Channel::Reliable, Frame(ProvenLogin("raw")));
     h.hub.SendOnLink(raw, Channel::Reliable,
                      Frame(RaiseEvent{66, Value("spoof"), ReceiverGroup::All, {1, 2}, {}}));
     h.Settle();
@@ -313,7 +314,8 @@ TEST(RelayCore, FriendsLookupAnswersInTheOrderAsked) {
     TestClient& inRoom = h.InLocation("friend-in-room", 1);
     h.Connected("friend-in-menu");
     TestClient& me = h.Connected("me");
-    ASSERT_TRUE(me->FindFriends({"nobody", "friend-in-room", "friend-in-menu"}));
+    ASSERT_TRUE(
+        me->FindFriends({"nobody", UserIdForSecret("friend-in-room"), UserIdForSecret("friend-in-menu")}));
     h.Settle();
     ASSERT_EQ(me.recorder.friends.size(), 3u);
     EXPECT_EQ(me.recorder.friends[0].userId, "nobody");
@@ -336,7 +338,7 @@ TEST(RelayCore, PlayerPropertiesAndNicknameReachEveryMember) {
     const client::RoomPlayer* ann = b->CurrentRoom().Player(1);
     ASSERT_NE(ann, nullptr);
     EXPECT_EQ(ann->nickName, "Ann");
-    EXPECT_EQ(ann->userId, "a");
+    EXPECT_EQ(ann->userId, UserIdForSecret("a"));
     EXPECT_EQ(ann->properties.at("charId"), Value(2));
 
     a->SetPlayerProperties({{"level", Value(2)}, {"charId", Value()}});
@@ -362,7 +364,7 @@ TEST(RelayCore, UserIdsAreHiddenWhenTheRoomDoesNotPublishThem) {
     b->JoinRoom("private");
     h.Settle();
     EXPECT_EQ(b->CurrentRoom().Player(1)->userId, "");
-    EXPECT_EQ(b->CurrentRoom().Player(2)->userId, "b");
+    EXPECT_EQ(b->CurrentRoom().Player(2)->userId, UserIdForSecret("b"));
 }
 
 TEST(RelayCore, AbuserIsDisconnectedForLimitsWhileTheRoomGoesOn) {
@@ -490,7 +492,7 @@ TEST(RelayCore, MalformedAndMisdirectedFramesAreDroppedWithoutHarm) {
     server::PeerId raw = h.hub.OpenLink();
     h.hub.ConnectLink(raw);
     h.Step();
-    h.hub.SendOnLink(raw, Channel::Reliable, Frame(ConnectRequest{kProtocolVersion, "raw", ""}));
+    h.hub.SendOnLink(raw, Channel::Reliable, Frame(ProvenLogin("raw")));
     h.hub.SendOnLink(raw, Channel::Reliable, std::vector<uint8_t>{250, 1, 2});
     h.hub.SendOnLink(raw, Channel::Reliable, Frame(EventDelivery{1, Value(1), 1}));  // relay-only message
     h.hub.SendOnLink(raw, Channel::Reliable, Frame(JoinRoom{a->CurrentRoom().name, {}}));
@@ -516,7 +518,8 @@ TEST(RelayCore, StatsCountTrafficDecodeErrorsWrongSendersAndKicksByCause) {
     h.hub.ConnectLink(old);
     h.Step();
     h.hub.SendOnLink(raw, Channel::Reliable, std::vector<uint8_t>{250, 1, 2});
-    h.hub.SendOnLink(old, Channel::Reliable, Frame(ConnectRequest{kProtocolVersion + 1, "old", ""}));
+    h.hub.SendOnLink(old, Channel::Reliable,
+                     Frame(ConnectRequest{kProtocolVersion + 1, UserIdForSecret("old"), "", "old"}));
     h.Settle();
 
     const server::RelayStats& after = h.core.Stats();
@@ -527,4 +530,116 @@ TEST(RelayCore, StatsCountTrafficDecodeErrorsWrongSendersAndKicksByCause) {
     EXPECT_GT(after.framesIn, before.framesIn);
     EXPECT_EQ(h.core.PlayerCount(), 2u);
     EXPECT_TRUE(a->IsMasterClient());
+}
+
+// Knowing a user id, which rooms publish, is no key: a login must bring the secret the id was made
+// from. The holder of the id plays on; its own second login, with the secret, takes the id over.
+TEST(RelayCore, ALoginThatCannotProveItsUserIdIsRefusedAndTheHolderPlaysOn) {
+    RelayHarness h;
+    TestClient& victim = h.InLocation("victim", 1);
+    TestClient& other = h.InLocation("other", 1);
+    const std::string victimId = victim->LocalUserId();
+    ASSERT_EQ(victimId, UserIdForSecret("victim"));
+
+    for (const ConnectRequest& forged : {ConnectRequest{kProtocolVersion, victimId, "", "guessed"},
+                                         ConnectRequest{kProtocolVersion, victimId, "", ""},
+                                         ConnectRequest{kProtocolVersion, victimId, "", victimId}}) {
+        server::PeerId attacker = h.hub.OpenLink();
+        h.hub.ConnectLink(attacker);
+        h.Step();
+        h.hub.SendOnLink(attacker, Channel::Reliable, Frame(forged));
+        h.Settle();
+    }
+    EXPECT_EQ(h.core.Stats().kicks[static_cast<std::size_t>(DisconnectCause::UserIdNotProven)], 3u);
+    EXPECT_TRUE(victim.recorder.disconnects.empty());
+    ASSERT_TRUE(victim->InRoom());
+    victim->RaiseEvent(66, Value("still here"), {ReceiverGroup::Others, {}, EventCaching::None});
+    h.Settle();
+    ASSERT_EQ(other.recorder.events.size(), 1u);
+    EXPECT_EQ(other.recorder.events[0].sender, victim->LocalActorNumber());
+
+    TestClient& again = h.AddClient("victim");
+    h.Settle();
+    EXPECT_TRUE(again->IsConnectedAndReady()) << "the same secret logs in again";
+    EXPECT_EQ(victim.recorder.disconnects, (std::vector<DisconnectCause>{DisconnectCause::DuplicateUserId}));
+}
+
+TEST(RelayCore, ObjectAnnouncementsNameTheirCreatorWhateverTheData) {
+    RelayHarness h;
+    TestClient& master = h.InLocation("master", 1);
+    TestClient& b = h.InLocation("b", 1);
+    b->Instantiate("Avatar", {}, {0, 0, 0, 1}, false, Value(ValueArray{Value(1), Value("forged")}));
+    master->Instantiate("Portal", {}, {0, 0, 0, 1}, true);
+    h.Settle();
+    ASSERT_EQ(master.recorder.created.size(), 2u);
+    EXPECT_EQ(master.recorder.created[0].creatorActor, b->LocalActorNumber())
+        << "data naming actor 1 does not make actor 1 its creator";
+    EXPECT_EQ(master.recorder.created[1].creatorActor, master->LocalActorNumber());
+    EXPECT_EQ(master.recorder.created[1].ownerActor, 0);
+}
+
+// Each member removes only its own objects; the master also those nobody present owns.
+TEST(RelayCore, DestroysAreRefusedForAnotherPlayersObjects) {
+    RelayHarness h;
+    TestClient& master = h.Connected("master");
+    RoomOptions options = LocationRoom(1);
+    options.cleanupCacheOnLeave = false;  // a leaver's objects stay for the master to clear
+    master->CreateRoom("room", options);
+    h.Settle();
+    TestClient& b = h.Connected("b");
+    TestClient& c = h.Connected("c");
+    b->JoinRoom("room");
+    c->JoinRoom("room");
+    h.Settle();
+    b->Instantiate("Avatar", {}, {0, 0, 0, 1});
+    c->Instantiate("Avatar", {}, {0, 0, 0, 1});
+    master->Instantiate("Portal", {}, {0, 0, 0, 1}, true);
+    h.Settle();
+    ASSERT_EQ(master.recorder.created.size(), 3u);
+    const int32_t avatarOfB = master.recorder.created[0].viewId;
+    const int32_t avatarOfC = master.recorder.created[1].viewId;
+    const int32_t portal = master.recorder.created[2].viewId;
+
+    master->Destroy(avatarOfB);
+    c->Destroy(avatarOfB);
+    c->Destroy(portal);
+    h.Settle();
+    EXPECT_TRUE(b.recorder.destroyed.empty()) << "neither the master nor another member removes b's avatar";
+    EXPECT_EQ(h.core.Stats().wrongSenderDropped, 3u);
+
+    master->Destroy(portal);
+    c->LeaveRoom();
+    h.Settle();
+    master->Destroy(avatarOfC);
+    b->Destroy(avatarOfB);
+    h.Settle();
+    EXPECT_EQ(b.recorder.destroyed, (std::vector<int32_t>{portal, avatarOfC, avatarOfB}));
+}
+
+TEST(RelayCore, LinesCarryNoControlCharactersAndOnePeersRepeatedErrorsAreSummarised) {
+    RelayHarness h;
+    TestClient& a = h.Connected("a");
+    a->CreateRoom("evil\r\n[info] forged line \x1b[2J", LocationRoom(1));
+    h.Settle();
+    server::PeerId noisy = h.hub.OpenLink();
+    h.hub.ConnectLink(noisy);
+    h.Step();
+    for (int i = 0; i < 50; ++i) {
+        h.hub.SendOnLink(noisy, Channel::Reliable, std::vector<uint8_t>{250, 1, 2});
+    }
+    h.Settle();
+    h.now += 10000;
+    h.Settle();
+    size_t malformedLines = 0;
+    bool summary = false;
+    for (const std::string& line : h.serverLog) {
+        EXPECT_EQ(line.find_first_of("\r\n\x1b"), std::string::npos) << line;
+        malformedLines += line.find("malformed") != std::string::npos;
+        summary = summary || line.find("Dropped 47 more messages") != std::string::npos;
+    }
+    EXPECT_EQ(malformedLines, 3u);
+    EXPECT_TRUE(summary);
+    EXPECT_TRUE(std::any_of(h.serverLog.begin(), h.serverLog.end(), [](const std::string& line) {
+        return line.find("evil\\x0d\\x0a[info] forged line \\x1b[2J") != std::string::npos;
+    }));
 }
