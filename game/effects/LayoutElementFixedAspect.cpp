@@ -1,0 +1,41 @@
+#include "game/effects/LayoutElementFixedAspect.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/ui/RectTransform.h"
+
+namespace game {
+
+void LayoutElementFixedAspect::Configure(const nlohmann::json& p) {
+    _widthRatio = p.value("widthRatio", _widthRatio);
+    if (!(_widthRatio > 0)) {
+        throw std::invalid_argument("widthRatio must be above 0");
+    }
+}
+
+void LayoutElementFixedAspect::OnEnable() {
+    _isDirty = true;
+}
+
+void LayoutElementFixedAspect::LateUpdate(float) {
+    if (GetTransform().Parent() != _parent) {
+        _parent = GetTransform().Parent();
+        _isDirty = true;
+    }
+    if (!_isDirty) {
+        return;
+    }
+    if (!_rect) {
+        _rect = Object().GetComponent<engine::RectTransform>();
+    }
+    _isDirty = false;
+    if (!_rect) {
+        return;
+    }
+    // A layout group places the widget at its sizeDelta, so the preferred width lives there.
+    const float width = _rect->Size().y * _widthRatio;
+    _rect->sizeDelta.x = width;
+    WidthChangedEvent.Invoke(width);
+}
+
+}  // namespace game
