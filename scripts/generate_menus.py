@@ -12,6 +12,7 @@ from pathlib import Path
 import menus_economy
 import menus_activities
 import menus_effects
+import menus_looks
 import menus_services
 import menus_social
 
@@ -369,7 +370,7 @@ def game_menu():
     ] + [card_notice(name, message) for name, message in notices
          if name not in menus_services.REPLACED_NOTICES] + menus_services.game_menu_panels(sys.modules[__name__]) + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
-    ] + menus_activities.panels(sys.modules[__name__]))
+    ] + menus_activities.panels(sys.modules[__name__]) + menus_looks.game_menu_panels(sys.modules[__name__]))
 
 
 # --- small templates --------------------------------------------------------------------------
@@ -399,6 +400,7 @@ def write(name, value):
 def main():
     game = game_menu()
     menus_economy.extend_game_menu(sys.modules[__name__], game)
+    menus_social.extend_game_menu(sys.modules[__name__], game)
     main = main_menu()
     menus_economy.extend_main_menu(sys.modules[__name__], main)
     for template in [main, global_menu(), game, avatar_button(),
