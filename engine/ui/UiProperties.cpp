@@ -11,13 +11,6 @@ glm::vec2 ReadVec2(const nlohmann::json& value) {
     return {value[0].get<float>(), value[1].get<float>()};
 }
 
-glm::vec3 ReadVec3(const nlohmann::json& value) {
-    if (!value.is_array() || value.size() != 3) {
-        throw std::invalid_argument("expected [x, y, z], got " + value.dump());
-    }
-    return {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
-}
-
 void ReadColorIfPresent(const nlohmann::json& properties, const char* key, glm::vec4& color) {
     if (properties.contains(key)) {
         color = ReadColor(properties[key]);

@@ -14,7 +14,6 @@ namespace engine {
 // the instantiation reports the template as broken instead of building a half-configured widget.
 
 glm::vec2 ReadVec2(const nlohmann::json& value);  // [x, y]
-glm::vec3 ReadVec3(const nlohmann::json& value);  // [x, y, z]
 // [r, g, b] or [r, g, b, a] in 0..1, or a text colour ("#FF0000", "red").
 glm::vec4 ReadColor(const nlohmann::json& value);
 // Reads properties[key] into color when the key is there; leaves color as it was otherwise.

@@ -2,15 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "engine/ui/RectTransform.h"
 
 namespace game {
 
 void LayoutElementFixedAspect::Configure(const nlohmann::json& p) {
-    _widthRatio = p.value("widthRatio", _widthRatio);
-    if (!(_widthRatio > 0)) {
-        throw std::invalid_argument("widthRatio must be above 0");
-    }
+    engine::ReadProperties(p, {{"widthRatio", _widthRatio, engine::Positive}});
 }
 
 void LayoutElementFixedAspect::OnEnable() {

@@ -2,14 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/UiLinks.h"
 
 namespace game {
 
 void LoadingAnimation::Configure(const nlohmann::json& p) {
-    _elementPaths = p.value("animElements", _elementPaths);
-    _speed = p.value("speed", _speed);
+    engine::ReadProperties(p, {{"animElements", _elementPaths}, {"speed", _speed}});
 }
 
 void LoadingAnimation::Awake() {

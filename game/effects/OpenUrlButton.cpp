@@ -4,13 +4,14 @@
 
 #include "engine/app/Application.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Button.h"
 #include "game/services/LocalizationManager.h"
 
 namespace game {
 
 void OpenUrlButton::Configure(const nlohmann::json& p) {
-    _url = p.value("url", _url);
+    engine::ReadProperties(p, {{"url", _url}});
 }
 
 engine::Button* OpenUrlButton::Btn() {
@@ -34,7 +35,7 @@ void OpenUrlButton::OpenUrl() {
 
 void VariantOpenUrlButton::Configure(const nlohmann::json& p) {
     OpenUrlButton::Configure(p);
-    _alternativeUrl = p.value("alternativeUrl", _alternativeUrl);
+    engine::ReadProperties(p, {{"alternativeUrl", _alternativeUrl}});
 }
 
 // By the language the player reads the texts in: the settings' choice, else the device's.

@@ -4,13 +4,14 @@
 
 #include "engine/app/Application.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Property.h"
 #include "game/effects/DebugKeys.h"
 #include "game/net/PlayerManager.h"
 
 namespace game {
 
 void PlayerFX::Configure(const nlohmann::json& p) {
-    _levelUpFX = p.value("levelUpFX", _levelUpFX);
+    engine::ReadProperties(p, {{"levelUpFX", _levelUpFX}});
 }
 
 void PlayerFX::OnEnable() {

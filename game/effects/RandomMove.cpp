@@ -4,20 +4,17 @@
 
 #include "engine/app/Application.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/UiProperties.h"
 
 namespace game {
 
 void RandomMove::Configure(const nlohmann::json& p) {
-    _lifeTime = p.value("lifeTime", _lifeTime);
-    _baseMoveSpeed = p.value("baseMoveSpeed", _baseMoveSpeed);
-    _speedRndRange = p.value("speedRndRange", _speedRndRange);
-    if (p.contains("baseMoveDirection")) {
-        _baseMoveDirection = engine::ReadVec2(p["baseMoveDirection"]);
-    }
-    if (p.contains("directionRndRange")) {
-        _directionRndRange = engine::ReadVec2(p["directionRndRange"]);
-    }
+    engine::ReadProperties(p, {{"lifeTime", _lifeTime},
+                               {"baseMoveSpeed", _baseMoveSpeed},
+                               {"speedRndRange", _speedRndRange, engine::NonNegative},
+                               {"baseMoveDirection", _baseMoveDirection, engine::ReadVec2},
+                               {"directionRndRange", _directionRndRange, engine::ReadVec2}});
 }
 
 void RandomMove::Awake() {

@@ -3,8 +3,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "engine/scene/Transform.h"
-#include "engine/ui/UiProperties.h"
 
 namespace game {
 
@@ -17,9 +17,7 @@ void RotateBy(engine::Transform& transform, const glm::vec3& degrees) {
 }  // namespace
 
 void Rotator::Configure(const nlohmann::json& p) {
-    if (p.contains("rotVector")) {
-        rotVector = engine::ReadVec3(p["rotVector"]);
-    }
+    engine::ReadProperties(p, {{"rotVector", rotVector, engine::ReadVec3}});
 }
 
 void Rotator::Update(float dt) {
@@ -27,9 +25,7 @@ void Rotator::Update(float dt) {
 }
 
 void PortalFX_AxisRotateByTime::Configure(const nlohmann::json& p) {
-    if (p.contains("RotateAxis")) {
-        RotateAxis = engine::ReadVec3(p["RotateAxis"]);
-    }
+    engine::ReadProperties(p, {{"RotateAxis", RotateAxis, engine::ReadVec3}});
 }
 
 void PortalFX_AxisRotateByTime::Update(float dt) {
