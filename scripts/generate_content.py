@@ -6,6 +6,8 @@ sheets (emoji, animation icons, portraits, location pictures) and the nickname l
 import json
 from pathlib import Path
 
+import content_sound
+
 CONTENT = Path(__file__).resolve().parent.parent / "content"
 
 # id order is the character id. (name, height in metres, body colour, head colour, accessory)
@@ -382,6 +384,7 @@ def main():
     shop()
     localisation()
     nicknames()
+    content_sound.main()
 
 
 if __name__ == "__main__":

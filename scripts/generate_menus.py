@@ -242,11 +242,15 @@ def lobby_panel():
 
 def settings_panel():
     return panel("Settings", [image(DIM), {"type": "SettingsPanel", "panelName": "Settings"}], [
-        backdrop("Window", centre([0, 0], [960, 520]), CARD),
-        label("Title", centre([0, -180], [900, 90]), "Settings", 60, color=GOLD),
-        label("SenseTitle", centre([0, -70], [800, 70]), "Camera sensitivity", 42),
-        obj("SenseSlider", [centre([0, 20], [720, 60]), {"type": "Slider", "minValue": 0.1, "maxValue": 3}]),
-        button("CloseButton", centre([0, 165], BUTTON), "Close", NEUTRAL),
+        backdrop("Window", centre([0, 0], [960, 820]), CARD),
+        label("Title", centre([0, -330], [900, 90]), "Settings", 60, color=GOLD),
+        label("MasterVolumeTitle", centre([0, -230], [800, 70]), "Volume", 42),
+        obj("MasterVolumeSlider", [centre([0, -160], [720, 60]), {"type": "Slider", "minValue": 0, "maxValue": 1}]),
+        label("AnimSoundTitle", centre([0, -80], [800, 70]), "Animation sounds", 42),
+        obj("AnimSoundSlider", [centre([0, -10], [720, 60]), {"type": "Slider", "minValue": 0, "maxValue": 1}]),
+        label("SenseTitle", centre([0, 70], [800, 70]), "Camera sensitivity", 42),
+        obj("SenseSlider", [centre([0, 140], [720, 60]), {"type": "Slider", "minValue": 0.1, "maxValue": 3}]),
+        button("CloseButton", centre([0, 300], BUTTON), "Close", NEUTRAL),
     ])
 
 
@@ -330,6 +334,7 @@ def game_menu():
                        {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}], hud),
     ] + [card_notice(name, message) for name, message in notices] + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
+        {"template": "Location music"},
     ])
 
 

@@ -2,10 +2,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/GameObject.h"
+#include "engine/ui/PointerClickHandler.h"
+
 namespace engine {
 
 void Selectable::Configure(const nlohmann::json& p) {
     interactable = p.value("interactable", interactable);
+}
+
+void Selectable::NotifyPointerClick() {
+    for (const auto& component : Object().Components()) {
+        if (auto* handler = dynamic_cast<IPointerClickHandler*>(component.get())) {
+            handler->OnPointerClick();
+        }
+    }
 }
 
 }  // namespace engine
