@@ -3,9 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>
-#include <iostream>
 #include <string>
 
+#include "apps/common/ProcessLog.h"
+#include "apps/version/BuildVersion.h"
 #include "multiplayer/server/EnetRelayServer.h"
 
 namespace {
@@ -17,32 +18,29 @@ void RequestStop(int) {
     g_stopRequested = 1;
 }
 
-mp::LogSink MakeLogSink(mp::LogLevel threshold) {
-    return [threshold](mp::LogLevel level, std::string_view line) {
-        if (level < threshold) {
-            return;
-        }
-        const char* tag = level == mp::LogLevel::Error  ? "error"
-                          : level == mp::LogLevel::Info ? "info"
-                                                        : "debug";
-        (level == mp::LogLevel::Error ? std::cerr : std::cout) << "[" << tag << "] " << line << std::endl;
-    };
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Room relay service"};
+    app.set_version_flag("--version", std::string("relay ") + apps::BuildVersion);
     uint16_t port = 5055;
     std::string bind = "127.0.0.1";
     std::string appKey;
     std::string logLevel = "info";
+    std::string logFormat = "text";
     mp::server::RelayLimits limits;
+    app.set_config("--config", "",
+                   "a TOML file of these options, keyed by their long names (port = 5055); "
+                   "options on the command line win over it");
+    app.allow_config_extras(CLI::config_extras_mode::error);  // a misspelt key must not pass unseen
     app.add_option("--port", port, "UDP port")->capture_default_str();
     app.add_option("--bind", bind, "address to bind")->capture_default_str();
     app.add_option("--app-key", appKey, "key every client must present; empty: none needed");
     app.add_option("--log-level", logLevel, "info, error or debug")
         ->check(CLI::IsMember({"info", "error", "debug"}))
+        ->capture_default_str();
+    app.add_option("--log-format", logFormat, "text for people, json (one object a line) for collectors")
+        ->check(CLI::IsMember({"text", "json"}))
         ->capture_default_str();
     app.add_option("--max-peers", limits.maxPeers, "connected peers")->capture_default_str();
     app.add_option("--max-rooms", limits.maxRooms, "rooms")->capture_default_str();
@@ -60,18 +58,19 @@ int main(int argc, char** argv) {
     mp::LogLevel threshold = logLevel == "debug"  ? mp::LogLevel::Debug
                              : logLevel == "info" ? mp::LogLevel::Info
                                                   : mp::LogLevel::Error;
-    mp::server::EnetRelayServer server(limits, appKey, MakeLogSink(threshold));
+    apps::ProcessLog log(*apps::ParseLogFormat(logFormat), threshold);
+    mp::server::EnetRelayServer server(limits, appKey, log.RelaySink());
     if (!server.Start(bind, port)) {
-        std::cerr << "relay could not listen on " << bind << ":" << port << std::endl;
+        log.Error("relay", "could not listen on " + bind + ":" + std::to_string(port));
         return 1;
     }
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
-    std::cout << "relay listening on " << server.BindAddress() << ":" << server.Port() << std::endl;
+    log.Info("relay", "listening on " + server.BindAddress() + ":" + std::to_string(server.Port()));
     while (g_stopRequested == 0) {
         server.Service(10);
     }
     server.Stop();
-    std::cout << "relay stopped" << std::endl;
+    log.Info("relay", "stopped");
     return 0;
 }

@@ -6,7 +6,11 @@
 #include "game/services/SoundBase.h"
 #include "game/services/SoundManager.h"
 #include "game/services/SoundPlayer3D.h"
+#include "game/services/AdTimeoutPanel.h"
+#include "game/services/AdsManager.h"
+#include "game/services/AnalyticManager.h"
 #include "game/services/TextLocalization.h"
+#include "platform/ads/AdvertisementPanel.h"
 
 namespace game {
 
@@ -17,6 +21,10 @@ void RegisterServicesComponents(engine::ComponentRegistry& registry) {
     registry.Register<MusicBaseScript>("MusicBaseScript");
     registry.Register<SoundPlayer3D>("SoundPlayer3D");
     registry.Register<ButtonClickSound>("ButtonClickSound");
+    registry.Register<AdsManager>("AdsManager");
+    registry.Register<AdTimeoutPanel>("AdTimeoutPanel");
+    registry.Register<AnalyticManager>("AnalyticManager");
+    registry.Register<platform::AdvertisementPanel>("AdvertisementPanel");
 }
 
 }  // namespace game

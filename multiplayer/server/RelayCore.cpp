@@ -451,12 +451,21 @@ bool RelayCore::MergeProperties(Properties& target, const Properties& changes) c
 
 void RelayCore::OnSetRoomProperties(RelayPeer& peer, SetRoomProperties& m) {
     Room& room = *peer.room;
-    auto scene = m.properties.find(kSceneProperty);
-    if (scene != m.properties.end() && peer.actor != room.masterActor) {
-        Log(LogLevel::Error, "Dropped the scene property from " + PeerName(peer) + ": not the master client");
-        m.properties.erase(scene);
-        scene = m.properties.end();
+    if (peer.actor != room.masterActor) {
+        // The scene and what random joins filter on decide who ends up where: the master's alone.
+        const auto& lobbyKeys = room.options.lobbyProperties;
+        std::erase_if(m.properties, [&](const auto& entry) {
+            const bool reserved =
+                entry.first == kSceneProperty ||
+                std::find(lobbyKeys.begin(), lobbyKeys.end(), entry.first) != lobbyKeys.end();
+            if (reserved) {
+                Log(LogLevel::Error, "Dropped the room property " + entry.first + " from " + PeerName(peer) +
+                                         ": not the master client");
+            }
+            return reserved;
+        });
     }
+    auto scene = m.properties.find(kSceneProperty);
     if (m.properties.empty()) {
         return;
     }
@@ -501,6 +510,11 @@ void RelayCore::OnInstantiate(RelayPeer& peer, Instantiate& m) {
     Room& room = *peer.room;
     if (m.roomObject && peer.actor != room.masterActor) {
         Log(LogLevel::Error, "Dropped a room object from " + PeerName(peer) + ": not the master client");
+        return;
+    }
+    if (!IsUsable(m.position) || !IsUsable(m.rotation)) {
+        Log(LogLevel::Error,
+            "Dropped an object from " + PeerName(peer) + ": its position or rotation is unusable");
         return;
     }
     if (room.objects.size() >= _limits.maxObjectsPerRoom) {
@@ -572,6 +586,11 @@ void RelayCore::OnObjectState(RelayPeer& peer, SendObjectState& m) {
     Room& room = *peer.room;
     auto it = room.objects.find(m.viewId);
     if (it == room.objects.end() || room.ControllerOf(it->second) != peer.actor) {
+        return;
+    }
+    if (!IsUsable(m.state.position) || !IsUsable(m.state.rotation)) {
+        Log(LogLevel::Debug, "Dropped a state of view " + std::to_string(m.viewId) + " from " +
+                                 PeerName(peer) + ": its position or rotation is unusable");
         return;
     }
     // Joiners then create the object where it is now, not where it was made.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "multiplayer/protocol/MessageCodec.h"
@@ -221,6 +222,57 @@ TEST(RelayCore, OnlyTheControllersStateIsRelayedOnTheStateChannel) {
     TestClient& c = h.InLocation("c", 1);
     EXPECT_EQ(c.recorder.created.at(0).position, (Vector3{1, 2, 3}))
         << "joiners see the object where it is now";
+}
+
+TEST(RelayCore, UnusablePositionsAndRotationsAreDropped) {
+    // Guards against one NaN or zero quaternion parking an avatar at infinity for every later joiner.
+    RelayHarness h;
+    TestClient& a = h.InLocation("a", 1);
+    TestClient& b = h.InLocation("b", 1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    a->Instantiate("Player", {1, 0, 1}, {});
+    a->Instantiate("Player", {nan, 0, 0}, {});
+    a->Instantiate("Player", {0, 0, 0}, {0, 0, 0, 0});
+    h.Settle();
+    ASSERT_EQ(b.recorder.created.size(), 1u);
+    const int32_t avatar = b.recorder.created[0].viewId;
+    struct Case {
+        const char* name;
+        ObjectState state;
+    };
+    const std::vector<Case> cases = {
+        {"nan position", {{nan, 0, 0}, {}, {}}},
+        {"infinite position", {{0, inf, 0}, {}, {}}},
+        {"zero rotation", {{0, 0, 0}, {0, 0, 0, 0}, {}}},
+        {"nan rotation", {{0, 0, 0}, {0, nan, 0, 1}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        a->SendState(avatar, c.state);
+    }
+    a->SendState(avatar, ObjectState{{2, 0, 2}, {}, {}});
+    h.Settle();
+    ASSERT_EQ(b.recorder.states.size(), 1u) << "only the usable state passes";
+    TestClient& late = h.InLocation("late", 1);
+    EXPECT_EQ(late.recorder.created.at(0).position, (Vector3{2, 0, 2}));
+}
+
+TEST(RelayCore, OnlyTheMasterChangesWhatRandomJoinsFilterOn) {
+    // Guards against any member hiding the room from its location by rewriting "map".
+    RelayHarness h;
+    TestClient& master = h.InLocation("master", 1);
+    TestClient& member = h.InLocation("member", 1);
+    member->SetRoomProperties({{"map", Value(7)}, {"note", Value(std::string("hi"))}});
+    h.Settle();
+    EXPECT_EQ(master->CurrentRoom().properties.at("map"), Value(1));
+    EXPECT_EQ(master->CurrentRoom().properties.at("note"), Value(std::string("hi")))
+        << "properties random joins do not see stay open to every member";
+    TestClient& third = h.InLocation("third", 1);
+    EXPECT_EQ(third->CurrentRoom().name, master->CurrentRoom().name) << "still found by its location";
+    master->SetRoomProperties({{"map", Value(2)}});
+    h.Settle();
+    EXPECT_EQ(member->CurrentRoom().properties.at("map"), Value(2));
 }
 
 TEST(RelayCore, VoiceFramesReachOthersOrListedActorsWithTheSender) {
