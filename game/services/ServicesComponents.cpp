@@ -1,14 +1,14 @@
 #include "game/services/ServicesComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/services/AdTimeoutPanel.h"
+#include "game/services/AdsManager.h"
+#include "game/services/AnalyticManager.h"
 #include "game/services/ButtonClickSound.h"
 #include "game/services/MusicBaseScript.h"
 #include "game/services/SoundBase.h"
 #include "game/services/SoundManager.h"
 #include "game/services/SoundPlayer3D.h"
-#include "game/services/AdTimeoutPanel.h"
-#include "game/services/AdsManager.h"
-#include "game/services/AnalyticManager.h"
 #include "game/services/TextLocalization.h"
 #include "platform/ads/AdvertisementPanel.h"
 
