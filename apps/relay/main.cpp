@@ -2,9 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
 
+#include "MetricsServer.h"
+#include "RelayMetrics.h"
 #include "apps/common/ProcessLog.h"
 #include "apps/version/BuildVersion.h"
 #include "multiplayer/server/EnetRelayServer.h"
@@ -18,6 +22,12 @@ void RequestStop(int) {
     g_stopRequested = 1;
 }
 
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,6 +39,8 @@ int main(int argc, char** argv) {
     std::string logLevel = "info";
     std::string logFormat = "text";
     mp::server::RelayLimits limits;
+    std::string metricsBind = "127.0.0.1";
+    int metricsPort = -1;
     app.set_config("--config", "",
                    "a TOML file of these options, keyed by their long names (port = 5055); "
                    "options on the command line win over it");
@@ -53,6 +65,10 @@ int main(int argc, char** argv) {
     app.add_option("--peer-timeout-ms", limits.peerTimeoutMs, "silence before a peer is dropped")
         ->check(CLI::Range(int64_t{1000}, int64_t{600000}))
         ->capture_default_str();
+    app.add_option("--metrics-port", metricsPort,
+                   "TCP port of the HTTP endpoint with /metrics and /healthz; 0: any free port; unset: none")
+        ->check(CLI::Range(0, 65535));
+    app.add_option("--metrics-bind", metricsBind, "address of the HTTP endpoint")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     mp::LogLevel threshold = logLevel == "debug"  ? mp::LogLevel::Debug
@@ -67,9 +83,26 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
     log.Info("relay", "listening on " + server.BindAddress() + ":" + std::to_string(server.Port()));
-    while (g_stopRequested == 0) {
-        server.Service(10);
+    relay::RelayMetrics metrics;
+    std::optional<relay::MetricsServer> endpoint;
+    if (metricsPort >= 0) {
+        endpoint.emplace(metrics, SteadyMs);
+        if (!endpoint->Start(metricsBind, static_cast<uint16_t>(metricsPort))) {
+            log.Error("relay", "the metrics endpoint could not listen on " + metricsBind + ":" +
+                                   std::to_string(metricsPort));
+            server.Stop();
+            return 1;
+        }
+        log.Info("relay",
+                 "metrics on http://" + metricsBind + ":" + std::to_string(endpoint->Port()) + "/metrics");
     }
+    while (g_stopRequested == 0) {
+        const int64_t workMicros = server.Service(10);
+        const auto& core = server.Core();
+        metrics.Publish({core.PeerCount(), core.RoomCount(), core.PlayerCount(), core.Stats()}, workMicros,
+                        SteadyMs());
+    }
+    endpoint.reset();
     server.Stop();
     log.Info("relay", "stopped");
     return 0;
