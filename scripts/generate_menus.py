@@ -146,10 +146,12 @@ def dialog(name, message, extra=None, size=(900, 420)):
 
 
 def card_notice(name, message, active=False):
-    """A card in the middle of the screen that leaves the rest of it to the game."""
-    return panel(name, [], [
-        backdrop("Window", centre([0, 0], [820, 260]), CARD),
-        label("Text", centre([0, 0], [760, 220]), message, 48),
+    """A card in the middle of the screen that leaves the rest of it to the game; its close control
+    hides it."""
+    return panel(name, [{"type": "SimplePanel", "panelName": name}], [
+        backdrop("Window", centre([0, 0], [820, 320]), CARD),
+        label("Text", centre([0, -40], [760, 200]), message, 48),
+        button("CloseButton", centre([0, 100], [260, 90]), "Close", NEUTRAL),
     ], active)
 
 
@@ -358,7 +360,8 @@ def game_menu():
         # The heads-up layer over the location: see-through, and it leaves the pointer to the world.
         panel("Game", [image(CLEAR, raycastTarget=False),
                        {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}], hud),
-    ] + [card_notice(name, message) for name, message in notices] + [
+    ] + [card_notice(name, message) for name, message in notices
+         if name not in menus_services.REPLACED_NOTICES] + menus_services.game_menu_panels(sys.modules[__name__]) + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
         {"template": "Location music"},
     ] + menus_activities.panels(sys.modules[__name__]))

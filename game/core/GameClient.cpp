@@ -21,7 +21,10 @@
 #include "game/ui/MenuComponents.h"
 #include "game/world/WorldComponents.h"
 #include "platform/ads/DesktopAdService.h"
+#include "platform/analytics/AnalyticsCollector.h"
 #include "platform/analytics/AnalyticsFile.h"
+#include "platform/http/HttpClient.h"
+#include "platform/remote/HttpRemoteConfig.h"
 
 namespace game {
 
@@ -77,6 +80,22 @@ void GameClient::AddOutsideServices() {
         return std::make_unique<platform::AnalyticsFile>(_options.dataDir, app.Clock(), app.GetLog());
     });
     app.Services().Set<platform::IAnalyticsService>(&analytics);
+    if (!_options.services.analyticsCollectorUrl.empty()) {
+        auto& collector = app.Services().Owned<platform::AnalyticsCollector>([&] {
+            return std::make_unique<platform::AnalyticsCollector>(
+                platform::HttpClientOf(app), _options.services.analyticsCollectorUrl, app.GetLog());
+        });
+        app.AddFrameSystem(collector);
+        analytics.SetListener([&collector](const nlohmann::ordered_json& event) { collector.Add(event); });
+    }
+    if (!_options.services.remoteConfigUrl.empty()) {
+        auto& remote = app.Services().Owned<platform::HttpRemoteConfig>([&] {
+            return std::make_unique<platform::HttpRemoteConfig>(platform::HttpClientOf(app),
+                                                                _options.services.remoteConfigUrl,
+                                                                _options.dataDir, app.GetLog());
+        });
+        app.Services().Set<platform::IRemoteConfigSource>(&remote);
+    }
 }
 
 void GameClient::Start() {

@@ -12,6 +12,7 @@
 #include "game/net/IPortalEntry.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkView.h"
+#include "game/services/AnalyticManager.h"
 #include "game/social/LocalCanvas.h"
 #include "game/world/CharAnimController.h"
 #include "game/world/InteractiveController.h"
@@ -101,7 +102,14 @@ void PlayerManager::CmdUpdateCharacterModel() {
     if (!IsMine() || !View()) {
         return;
     }
-    View()->Rpc("SetPlayerModel", RpcTarget::All, MakeRpcArgs(PlayerData::Of(App()).CharacterIndex()), true);
+    const int charIndex = PlayerData::Of(App()).CharacterIndex();
+    View()->Rpc("SetPlayerModel", RpcTarget::All, MakeRpcArgs(charIndex), true);
+    AnalyticManager* analytics = AnalyticManager::Instance(App());
+    const Linker* linker = Linker::Instance(App());
+    if (analytics && linker) {
+        const std::string name = linker->GetCharName(charIndex);
+        analytics->CharacterSelected(name.empty() ? "error getting name" : name);
+    }
 }
 
 void PlayerManager::SetPlayerModel(int charIndex) {

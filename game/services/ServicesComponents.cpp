@@ -6,6 +6,8 @@
 #include "game/services/AnalyticManager.h"
 #include "game/services/ButtonClickSound.h"
 #include "game/services/MusicBaseScript.h"
+#include "game/services/PromoManager.h"
+#include "game/services/RateUsPanel.h"
 #include "game/services/SoundBase.h"
 #include "game/services/SoundManager.h"
 #include "game/services/SoundPlayer3D.h"
@@ -24,6 +26,8 @@ void RegisterServicesComponents(engine::ComponentRegistry& registry) {
     registry.Register<AdsManager>("AdsManager");
     registry.Register<AdTimeoutPanel>("AdTimeoutPanel");
     registry.Register<AnalyticManager>("AnalyticManager");
+    registry.Register<PromoManager>("PromoManager");
+    registry.Register<RateUsPanel>("RateUsPanel");
     registry.Register<platform::AdvertisementPanel>("AdvertisementPanel");
 }
 
