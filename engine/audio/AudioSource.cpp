@@ -12,9 +12,10 @@
 
 namespace engine {
 
-AudioSource::~AudioSource() {
+void AudioSource::OnDestroy() {
     if (_voice != 0) {
         Mixer().DestroyVoice(_voice);
+        _voice = 0;
     }
 }
 

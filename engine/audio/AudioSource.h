@@ -16,7 +16,6 @@ class ComponentRegistry;
 // "spatialBlend" (0 flat .. 1 placed), "minDistance" and "maxDistance" (metres).
 class AudioSource : public Component {
 public:
-    ~AudioSource() override;
     void Configure(const nlohmann::json& properties) override;
 
     void Play();  // from the start
@@ -40,6 +39,7 @@ public:
 protected:
     void Awake() override;
     void OnDisable() override;  // stops, as a disabled emitter falls silent
+    void OnDestroy() override;
     void LateUpdate(float dt) override;
 
 private:
