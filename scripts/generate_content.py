@@ -4,10 +4,12 @@ main-menu templates, the shop catalogue and default ownership, the localisation 
 sheets (emoji, animation icons, portraits, location pictures) and the nickname list. Run it from anywhere; the output is committed beside it. Standard library only."""
 
 import json
+import sys
 from pathlib import Path
 
 import character_models
 import content_sound
+import content_economy
 
 CONTENT = Path(__file__).resolve().parent.parent / "content"
 
@@ -347,6 +349,7 @@ def main():
     localisation()
     nicknames()
     content_sound.main()
+    content_economy.main(sys.modules[__name__])
 
 
 if __name__ == "__main__":

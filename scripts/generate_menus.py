@@ -9,6 +9,7 @@ import json
 import sys
 from pathlib import Path
 
+import menus_economy
 import menus_activities
 import menus_services
 
@@ -391,7 +392,9 @@ def write(name, value):
 
 
 def main():
-    for template in [main_menu(), global_menu(), game_menu(), avatar_button(),
+    game = game_menu()
+    menus_economy.extend_game_menu(sys.modules[__name__], game)
+    for template in [main_menu(), global_menu(), game, avatar_button(),
                      gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")] + \
             menus_services.templates(sys.modules[__name__]):
         write(template["name"], template)

@@ -10,6 +10,7 @@
 #include "game/activities/ActivitiesComponents.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/PlayerData.h"
+#include "game/economy/EconomyComponents.h"
 #include "game/effects/EffectsComponents.h"
 #include "game/net/NetComponents.h"
 #include "game/net/NetworkManager.h"
@@ -41,6 +42,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterServicesComponents(registry);
     RegisterSocialComponents(registry);
     RegisterEffectsComponents(registry);
+    RegisterEconomyComponents(registry);
     RegisterActivitiesComponents(registry);
 }
 

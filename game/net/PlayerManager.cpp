@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
+#include "game/economy/StatusController.h"
 #include "game/net/EventCodes.h"
 #include "game/net/IPortalEntry.h"
 #include "game/net/NetworkManager.h"
@@ -141,6 +142,9 @@ void PlayerManager::SetPlayerModel(int charIndex) {
     }
     if (MovementController* movement = Movement()) {
         movement->SetNormalMoveSpeed(GetCharHeight());
+    }
+    if (StatusController* status = Object().GetComponent<StatusController>()) {
+        status->ResetCoinsHolderPosition(GetCharHeight());
     }
 }
 
