@@ -11,6 +11,7 @@ from pathlib import Path
 
 import menus_economy
 import menus_activities
+import menus_looks
 import menus_services
 import menus_social
 
@@ -272,15 +273,16 @@ def lobby_panel():
 
 def settings_panel():
     return panel("Settings", [image(DIM), {"type": "SettingsPanel", "panelName": "Settings"}], [
-        backdrop("Window", centre([0, 0], [960, 820]), CARD),
-        label("Title", centre([0, -330], [900, 90]), "Settings", 60, color=GOLD),
-        label("MasterVolumeTitle", centre([0, -230], [800, 70]), "Volume", 42),
-        obj("MasterVolumeSlider", [centre([0, -160], [720, 60]), {"type": "Slider", "minValue": 0, "maxValue": 1}]),
-        label("AnimSoundTitle", centre([0, -80], [800, 70]), "Animation sounds", 42),
-        obj("AnimSoundSlider", [centre([0, -10], [720, 60]), {"type": "Slider", "minValue": 0, "maxValue": 1}]),
-        label("SenseTitle", centre([0, 70], [800, 70]), "Camera sensitivity", 42),
-        obj("SenseSlider", [centre([0, 140], [720, 60]), {"type": "Slider", "minValue": 0.1, "maxValue": 3}]),
-        button("CloseButton", centre([0, 300], BUTTON), "Close", NEUTRAL),
+        backdrop("Window", centre([0, 10], [960, 900]), CARD),
+        label("Title", centre([0, -370], [900, 90]), "Settings", 60, color=GOLD),
+        label("MasterVolumeTitle", centre([0, -280], [800, 70]), "Volume", 42),
+        obj("MasterVolumeSlider", [centre([0, -215], [720, 60]), {"type": "Slider", "minValue": 0, "maxValue": 1}]),
+        label("AnimSoundTitle", centre([0, -145], [800, 70]), "Animation sounds", 42),
+        obj("AnimSoundSlider", [centre([0, -80], [720, 60]), {"type": "Slider", "minValue": 0, "maxValue": 1}]),
+        label("SenseTitle", centre([0, -10], [800, 70]), "Camera sensitivity", 42),
+        obj("SenseSlider", [centre([0, 55], [720, 60]), {"type": "Slider", "minValue": 0.1, "maxValue": 3}]),
+        menus_services.language_row(sys.modules[__name__], 145),
+        button("CloseButton", centre([0, 380], BUTTON), "Close", NEUTRAL),
     ])
 
 
@@ -368,7 +370,7 @@ def game_menu():
          if name not in menus_services.REPLACED_NOTICES] + menus_services.game_menu_panels(sys.modules[__name__]) + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
         {"template": "Location music"},
-    ] + menus_activities.panels(sys.modules[__name__]))
+    ] + menus_activities.panels(sys.modules[__name__]) + menus_looks.game_menu_panels(sys.modules[__name__]))
 
 
 # --- small templates --------------------------------------------------------------------------
@@ -397,6 +399,7 @@ def write(name, value):
 def main():
     game = game_menu()
     menus_economy.extend_game_menu(sys.modules[__name__], game)
+    menus_social.extend_game_menu(sys.modules[__name__], game)
     main = main_menu()
     menus_economy.extend_main_menu(sys.modules[__name__], main)
     for template in [main, global_menu(), game, avatar_button(),

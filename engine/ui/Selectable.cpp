@@ -1,4 +1,5 @@
 #include "engine/ui/Selectable.h"
+#include "engine/scene/Property.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,7 +9,7 @@
 namespace engine {
 
 void Selectable::Configure(const nlohmann::json& p) {
-    interactable = p.value("interactable", interactable);
+    ReadProperties(p, {{"interactable", interactable}});
 }
 
 void Selectable::NotifyPointerClick() {

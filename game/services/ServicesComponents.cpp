@@ -5,6 +5,7 @@
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticManager.h"
 #include "game/services/ButtonClickSound.h"
+#include "game/services/LanguageChoice.h"
 #include "game/services/MusicBaseScript.h"
 #include "game/services/PromoManager.h"
 #include "game/services/RateUsPanel.h"
@@ -28,6 +29,7 @@ void RegisterServicesComponents(engine::ComponentRegistry& registry) {
     registry.Register<AnalyticManager>("AnalyticManager");
     registry.Register<PromoManager>("PromoManager");
     registry.Register<RateUsPanel>("RateUsPanel");
+    registry.Register<LanguageChoice>("LanguageChoice");
     registry.Register<platform::AdvertisementPanel>("AdvertisementPanel");
 }
 
