@@ -89,7 +89,8 @@ void Bot::Step(float dt) {
         _joinRequested = true;
     }
     if (InRoom()) {
-        if (!_cinema.Step(_game->App(), dt)) {
+        const bool watching = _ads.Step(_game->App(), dt);
+        if (!watching && !_cinema.Step(_game->App(), dt)) {
             Wander(dt);
         }
         _portals.Step(_game->App());
