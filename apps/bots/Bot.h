@@ -9,6 +9,7 @@
 #include "CinemaHabit.h"
 #include "ExpressionHabit.h"
 #include "PortalHabit.h"
+#include "VoiceHabit.h"
 #include "game/core/GameClient.h"
 
 namespace bots {
@@ -55,6 +56,7 @@ private:
     PortalHabit _portals;
     CinemaHabit _cinema;
     ExpressionHabit _expression;
+    VoiceHabit _voice;
 };
 
 }  // namespace bots
