@@ -2,9 +2,11 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
+#include "game/social/PushToTalk.h"
 #include "game/ui/NetworkMenu.h"
 #include "game/world/IActionButtonHost.h"
 
@@ -36,7 +38,7 @@ public:
     // "portalPanel", "statusBlock" (carries the status icons), "gridPanels" (the emoji and animation
     // picker); the buttons "exitButton", "lobbyButton", "settingsButton", "emojiButton", "animButton",
     // "cinemaExitButton" (leaves the cinema); "spawner": name of the scene's spawner object (the first
-    // spawner of the scene when empty).
+    // spawner of the scene when empty); "voiceTransmitLimit": seconds of one press of "Voice".
     void Configure(const nlohmann::json& properties) override;
 
     void ShowActionButton(IInteractable& interactable) override;
@@ -77,9 +79,19 @@ public:
 
     IInteractable* ActiveInteractable() const { return _activeInteractable; }
 
+    // The players this client has muted, by actor number: local, never sent nor stored, empty again
+    // in every location. Ban of a listed player and unban of an unlisted one do nothing.
+    void BanPlayer(int actorNumber);
+    void UnbanPlayer(int actorNumber);
+    bool IsPlayerBanned(int actorNumber) const;
+    engine::Event<int> PlayerBannedEvent;
+    engine::Event<int> PlayerUnbannedEvent;
+    const PushToTalk& Voice() const { return _pushToTalk; }
+
 protected:
     void Awake() override;
     void Start() override;
+    void Update(float dt) override;  // push-to-talk
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -117,6 +129,8 @@ private:
     engine::Ref<CinemaForceFieldPanel> _cinemaForceFieldPanel;
     GridPanelsManager* _gridPanels = nullptr;
     IInteractable* _activeInteractable = nullptr;  // what the action button acts on
+    std::vector<int> _bannedPlayers;               // actor numbers, no duplicates
+    PushToTalk _pushToTalk;
     engine::Connection _levelChanged;
 };
 
