@@ -13,6 +13,7 @@ namespace game {
 class GridPanelsManager;
 class IInteractable;
 class IStatusIcons;
+class LootboxSpawner;
 class PortalController;
 class PortalDialogPanel;
 
@@ -28,7 +29,7 @@ public:
     // Paths of the scene objects: "portalEffectCamera", "menuPanel", "playersListPanel",
     // "newLevelPanel", "ratePanel", "playerPanel", "actionButton", "expBoostButton",
     // "coinsBoostButton", "joinFlagButton", "cinemaNoTicketPanel", "cinemaExpBoostPanel",
-    // "cinemaCoinsBoostPanel", "cinemaExitPanel", "portalPanel", "statusBlock" (carries the
+    // "cinemaCoinsBoostPanel", "cinemaExitPanel", "portalPanel", "lootboxPanel", "statusBlock" (carries the
     // status icons), "gridPanels" (the emoji and animation picker); the buttons "exitButton",
     // "lobbyButton", "settingsButton", "emojiButton", "animButton"; "spawner": name of the scene's spawner
     // object (the first spawner of the scene when empty).
@@ -65,6 +66,9 @@ public:
     PortalDialogPanel* PortalPanel() const { return _portalPanel.Get(); }
     void ExitCinema();
     void Exit();
+    void ShowLootboxPanel();
+    void HideLootboxPanel();
+    LootboxSpawner* GetLootboxSpawner();  // the scene's own, or null
 
     IInteractable* ActiveInteractable() const { return _activeInteractable; }
 
@@ -103,6 +107,8 @@ private:
     engine::Ref<engine::GameObject> _cinemaCoinsBoostPanel;
     engine::Ref<engine::GameObject> _cinemaExitPanel;
     engine::Ref<engine::GameObject> _statusBlock;
+    engine::Ref<engine::GameObject> _lootboxPanel;
+    engine::Ref<LootboxSpawner> _lootboxSpawner;
     engine::Ref<PortalDialogPanel> _portalPanel;
     GridPanelsManager* _gridPanels = nullptr;
     IInteractable* _activeInteractable = nullptr;  // what the action button acts on
