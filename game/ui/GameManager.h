@@ -10,6 +10,10 @@
 
 namespace game {
 
+class CinemaForceField;
+class CinemaForceFieldPanel;
+class CinemaShop;
+class CinemaShopPanel;
 class GridPanelsManager;
 class IInteractable;
 class IStatusIcons;
@@ -29,10 +33,11 @@ public:
     // Paths of the scene objects: "portalEffectCamera", "menuPanel", "playersListPanel",
     // "newLevelPanel", "ratePanel", "playerPanel", "actionButton", "expBoostButton",
     // "coinsBoostButton", "joinFlagButton", "cinemaNoTicketPanel", "cinemaExpBoostPanel",
-    // "cinemaCoinsBoostPanel", "cinemaExitPanel", "portalPanel", "lootboxPanel", "statusBlock" (carries the
-    // status icons), "gridPanels" (the emoji and animation picker); the buttons "exitButton",
-    // "lobbyButton", "settingsButton", "emojiButton", "animButton"; "spawner": name of the scene's spawner
-    // object (the first spawner of the scene when empty).
+    // "cinemaCoinsBoostPanel", "cinemaExitPanel", "cinemaShopPanel", "cinemaForceFieldPanel",
+    // "portalPanel", "lootboxPanel", "statusBlock" (carries the status icons), "gridPanels" (the emoji and
+    // animation picker); the buttons "exitButton", "lobbyButton", "settingsButton", "emojiButton",
+    // "animButton", "cinemaExitButton" (leaves the cinema); "spawner": name of the scene's spawner object
+    // (the first spawner of the scene when empty).
     void Configure(const nlohmann::json& properties) override;
 
     void ShowActionButton(IInteractable& interactable) override;
@@ -47,6 +52,10 @@ public:
     void ShowJoinFlagButton(bool show) { SetShown(_joinFlagButton, show); }
     void ShowCinemaNoTicketPanel(bool show) { SetShown(_cinemaNoTicketPanel, show); }
     void ShowCinemaExitPanel(bool show) { SetShown(_cinemaExitPanel, show); }
+    void ShowCinemaShopPanel(CinemaShop& shop);
+    void HideCinemaShopPanel();
+    void ShowCinemaForceFieldPanel(CinemaForceField& forceField);
+    void HideCinemaForceFieldPanel();
     void ShowPlayersListPanel(bool show) { SetShown(_playersListPanel, show); }
     void ShowMenuPanel(bool show) { SetShown(_menuPanel, show); }
     void ShowFriendsList() { ShowOverlayPanel("Friends"); }
@@ -110,6 +119,8 @@ private:
     engine::Ref<engine::GameObject> _lootboxPanel;
     engine::Ref<LootboxSpawner> _lootboxSpawner;
     engine::Ref<PortalDialogPanel> _portalPanel;
+    engine::Ref<CinemaShopPanel> _cinemaShopPanel;
+    engine::Ref<CinemaForceFieldPanel> _cinemaForceFieldPanel;
     GridPanelsManager* _gridPanels = nullptr;
     IInteractable* _activeInteractable = nullptr;  // what the action button acts on
     engine::Connection _levelChanged;
