@@ -267,7 +267,7 @@ def new_level_panel(m):
 def replace_child(template, panel):
     children = template["children"]
     for i, c in enumerate(children):
-        if c["name"] == panel["name"]:
+        if c.get("name") == panel["name"]:
             children[i] = panel
             return
     children.append(panel)
