@@ -43,6 +43,7 @@ void GameManager::Configure(const nlohmann::json& p) {
         }
     }
     _spawnerName = p.value("spawner", _spawnerName);
+    _pushToTalk.SetLimit(p.value("voiceTransmitLimit", _pushToTalk.Limit()));
 }
 
 void GameManager::Awake() {
@@ -303,6 +304,10 @@ LootboxSpawner* GameManager::GetLootboxSpawner() {
         _lootboxSpawner = App().FindObjectOfType<LootboxSpawner>();
     }
     return _lootboxSpawner.Get();
+}
+
+void GameManager::Update(float dt) {
+    _pushToTalk.Update(App(), dt);
 }
 
 void GameManager::BanPlayer(int actorNumber) {
