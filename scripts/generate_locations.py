@@ -13,6 +13,8 @@ import math
 import random
 from pathlib import Path
 
+import locations_flag
+
 ROOT = Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
 CINEMA = "Cinema"
@@ -174,6 +176,8 @@ def main():
         write_json(CONTENT / "templates" / f"Level_{name}.json", level_template(name))
         write_json(CONTENT / "templates" / f"Spawner_{name}.json", spawner_template(name))
         place_in_scene(CONTENT / "scenes" / entry["file"], name)
+        locations_flag.place_in_scene(write_json, CONTENT / "scenes" / entry["file"], name, level_template(name))
+    locations_flag.write_templates(write_json, CONTENT / "templates")
 
 
 if __name__ == "__main__":

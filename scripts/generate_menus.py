@@ -6,7 +6,10 @@ and the bots press: keep them. Run it from anywhere; the output is committed bes
 library only."""
 
 import json
+import sys
 from pathlib import Path
+
+import menus_flag
 
 TEMPLATES = Path(__file__).resolve().parent.parent / "content/templates"
 
@@ -323,12 +326,12 @@ def game_menu():
          "joinFlagButton": "Game/JoinFlagButton", "cinemaNoTicketPanel": "CinemaNoTicket",
          "cinemaExpBoostPanel": "CinemaExpBoost", "cinemaCoinsBoostPanel": "CinemaCoinsBoost",
          "cinemaExitPanel": "CinemaExit", "exitButton": "Game/ExitButton", "lobbyButton": "Game/LobbyButton",
-         "settingsButton": "Game/SettingsButton"},
+         "settingsButton": "Game/SettingsButton", **menus_flag.GAME_MANAGER_LINKS},
     ], [
         # The heads-up layer over the location: see-through, and it leaves the pointer to the world.
         panel("Game", [image(CLEAR, raycastTarget=False),
                        {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}], hud),
-    ] + [card_notice(name, message) for name, message in notices] + [
+    ] + menus_flag.flag_panels(sys.modules[__name__]) + [card_notice(name, message) for name, message in notices] + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
     ])
 

@@ -5,6 +5,7 @@
 #include "engine/core/Format.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/activities/FlagGameComponents.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/PlayerData.h"
 #include "game/effects/EffectsComponents.h"
@@ -31,6 +32,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterServicesComponents(registry);
     RegisterSocialComponents(registry);
     RegisterEffectsComponents(registry);
+    RegisterFlagGameComponents(registry);
 }
 
 GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {

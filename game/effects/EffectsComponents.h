@@ -6,7 +6,7 @@ class ComponentRegistry;
 
 namespace game {
 
-// "SelfDestroy".
+// "SelfDestroy", "GuideArrow".
 void RegisterEffectsComponents(engine::ComponentRegistry& registry);
 
 }  // namespace game

@@ -5,11 +5,17 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
+#include "game/activities/GameState.h"
+#include "game/net/NetworkManager.h"
 #include "game/ui/NetworkMenu.h"
 #include "game/world/IActionButtonHost.h"
 
 namespace game {
 
+class FlagFinalPanel;
+class FlagGamePanel;
+class FlagInitialPanel;
+class FlagWaitingPanel;
 class IInteractable;
 
 // The menu of a location scene. It starts the location (the master stamps the room's start time,
@@ -24,7 +30,8 @@ public:
     // Paths of the scene objects: "portalEffectCamera", "menuPanel", "playersListPanel",
     // "newLevelPanel", "ratePanel", "playerPanel", "actionButton", "expBoostButton",
     // "coinsBoostButton", "joinFlagButton", "cinemaNoTicketPanel", "cinemaExpBoostPanel",
-    // "cinemaCoinsBoostPanel", "cinemaExitPanel"; the buttons "exitButton", "lobbyButton",
+    // "cinemaCoinsBoostPanel", "cinemaExitPanel", "flagInitialPanel", "flagWaitingPanel",
+    // "flagGamePanel", "flagFinalPanel"; the buttons "exitButton", "lobbyButton",
     // "settingsButton"; "spawner": name of the scene's spawner object
     // (the first spawner of the scene when empty).
     void Configure(const nlohmann::json& properties) override;
@@ -39,6 +46,15 @@ public:
     void OnExpBoostButtonClicked() { SetShown(_cinemaExpBoostPanel, true); }
     void OnCoinsBoostButtonClicked() { SetShown(_cinemaCoinsBoostPanel, true); }
     void ShowJoinFlagButton(bool show) { SetShown(_joinFlagButton, show); }
+    void OnJoinFlagButtonClicked();
+    void ShowFlagInitialPanel(int playersIn, int minAmount);
+    void HideFlagInitialPanel();
+    void ShowFlagWaitingPanel(float waitTime);
+    void HideFlagWaitingPanel();
+    void ShowFlagGamePanel(float gameTime, const std::vector<PlayerResult>& results,
+                           const std::vector<RoomPlayer>& playersList);
+    void HideFlagGamePanel();
+    void ShowFlagFinalPanel(const std::vector<PlayerResult>& results);
     void ShowCinemaNoTicketPanel(bool show) { SetShown(_cinemaNoTicketPanel, show); }
     void ShowCinemaExitPanel(bool show) { SetShown(_cinemaExitPanel, show); }
     void ShowPlayersListPanel(bool show) { SetShown(_playersListPanel, show); }
@@ -89,6 +105,10 @@ private:
     engine::Ref<engine::GameObject> _cinemaExpBoostPanel;
     engine::Ref<engine::GameObject> _cinemaCoinsBoostPanel;
     engine::Ref<engine::GameObject> _cinemaExitPanel;
+    engine::Ref<FlagInitialPanel> _flagInitialPanel;
+    engine::Ref<FlagWaitingPanel> _flagWaitingPanel;
+    engine::Ref<FlagGamePanel> _flagGamePanel;
+    engine::Ref<FlagFinalPanel> _flagFinalPanel;
     IInteractable* _activeInteractable = nullptr;  // what the action button acts on
     engine::Connection _levelChanged;
 };
