@@ -4,44 +4,48 @@
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
-#include <filesystem>
+#include <optional>
+#include <string>
 
+#include "frontend/FontLocator.h"
 #include "frontend/Window.h"
 
 namespace frontend {
 
 namespace {
 
-// System fonts with Latin and Cyrillic glyphs where installed; ImGui's built-in one otherwise.
-constexpr const char* FontFolders[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/"};
 constexpr float FontPixels = 32.0f;  // one atlas size, drawn smaller or larger
 
-ImFont* LoadFace(ImGuiIO& io, const char* fileName, float pixelsPerPoint) {
-    for (const char* folder : FontFolders) {
-        const std::filesystem::path path = std::filesystem::path(folder) / fileName;
-        std::error_code error;
-        if (!std::filesystem::exists(path, error)) {
-            continue;
-        }
-        ImFontConfig config;
-        config.OversampleH = 2;
-        if (ImFont* font = io.Fonts->AddFontFromFileTTF(path.c_str(), FontPixels * pixelsPerPoint, &config,
-                                                        io.Fonts->GetGlyphRangesCyrillic())) {
-            font->Scale = 1.0f / pixelsPerPoint;
-            return font;
-        }
+ImFont* LoadFace(ImGuiIO& io, const std::optional<FontFace>& face, float pixelsPerPoint) {
+    if (!face) {
+        return nullptr;
     }
-    return nullptr;
+    ImFontConfig config;
+    config.OversampleH = 2;
+    ImFont* font = io.Fonts->AddFontFromFileTTF(face->file.c_str(), FontPixels * pixelsPerPoint, &config,
+                                                io.Fonts->GetGlyphRangesCyrillic());
+    if (font != nullptr) {
+        font->Scale = 1.0f / pixelsPerPoint;
+    }
+    return font;
 }
 
-UiFonts LoadFonts(ImGuiIO& io, float pixelsPerPoint) {
+UiFonts LoadFonts(ImGuiIO& io, float pixelsPerPoint, FontReport& report) {
     UiFonts fonts;
-    fonts.regular = LoadFace(io, "DejaVuSans.ttf", pixelsPerPoint);
+    const auto regular = FindFontFace("regular");
+    fonts.regular = LoadFace(io, regular, pixelsPerPoint);
     if (fonts.regular == nullptr) {
         fonts.regular = io.Fonts->AddFontDefault();
+        report.systemFace = false;
+        report.line =
+            "No installed font has Latin and Cyrillic letters (install fonts-dejavu-core); "
+            "texts use the built-in font, which shows only Latin.";
+    } else {
+        report.systemFace = true;
+        report.line = "UI font: " + regular->family + " (" + regular->file + ")";
     }
-    fonts.bold = LoadFace(io, "DejaVuSans-Bold.ttf", pixelsPerPoint);
-    fonts.italic = LoadFace(io, "DejaVuSans-Oblique.ttf", pixelsPerPoint);
+    fonts.bold = LoadFace(io, FindFontFace("bold"), pixelsPerPoint);
+    fonts.italic = LoadFace(io, FindFontFace("italic"), pixelsPerPoint);
     fonts.bold = fonts.bold ? fonts.bold : fonts.regular;
     fonts.italic = fonts.italic ? fonts.italic : fonts.regular;
     return fonts;
@@ -57,7 +61,7 @@ ImGuiLayer::ImGuiLayer(Window& window) : _window(window) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini beside the player's working folder
     io.LogFilename = nullptr;
-    _fonts = LoadFonts(io, window.PixelsPerPoint());
+    _fonts = LoadFonts(io, window.PixelsPerPoint(), _fontReport);
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(window.Handle(), window.GlContext());
     ImGui_ImplOpenGL3_Init("#version 330 core");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 union SDL_Event;
 struct ImGuiContext;
 struct ImFont;
@@ -13,6 +15,12 @@ struct UiFonts {
     ImFont* regular = nullptr;
     ImFont* bold = nullptr;
     ImFont* italic = nullptr;
+};
+
+// Which face the text is drawn with, or why the built-in one is used: one line for the log.
+struct FontReport {
+    bool systemFace = false;
+    std::string line;
 };
 
 // A Dear ImGui context bound to one window, with the SDL2 and OpenGL3 back ends. Every call makes
@@ -30,6 +38,7 @@ public:
 
     // Loaded at one size; drawing asks for any other.
     const UiFonts& Fonts() const { return _fonts; }
+    const FontReport& GetFontReport() const { return _fontReport; }
 
 private:
     void MakeCurrent() const;
@@ -37,6 +46,7 @@ private:
     Window& _window;
     ImGuiContext* _context = nullptr;
     UiFonts _fonts;
+    FontReport _fontReport;
 };
 
 }  // namespace frontend

@@ -27,12 +27,22 @@ WindowLoop::WindowLoop(Window& window, engine::Application& app)
       _ui(std::make_unique<UiRenderer>(_imgui->Fonts())),
       _pointer(std::make_unique<UiPointer>()),
       _input(std::make_unique<InputMapper>(*_pointer)) {
+    const FontReport& fonts = _imgui->GetFontReport();
+    if (fonts.systemFace) {
+        _app.GetLog().Info(fonts.line);
+    } else {
+        _app.GetLog().Error(fonts.line);
+    }
     if (!_scene->IsValid()) {
         _app.GetLog().Error("The scene renderer could not start: " + _scene->Error());
     }
 }
 
 WindowLoop::~WindowLoop() = default;
+
+const FontReport& WindowLoop::Fonts() const {
+    return _imgui->GetFontReport();
+}
 
 bool WindowLoop::IsReady() const {
     return _scene->IsValid();

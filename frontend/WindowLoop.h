@@ -16,6 +16,7 @@ namespace frontend {
 
 class Window;
 class ImGuiLayer;
+struct FontReport;
 class InputMapper;
 class SceneRenderer;
 class UiPointer;
@@ -56,6 +57,7 @@ public:
     const std::optional<Image>& LastCapture() const { return _lastCapture; }
     const CameraView& LastView() const { return _lastView; }
     const SceneRenderer& Scene() const { return *_scene; }
+    const FontReport& Fonts() const;
 
 private:
     void Pace(std::uint64_t frameStartTicks) const;

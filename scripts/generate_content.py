@@ -307,6 +307,13 @@ TEXTS = [
     ("Online", "Online", "В сети", "Online"),
     ("Offline", "Offline", "Не в сети", "Offline"),
     ("NoFriends", "You have no friends yet", "У вас пока нет друзей", "Você ainda não tem amigos"),
+    ("Welcome", "Welcome!", "Добро пожаловать!", "Bem-vindo!"),
+    ("YourName", "Your name", "Ваше имя", "Seu nome"),
+    ("ChooseYourCharacter", "Choose your character", "Выберите своего персонажа", "Escolha seu personagem"),
+    ("ChooseLocation", "Choose a location", "Выберите локацию", "Escolha um local"),
+    ("GetMoreMoney", "Get more money", "Получить монеты", "Ganhar mais moedas"),
+    ("Random", "Random", "Случайно", "Aleatório"),
+    ("Menu", "Menu", "Меню", "Menu"),
     # Messages and warnings
     ("NotEnoughMoney", "Not enough money", "Недостаточно монет", "Moedas insuficientes"),
     ("NotEnoughLevel", "Your level is too low", "Слишком низкий уровень", "Seu nível é muito baixo"),

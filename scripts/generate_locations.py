@@ -13,6 +13,7 @@ import math
 import random
 from pathlib import Path
 
+import locations_activities
 import locations_flag
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -178,6 +179,7 @@ def main():
         place_in_scene(CONTENT / "scenes" / entry["file"], name)
         locations_flag.place_in_scene(write_json, CONTENT / "scenes" / entry["file"], name, level_template(name))
     locations_flag.write_templates(write_json, CONTENT / "templates")
+    locations_activities.write(CONTENT, scenes)
 
 
 if __name__ == "__main__":

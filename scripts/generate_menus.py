@@ -9,9 +9,24 @@ import json
 import sys
 from pathlib import Path
 
+import menus_activities
 import menus_flag
+import menus_services
 
 TEMPLATES = Path(__file__).resolve().parent.parent / "content/templates"
+LOCALISATION = Path(__file__).resolve().parent.parent / "content/resources/LocalizationData.txt"
+
+
+def english_names():
+    """The localisation table's English texts to their names (the first row of a text wins), without
+    a closing full stop, so a fixed caption finds its row."""
+    names = {}
+    for item in json.loads(LOCALISATION.read_text(encoding="utf-8"))["LocalizationItems"]:
+        names.setdefault(item["EnText"].rstrip("."), item["Name"])
+    return names
+
+
+ENGLISH_NAMES = english_names()
 
 # One palette for every menu.
 DIM = [0.02, 0.03, 0.07, 0.8]
@@ -63,11 +78,20 @@ def sized(size):
 
 # --- widgets ----------------------------------------------------------------------------------
 
+def localised(components):
+    """A fixed text that the localisation table holds is shown in the player's language."""
+    for c in components:
+        if c.get("type") == "Text" and c["text"].rstrip(".") in ENGLISH_NAMES:
+            return components + [{"type": "TextLocalization",
+                                  "itemName": ENGLISH_NAMES[c["text"].rstrip(".")]}]
+    return components
+
+
 def obj(name, components, children=None, active=None):
     o = {"name": name}
     if active is not None:
         o["active"] = active
-    o["components"] = components
+    o["components"] = localised(components)
     if children is not None:
         o["children"] = children
     return o
@@ -184,8 +208,8 @@ def main_menu():
                        {"type": "StartPanel", "panelName": "Main", "selectCharCanvas": "Character display"}], [
             backdrop("Header", at([0, 0], [40, 40], [620, 190]), CARD),
             label("Name", at([0, 0], [80, 60], [560, 80]), "", 52, "MiddleLeft"),
-            label("LevelTitle", at([0, 0], [80, 140], [140, 70]), "Level", 38, "MiddleLeft", GOLD),
-            label("Level", at([0, 0], [220, 140], [300, 70]), "0", 44, "MiddleLeft", GOLD),
+            label("LevelTitle", at([0, 0], [80, 140], [200, 70]), "Level", 38, "MiddleLeft", GOLD),
+            label("Level", at([0, 0], [290, 140], [230, 70]), "0", 44, "MiddleLeft", GOLD),
             button("LobbyButton", at([1, 1], [-60, -60], [420, 150]), "Play", POSITIVE, size=64),
         ] + side_buttons),
         character_panel(),
@@ -277,7 +301,7 @@ def global_menu():
          "warningPanel": "Warning", "noMoneyPanel": "NoMoney", "noLevelPanel": "NoLevel",
          "addMoneyPanel": "AddMoney", "effectsPanel": "Effects", "buyConfirmationPanel": "BuyConfirmation",
          "coinEffectTemplate": "Coin mark", "expEffectTemplate": "Exp mark", "coinsEffectCount": 5,
-         "coinsEffectDelay": 0.1},
+         "coinsEffectDelay": 0.1, **menus_services.GLOBAL_MENU_LINKS},
     ], [
         lobby_panel(),
         settings_panel(),
@@ -296,7 +320,7 @@ def global_menu():
         dialog("AddMoney", "Get more money"),
         panel("Effects", [{"type": "HorizontalLayoutGroup", "padding": [0, 0, 150, 0], "spacing": 18,
                            "childAlignment": "UpperCenter"}], [], active=True),
-    ])
+    ] + menus_services.global_menu_panels(sys.modules[__name__]))
 
 
 # --- location menu ----------------------------------------------------------------------------
@@ -326,14 +350,14 @@ def game_menu():
          "joinFlagButton": "Game/JoinFlagButton", "cinemaNoTicketPanel": "CinemaNoTicket",
          "cinemaExpBoostPanel": "CinemaExpBoost", "cinemaCoinsBoostPanel": "CinemaCoinsBoost",
          "cinemaExitPanel": "CinemaExit", "exitButton": "Game/ExitButton", "lobbyButton": "Game/LobbyButton",
-         "settingsButton": "Game/SettingsButton", **menus_flag.GAME_MANAGER_LINKS},
+         "settingsButton": "Game/SettingsButton", **menus_activities.links(), **menus_flag.GAME_MANAGER_LINKS},
     ], [
         # The heads-up layer over the location: see-through, and it leaves the pointer to the world.
         panel("Game", [image(CLEAR, raycastTarget=False),
                        {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}], hud),
     ] + menus_flag.flag_panels(sys.modules[__name__]) + [card_notice(name, message) for name, message in notices] + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
-    ])
+    ] + menus_activities.panels(sys.modules[__name__]))
 
 
 # --- small templates --------------------------------------------------------------------------
@@ -361,7 +385,8 @@ def write(name, value):
 
 def main():
     for template in [main_menu(), global_menu(), game_menu(), avatar_button(),
-                     gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")]:
+                     gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")] + \
+            menus_services.templates(sys.modules[__name__]):
         write(template["name"], template)
 
 

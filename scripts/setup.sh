@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only those missing), then configures and builds.
-# Usage: scripts/setup.sh [debug|release|asan] [--no-build]
+# Usage: scripts/setup.sh [debug|release|asan] [--no-build | --target T...]
 set -euo pipefail
 
 preset="${1:-release}"
 build=1
+targets=()
 [ "${2:-}" = "--no-build" ] && build=0
+[ "${2:-}" = "--target" ] && targets=("${@:3}")
 
 packages=(
     build-essential cmake ninja-build pkg-config git
     libglm-dev libbullet-dev libenet-dev nlohmann-json3-dev libopus-dev
-    libsdl2-dev libimgui-dev libstb-dev libcpp-httplib-dev libcli11-dev
+    libsdl2-dev libimgui-dev libstb-dev libfontconfig-dev fonts-dejavu-core libcpp-httplib-dev libcli11-dev libspdlog-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libgl-dev libgl1-mesa-dri xvfb xauth
-    clang libclang-rt-14-dev
+    clang clang-format libclang-rt-14-dev
 )
 
 missing=()
@@ -30,6 +32,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 [ "$build" -eq 1 ] || exit 0
-top="$(cd "$(dirname "$0")/.." && pwd)"
-cmake --preset "$preset" -S "$top"
-cmake --build --preset "$preset" -j "$(nproc)"
+# Presets are read from the working folder, so the build runs from the repository's root.
+cd "$(dirname "$0")/.."
+# Configured once; later builds re-run CMake by themselves when a CMakeLists.txt changes.
+[ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset"
+cmake --build --preset "$preset" -j "$(nproc)" ${targets[@]+--target "${targets[@]}"}

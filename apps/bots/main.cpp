@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "Bot.h"
+#include "apps/common/ContentLocation.h"
+#include "apps/version/BuildVersion.h"
 
 namespace {
 
@@ -26,7 +28,9 @@ struct Options {
     int location = 1;
     double seconds = 0;  // 0: until stopped
     std::filesystem::path dataRoot = std::filesystem::temp_directory_path() / "socialgame-bots";
+    std::filesystem::path contentDir = apps::DefaultContentDir(GAME_CONTENT_DIR);
     std::uint64_t seed = 1;
+    float portalChance = 0.5f;
 };
 
 bool ParseServer(const std::string& text, std::string& host, std::uint16_t& port) {
@@ -65,6 +69,7 @@ void Report(std::vector<std::unique_ptr<bots::Bot>>& all) {
 
 int main(int argc, char** argv) {
     CLI::App cli{"Headless players that join a location on a running relay and wander there"};
+    cli.set_version_flag("--version", std::string("bots ") + apps::BuildVersion);
     Options options;
     cli.add_option("--server", options.server, "the relay, host:port")->capture_default_str();
     cli.add_option("--count", options.count, "how many bots")
@@ -78,8 +83,13 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     cli.add_option("--data", options.dataRoot, "folder under which each bot keeps its data")
         ->capture_default_str();
+    cli.add_option("--portal-chance", options.portalChance,
+                   "chance (0 to 1) that a bot goes through a portal that opens")
+        ->check(CLI::Range(0.0f, 1.0f))
+        ->capture_default_str();
     cli.add_option("--seed", options.seed, "seed of the first bot; the others count up from it")
         ->capture_default_str();
+    cli.add_option("--content", options.contentDir, "the authored content folder")->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 
     std::string host;
@@ -97,11 +107,13 @@ int main(int argc, char** argv) {
         bots::BotSettings settings;
         settings.name = "bot-" + std::to_string(options.seed + static_cast<std::uint64_t>(i));
         settings.dataDir = options.dataRoot / settings.name;
+        settings.contentDir = options.contentDir;
         settings.host = host;
         settings.port = port;
         settings.location = options.location;
         settings.seed = options.seed + static_cast<std::uint64_t>(i);
         settings.joinDelay = 0.25f * static_cast<float>(i);
+        settings.portalChance = options.portalChance;
         all.push_back(std::make_unique<bots::Bot>(settings));
     }
 

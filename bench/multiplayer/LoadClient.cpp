@@ -54,7 +54,7 @@ void RelayLoadClient::Service() {
     _client.Service();
 }
 
-void RelayLoadClient::OnEvent(uint8_t code, const Value& content, int32_t) {
+void RelayLoadClient::OnEvent(uint8_t code, const Value& content, int32_t, bool) {
     const Value* sent = content.At(0);
     if (code == kBenchEventCode && sent != nullptr && sent->IsLong()) {
         _onDelivery(sent->AsLong());

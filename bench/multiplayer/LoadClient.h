@@ -39,7 +39,7 @@ public:
 
 private:
     void OnConnectedToMaster() override;
-    void OnEvent(uint8_t code, const protocol::Value& content, int32_t sender) override;
+    void OnEvent(uint8_t code, const protocol::Value& content, int32_t sender, bool fromCache) override;
 
     client::RelayClient _client;
     std::string _userId;

@@ -16,6 +16,16 @@ struct ParsedPrefs {
     std::map<std::string, std::string> strings;
 };
 
+// The file is JSON, which holds only UTF-8 text: a value that is not would stop every later save.
+bool IsValidUtf8(const std::string& text) {
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
 std::optional<ParsedPrefs> ParsePrefs(const std::string& text) {
     try {
         const auto root = nlohmann::json::parse(text);
@@ -90,6 +100,10 @@ void Preferences::SetFloat(const std::string& key, float value) {
 }
 
 void Preferences::SetString(const std::string& key, const std::string& value) {
+    if (!IsValidUtf8(value)) {
+        _log.Error("Preference " + key + " was not set: its text is not valid UTF-8.");
+        return;
+    }
     _ints.erase(key);
     _floats.erase(key);
     _strings[key] = value;

@@ -6,6 +6,7 @@
 
 #include "engine/app/Application.h"
 #include "game/net/RelayLink.h"
+#include "game/services/ServiceSettings.h"
 
 namespace game {
 
@@ -18,6 +19,7 @@ struct ClientOptions {
     bool isEditor = false;
     TransportFactory makeTransport;  // how to reach the relay; empty: the game runs offline
     std::string appKey;              // the relay's application key, when it asks for one
+    ServiceSettings services;        // ads, remote settings, analytics, store links
 };
 
 // One player's running game: the engine application with every component type of the game
@@ -36,6 +38,8 @@ public:
     void Step(float dt) { _app->Step(dt); }
 
 private:
+    void AddOutsideServices();
+
     ClientOptions _options;
     std::unique_ptr<engine::Application> _app;
 };

@@ -86,7 +86,8 @@ std::string PlayerData::PlayerName() const {
     return Prefs().GetString(PlayerNameKey, "Anonymous");
 }
 void PlayerData::SetPlayerName(const std::string& value) {
-    Prefs().SetString(PlayerNameKey, value);
+    const bool blank = value.find_first_not_of(" \t\r\n") == std::string::npos;
+    Prefs().SetString(PlayerNameKey, blank ? "Anonymous" : value);
     Prefs().Save();
 }
 

@@ -35,7 +35,7 @@ public:
     int CharacterIndex() const;
     void SetCharacterIndex(int value);
     std::string PlayerName() const;
-    void SetPlayerName(const std::string& value);
+    void SetPlayerName(const std::string& value);  // a blank name is stored as "Anonymous"
     bool IsPlayerNameSet() const;
     void SetIsPlayerNameSet(bool value);
     float LookSenseMulti() const;

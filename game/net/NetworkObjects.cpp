@@ -149,6 +149,11 @@ void NetworkObjects::CreateFromRelay(const mpp::ObjectCreated& created) {
     if (_views.contains(created.viewId) || BindPending(created)) {
         return;
     }
+    if (!mpp::IsUsable(created.position) || !mpp::IsUsable(created.rotation)) {
+        _app.GetLog().Error(engine::Format("Dropped networked {0} of view {1}: not a usable position.",
+                                           created.templateName, created.viewId));
+        return;
+    }
     NetworkView* view =
         Build(created.templateName, ToGlm(created.position), ToGlm(created.rotation), [&](NetworkView& v) {
             v.Bind(created.viewId, created.ownerActor, created.templateName, created.roomObject);
@@ -207,6 +212,11 @@ void NetworkObjects::OnRpc(std::int32_t viewId, const std::string& method, const
 
 void NetworkObjects::OnObjectState(std::int32_t viewId, const mpp::ObjectState& state,
                                    std::int32_t senderActor) {
+    if (!mpp::IsUsable(state.position) || !mpp::IsUsable(state.rotation)) {
+        _app.GetLog().Error(engine::Format("Dropped state of view {0} from actor {1}: not a usable position.",
+                                           viewId, senderActor));
+        return;
+    }
     Apply([this, viewId, state, senderActor] {
         if (NetworkView* view = Find(viewId)) {
             view->ReceiveState({ToGlm(state.position), ToGlm(state.rotation), state.animator}, senderActor);

@@ -50,7 +50,8 @@ struct RpcArg<glm::vec3> {
     static mp::protocol::Value Write(const glm::vec3& v) { return mp::protocol::Vector3{v.x, v.y, v.z}; }
     static std::optional<glm::vec3> Read(const mp::protocol::Value& v) {
         const auto p = v.GetVector3();
-        return p ? std::optional<glm::vec3>(glm::vec3(p->x, p->y, p->z)) : std::nullopt;
+        return p && mp::protocol::IsUsable(*p) ? std::optional<glm::vec3>(glm::vec3(p->x, p->y, p->z))
+                                               : std::nullopt;
     }
 };
 template <>
@@ -60,7 +61,8 @@ struct RpcArg<glm::quat> {
     }
     static std::optional<glm::quat> Read(const mp::protocol::Value& v) {
         const auto q = v.GetQuaternion();
-        return q ? std::optional<glm::quat>(glm::quat(q->w, q->x, q->y, q->z)) : std::nullopt;
+        return q && mp::protocol::IsUsable(*q) ? std::optional<glm::quat>(glm::quat(q->w, q->x, q->y, q->z))
+                                               : std::nullopt;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
 #include "game/net/NetworkObjects.h"
+#include "game/net/NetworkView.h"
 
 namespace game {
 
@@ -34,13 +35,37 @@ void Spawner::Awake() {
     }
 }
 
+bool Spawner::IsTaken(const engine::Transform& point) const {
+    const glm::vec3 at = point.Position();
+    for (const NetworkView* view : App().FindObjectsOfType<NetworkView>()) {
+        const glm::vec3 offset = view->GetTransform().Position() - at;
+        if (offset.x * offset.x + offset.z * offset.z < TakenRadius * TakenRadius) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int Spawner::DrawSpawnPoint() const {
+    std::vector<int> free;
+    for (std::size_t i = 0; i < _spawnPoints.size(); ++i) {
+        if (!IsTaken(*_spawnPoints[i])) {
+            free.push_back(static_cast<int>(i));
+        }
+    }
+    if (free.empty()) {
+        return App().Rng().Range(0, static_cast<int>(_spawnPoints.size()));
+    }
+    return free[static_cast<std::size_t>(App().Rng().Range(0, static_cast<int>(free.size())))];
+}
+
 NetworkView* Spawner::Spawn(bool isSceneObject) {
     std::erase_if(_spawnPoints, [](const engine::Ref<engine::Transform>& p) { return !p; });
     if (_spawnPoints.empty()) {
         App().GetLog().Error(engine::Format("Spawner {0} has no spawn points.", Object().Name()));
         return nullptr;
     }
-    _lastSpawnPoint = App().Rng().Range(0, static_cast<int>(_spawnPoints.size()));
+    _lastSpawnPoint = DrawSpawnPoint();
     const engine::Transform& point = *_spawnPoints[static_cast<std::size_t>(_lastSpawnPoint)];
     NetworkObjects* objects = NetworkObjects::Of(App());
     if (objects && objects->InRoom()) {

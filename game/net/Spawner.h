@@ -9,8 +9,9 @@ namespace game {
 
 class NetworkView;
 
-// Creates an object from its template at a random one of its spawn points: through the relay in a
-// room (so that every client of the room creates it), as a plain local object otherwise.
+// Creates an object from its template at a random one of its spawn points, a free one (no networked
+// object stands on it) before a taken one: through the relay in a room (so that every client of the
+// room creates it), as a plain local object otherwise.
 class Spawner : public engine::Component {
 public:
     // The networked view of the object created in a room, owned by the room when isSceneObject and by
@@ -29,6 +30,11 @@ protected:
     void Awake() override;
 
 private:
+    static constexpr float TakenRadius = 1.0f;  // metres, on the ground plane, around a spawn point
+
+    bool IsTaken(const engine::Transform& point) const;
+    int DrawSpawnPoint() const;
+
     std::string _spawnItemTemplate;
     std::vector<std::string> _spawnPointPaths;
     bool _pointsListed = false;

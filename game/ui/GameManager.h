@@ -17,6 +17,9 @@ class FlagGamePanel;
 class FlagInitialPanel;
 class FlagWaitingPanel;
 class IInteractable;
+class IStatusIcons;
+class PortalController;
+class PortalDialogPanel;
 
 // The menu of a location scene. It starts the location (the master stamps the room's start time,
 // every client spawns its avatar and shows "Game") and is the one place through which the
@@ -30,8 +33,9 @@ public:
     // Paths of the scene objects: "portalEffectCamera", "menuPanel", "playersListPanel",
     // "newLevelPanel", "ratePanel", "playerPanel", "actionButton", "expBoostButton",
     // "coinsBoostButton", "joinFlagButton", "cinemaNoTicketPanel", "cinemaExpBoostPanel",
-    // "cinemaCoinsBoostPanel", "cinemaExitPanel", "flagInitialPanel", "flagWaitingPanel",
-    // "flagGamePanel", "flagFinalPanel"; the buttons "exitButton", "lobbyButton",
+    // "cinemaCoinsBoostPanel", "cinemaExitPanel", "portalPanel", "statusBlock" (carries the
+    // status icons), "flagInitialPanel", "flagWaitingPanel", "flagGamePanel", "flagFinalPanel";
+    // the buttons "exitButton", "lobbyButton",
     // "settingsButton"; "spawner": name of the scene's spawner object
     // (the first spawner of the scene when empty).
     void Configure(const nlohmann::json& properties) override;
@@ -66,6 +70,11 @@ public:
     void ShowNewLevelPanel();
     void DoShowLevelPanel() { SetShown(_newLevelPanel, true); }
     void ShowPortalEffect();
+    void ShowPortalDialogPanel(PortalController& portal);
+    void HidePortalDialogPanel();
+    void ShowStatusIcon(const std::string& iconName, float time);
+    void HideStatusIcon(const std::string& iconName);
+    PortalDialogPanel* PortalPanel() const { return _portalPanel.Get(); }
     void ExitCinema();
     void Exit();
 
@@ -109,6 +118,8 @@ private:
     engine::Ref<FlagWaitingPanel> _flagWaitingPanel;
     engine::Ref<FlagGamePanel> _flagGamePanel;
     engine::Ref<FlagFinalPanel> _flagFinalPanel;
+    engine::Ref<engine::GameObject> _statusBlock;
+    engine::Ref<PortalDialogPanel> _portalPanel;
     IInteractable* _activeInteractable = nullptr;  // what the action button acts on
     engine::Connection _levelChanged;
 };

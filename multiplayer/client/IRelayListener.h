@@ -32,7 +32,10 @@ public:
     virtual void OnPlayerPropertiesUpdated(const RoomPlayer&, const protocol::Properties& /*changed*/) {}
     virtual void OnRoomPropertiesUpdated(const protocol::Properties& /*changed*/) {}
 
-    virtual void OnEvent(uint8_t /*code*/, const protocol::Value& /*content*/, int32_t /*senderActor*/) {}
+    // fromCache: replayed from the room's cache on joining, with the sender that cached it, who may
+    // have left or lost the master role since.
+    virtual void OnEvent(uint8_t /*code*/, const protocol::Value& /*content*/, int32_t /*senderActor*/,
+                         bool /*fromCache*/) {}
     virtual void OnFriendsListUpdated(const std::vector<protocol::FriendInfo>&) {}
 
     virtual void OnObjectInstantiated(const protocol::ObjectCreated&) {}

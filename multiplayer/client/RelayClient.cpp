@@ -432,7 +432,7 @@ void RelayClient::OnRoomPropertiesChanged(RoomPropertiesChanged& m) {
 }
 
 void RelayClient::OnEventDelivery(EventDelivery& m) {
-    Notify([&](IRelayListener& l) { l.OnEvent(m.code, m.content, m.senderActor); });
+    Notify([&](IRelayListener& l) { l.OnEvent(m.code, m.content, m.senderActor, m.fromCache); });
 }
 
 void RelayClient::OnFriendsList(FriendsList& m) {

@@ -16,7 +16,7 @@
 
 namespace mp::protocol {
 
-inline constexpr uint16_t kProtocolVersion = 1;
+inline constexpr uint16_t kProtocolVersion = 2;
 
 // Room property that carries the scene index of the room; only the master client may set it.
 inline constexpr std::string_view kSceneProperty = "scene";
@@ -366,9 +366,10 @@ struct EventDelivery {
     uint8_t code = 0;
     Value content;
     int32_t senderActor = 0;  // stamped by the relay
+    bool fromCache = false;   // replayed from the room's cache to a joiner, not sent just now
     template <class S, class A>
     static void Fields(S& s, A& a) {
-        a(s.code, s.content, s.senderActor);
+        a(s.code, s.content, s.senderActor, s.fromCache);
     }
 };
 

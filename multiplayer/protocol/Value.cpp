@@ -1,8 +1,18 @@
 #include "multiplayer/protocol/Value.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace mp::protocol {
+
+bool IsUsable(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool IsUsable(const Quaternion& q) {
+    const bool finite = std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+    return finite && q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w > 1e-6f;
+}
 
 Value Value::Byte(uint8_t v) {
     Value value;

@@ -20,6 +20,11 @@ struct Quaternion {
     friend bool operator==(const Quaternion&, const Quaternion&) = default;
 };
 
+// A position or rotation from a peer is usable when every part is finite and a rotation is not the zero
+// quaternion; anything else would put an object nowhere, for every later joiner too.
+bool IsUsable(const Vector3& v);
+bool IsUsable(const Quaternion& q);
+
 // Order is the wire tag of each type; append only.
 enum class ValueType : uint8_t {
     Null,

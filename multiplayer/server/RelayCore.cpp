@@ -59,12 +59,15 @@ void RelayCore::OnPeerFrame(PeerId id, std::span<const uint8_t> frame, int64_t n
     }
     RelayPeer& peer = it->second;
     peer.lastHeardMs = nowMs;
+    ++_stats.framesIn;
+    _stats.bytesIn += frame.size();
     if (!PassesRateLimits(peer, frame.size(), nowMs)) {
         return;
     }
     std::string error;
     std::optional<Message> message = DecodeMessage(frame, _limits.decode, &error);
     if (!message) {
+        ++_stats.decodeErrors;
         Log(LogLevel::Error, "Dropped a malformed message from " + PeerName(peer) + ": " + error);
         return;
     }
@@ -85,6 +88,11 @@ void RelayCore::OnPeerFrame(PeerId id, std::span<const uint8_t> frame, int64_t n
         return;
     }
     (this->*route->handler)(peer, *message);
+}
+
+size_t RelayCore::PlayerCount() const {
+    return static_cast<size_t>(std::count_if(_peers.begin(), _peers.end(),
+                                             [](const auto& entry) { return entry.second.room != nullptr; }));
 }
 
 void RelayCore::OnPeerDisconnected(PeerId id) {
@@ -236,6 +244,7 @@ void RelayCore::OnFindFriends(RelayPeer& peer, FindFriends& m) {
 }
 
 void RelayCore::Kick(RelayPeer& peer, DisconnectCause cause, const std::string& why) {
+    ++_stats.kicks[static_cast<std::size_t>(cause)];
     Log(cause == DisconnectCause::ServerShutdown ? LogLevel::Debug : LogLevel::Info,
         "Disconnecting " + PeerName(peer) + ": " + std::string(DisconnectCauseName(cause)) + ", " + why);
     PeerId id = peer.id;
@@ -451,12 +460,22 @@ bool RelayCore::MergeProperties(Properties& target, const Properties& changes) c
 
 void RelayCore::OnSetRoomProperties(RelayPeer& peer, SetRoomProperties& m) {
     Room& room = *peer.room;
-    auto scene = m.properties.find(kSceneProperty);
-    if (scene != m.properties.end() && peer.actor != room.masterActor) {
-        Log(LogLevel::Error, "Dropped the scene property from " + PeerName(peer) + ": not the master client");
-        m.properties.erase(scene);
-        scene = m.properties.end();
+    if (peer.actor != room.masterActor) {
+        // The scene and what random joins filter on decide who ends up where: the master's alone.
+        const auto& lobbyKeys = room.options.lobbyProperties;
+        std::erase_if(m.properties, [&](const auto& entry) {
+            const bool reserved =
+                entry.first == kSceneProperty ||
+                std::find(lobbyKeys.begin(), lobbyKeys.end(), entry.first) != lobbyKeys.end();
+            if (reserved) {
+                ++_stats.wrongSenderDropped;
+                Log(LogLevel::Error, "Dropped the room property " + entry.first + " from " + PeerName(peer) +
+                                         ": not the master client");
+            }
+            return reserved;
+        });
     }
+    auto scene = m.properties.find(kSceneProperty);
     if (m.properties.empty()) {
         return;
     }
@@ -481,11 +500,12 @@ void RelayCore::OnRaiseEvent(RelayPeer& peer, RaiseEvent& m) {
         Kick(peer, DisconnectCause::KickedForLimits, "room event cache full");
         return;
     }
-    std::vector<uint8_t> frame = EncodeMessage(EventDelivery{m.code, std::move(m.content), peer.actor});
+    EventDelivery delivery{m.code, std::move(m.content), peer.actor};
     PickRecipients(room, peer.actor, m.receivers, m.targetActors);
-    SendFrame(_recipients, frame);
+    SendFrame(_recipients, EncodeMessage(delivery));
     if (m.caching != EventCaching::None) {
-        room.cache.push_back(CachedEvent{peer.actor, m.caching, std::move(frame)});
+        delivery.fromCache = true;
+        room.cache.push_back(CachedEvent{peer.actor, m.caching, EncodeMessage(delivery)});
     }
 }
 
@@ -499,7 +519,13 @@ void RelayCore::OnVoice(RelayPeer& peer, SendVoice& m) {
 void RelayCore::OnInstantiate(RelayPeer& peer, Instantiate& m) {
     Room& room = *peer.room;
     if (m.roomObject && peer.actor != room.masterActor) {
+        ++_stats.wrongSenderDropped;
         Log(LogLevel::Error, "Dropped a room object from " + PeerName(peer) + ": not the master client");
+        return;
+    }
+    if (!IsUsable(m.position) || !IsUsable(m.rotation)) {
+        Log(LogLevel::Error,
+            "Dropped an object from " + PeerName(peer) + ": its position or rotation is unusable");
         return;
     }
     if (room.objects.size() >= _limits.maxObjectsPerRoom) {
@@ -527,6 +553,7 @@ void RelayCore::OnDestroy(RelayPeer& peer, Destroy& m) {
     }
     bool isOwner = !it->second.roomObject && it->second.ownerActor == peer.actor;
     if (!isOwner && peer.actor != room.masterActor) {
+        ++_stats.wrongSenderDropped;
         Log(LogLevel::Error, "Dropped the destruction of view " + std::to_string(m.viewId) + " by " +
                                  PeerName(peer) + ": neither owner nor master client");
         return;
@@ -570,7 +597,16 @@ void RelayCore::OnRpc(RelayPeer& peer, RpcCall& m) {
 void RelayCore::OnObjectState(RelayPeer& peer, SendObjectState& m) {
     Room& room = *peer.room;
     auto it = room.objects.find(m.viewId);
-    if (it == room.objects.end() || room.ControllerOf(it->second) != peer.actor) {
+    if (it == room.objects.end()) {
+        return;
+    }
+    if (room.ControllerOf(it->second) != peer.actor) {
+        ++_stats.wrongSenderDropped;
+        return;
+    }
+    if (!IsUsable(m.state.position) || !IsUsable(m.state.rotation)) {
+        Log(LogLevel::Debug, "Dropped a state of view " + std::to_string(m.viewId) + " from " +
+                                 PeerName(peer) + ": its position or rotation is unusable");
         return;
     }
     // Joiners then create the object where it is now, not where it was made.
@@ -590,6 +626,8 @@ void RelayCore::Send(PeerId peer, const Message& message) {
 
 void RelayCore::SendFrame(std::span<const PeerId> peers, std::span<const uint8_t> frame, Channel channel) {
     if (!peers.empty()) {
+        _stats.framesOut += peers.size();
+        _stats.bytesOut += peers.size() * frame.size();
         _output.Send(peers, channel, frame);
     }
 }

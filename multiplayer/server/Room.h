@@ -13,7 +13,7 @@ namespace mp::server {
 struct CachedEvent {
     int32_t senderActor = 0;
     protocol::EventCaching caching = protocol::EventCaching::None;
-    std::vector<uint8_t> frame;  // the encoded EventDelivery, replayed as it is
+    std::vector<uint8_t> frame;  // the encoded EventDelivery marked as replayed, sent as it is
 };
 
 struct BufferedRpc {

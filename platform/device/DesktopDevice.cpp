@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <sstream>
+#include <string_view>
 
 #include "engine/core/Files.h"
 
@@ -48,9 +49,11 @@ engine::SystemLanguage DesktopDevice::LanguageFromLocale(const std::string& loca
 }
 
 engine::SystemLanguage DesktopDevice::Language() const {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    // LANGUAGE is a priority list ("pt_BR:en"); its first entry is the player's choice.
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         if (const char* value = std::getenv(name); value && *value) {
-            return LanguageFromLocale(value);
+            const std::string_view setting(value);
+            return LanguageFromLocale(std::string(setting.substr(0, setting.find(':'))));
         }
     }
     return engine::SystemLanguage::English;

@@ -14,12 +14,15 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiHitTest.h"
 #include "engine/ui/UiQuery.h"
+#include "frontend/ImGuiLayer.h"
 #include "frontend/SceneRenderer.h"
 #include "frontend/Screenshot.h"
 #include "frontend/Window.h"
 #include "frontend/WindowLoop.h"
+#include "frontend/WindowTestGuard.h"
 #include "frontend/XvfbSession.h"
 #include "game/core/Linker.h"
 #include "game/net/NetworkManager.h"
@@ -62,14 +65,19 @@ class GameWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!_display.Available()) {
-            GTEST_SKIP() << "no display for window tests: " << _display.WhyNot();
+            return frontend::testing::SkipOrFailWithoutWindow("no display for window tests: " +
+                                                              _display.WhyNot());
         }
         auto opened = Window::Open({.title = "game test", .width = 960, .height = 540, .vsync = false});
         if (auto* reason = std::get_if<std::string>(&opened)) {
-            GTEST_SKIP() << "no OpenGL 3.3 window: " << *reason;
+            return frontend::testing::SkipOrFailWithoutWindow("no OpenGL 3.3 window: " + *reason);
         }
         _window = std::move(std::get<std::unique_ptr<Window>>(opened));
-        _ann = &_harness.AddClient("Ann");
+        game::testing::ClientSetup deferred;
+        deferred.startMainMenu = false;  // the device's language is set first
+        _ann = &_harness.AddClient("Ann", deferred);
+        _ann->device->language = _annLanguage;
+        _ann->game->Start();
         _bob = &_harness.AddClient("Bob");
         _loop = std::make_unique<WindowLoop>(*_window, _ann->App());
         engine::SetScreenSize(_bob->App(), {960, 540});
@@ -136,6 +144,7 @@ protected:
         }
     }
 
+    engine::SystemLanguage _annLanguage = engine::SystemLanguage::English;
     testing::XvfbSession _display;
     std::unique_ptr<Window> _window;
     game::testing::GameHarness _harness;
@@ -172,6 +181,27 @@ TEST_F(GameWindowTest, FromTheFirstStartThroughTheLobbyToALocationByWindowClicks
                game::Linker::Instance(_ann->App())->Player<game::PlayerManager>();
     })) << "Ann's avatar stands in location 1";
     EXPECT_FALSE(Active(_ann->App(), "Global menu/Lobby"));
+}
+
+// A player whose system language is Russian reads the menus in Russian, drawn with a face that has
+// Cyrillic letters (the built-in one would draw "?").
+class RussianGameWindowTest : public GameWindowTest {
+protected:
+    RussianGameWindowTest() { _annLanguage = engine::SystemLanguage::Russian; }
+};
+
+TEST_F(RussianGameWindowTest, TheMainMenuShowsRussianTextsInAFaceWithCyrillicLetters) {
+    EXPECT_TRUE(_loop->Fonts().systemFace) << _loop->Fonts().line;
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
+    AnnClicks("Main menu/Privacy/CloseButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
+    AnnClicks("Main menu/Profile/ApplyButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+    const Image menu = Capture();
+    auto* caption = engine::FindUiObject(_ann->App(), "Main menu/Main/LobbyButton/Caption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->GetComponent<engine::Text>()->text, "Играть");
+    KeepScreenshot(menu, "main-menu-ru.png");
 }
 
 TEST_F(GameWindowTest, ALocationWithTwoPlayersShowsTheOtherPlayersAvatar) {

@@ -17,6 +17,7 @@
 #include "frontend/TestScene.h"
 #include "frontend/Window.h"
 #include "frontend/WindowLoop.h"
+#include "frontend/WindowTestGuard.h"
 #include "frontend/XvfbSession.h"
 
 namespace frontend {
@@ -68,11 +69,13 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!_display.Available()) {
-            GTEST_SKIP() << "no display for window tests: " << _display.WhyNot();
+            return frontend::testing::SkipOrFailWithoutWindow("no display for window tests: " +
+                                                              _display.WhyNot());
         }
         auto opened = Window::Open({.title = "frontend test", .width = 320, .height = 240, .vsync = false});
         if (auto* reason = std::get_if<std::string>(&opened)) {
-            GTEST_SKIP() << "no OpenGL 3.3 window on display " << _display.Display() << ": " << *reason;
+            return frontend::testing::SkipOrFailWithoutWindow("no OpenGL 3.3 window on display " +
+                                                              _display.Display() + ": " + *reason);
         }
         _window = std::move(std::get<std::unique_ptr<Window>>(opened));
     }

@@ -47,8 +47,8 @@ void Recorder::OnPlayerPropertiesUpdated(const client::RoomPlayer& p, const Prop
     calls.push_back("playerProps:" + std::to_string(p.actorNumber));
 }
 
-void Recorder::OnEvent(uint8_t code, const Value& content, int32_t sender) {
-    events.push_back({code, content, sender});
+void Recorder::OnEvent(uint8_t code, const Value& content, int32_t sender, bool fromCache) {
+    events.push_back({code, content, sender, fromCache});
 }
 
 void Recorder::OnFriendsListUpdated(const std::vector<FriendInfo>& list) {

@@ -18,6 +18,7 @@ struct ReceivedEvent {
     uint8_t code;
     protocol::Value content;
     int32_t sender;
+    bool fromCache;
 };
 
 struct ReceivedRpc {
@@ -56,7 +57,7 @@ public:
     void OnMasterClientSwitched(int32_t actor) override;
     void OnPlayerPropertiesUpdated(const client::RoomPlayer& p, const protocol::Properties&) override;
     void OnRoomPropertiesUpdated(const protocol::Properties&) override { calls.push_back("roomProps"); }
-    void OnEvent(uint8_t code, const protocol::Value& content, int32_t sender) override;
+    void OnEvent(uint8_t code, const protocol::Value& content, int32_t sender, bool fromCache) override;
     void OnFriendsListUpdated(const std::vector<protocol::FriendInfo>& list) override;
     void OnObjectInstantiated(const protocol::ObjectCreated& o) override;
     void OnObjectDestroyed(int32_t viewId) override;

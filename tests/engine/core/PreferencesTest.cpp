@@ -91,6 +91,25 @@ TEST(Preferences, NonFiniteFloatIsRefusedSoTheFileStaysReadable) {
     EXPECT_FALSE(prefs.HasKey("Other"));
 }
 
+TEST(Preferences, TextThatIsNotUtf8IsRefusedAndLaterSavesStillWork) {
+    // Guards against one bad name making Save throw, and every setter after it.
+    PrefsFolder f;
+    {
+        Preferences prefs(f.dir, f.log);
+        prefs.SetString("PlayerName", "Zoë");
+        prefs.SetString("PlayerName", std::string("bad \xff\xfe name"));
+        prefs.SetString("Other", std::string("\xc3"));
+        EXPECT_EQ(f.log.Errors().size(), 2u);
+        EXPECT_EQ(prefs.GetString("PlayerName"), "Zoë");
+        prefs.SetInt("Money", 5);
+        ASSERT_TRUE(prefs.Save());
+    }
+    Preferences prefs(f.dir, f.log);
+    EXPECT_EQ(prefs.GetString("PlayerName"), "Zoë");
+    EXPECT_EQ(prefs.GetInt("Money"), 5);
+    EXPECT_FALSE(prefs.HasKey("Other"));
+}
+
 TEST(Files, AtomicWriteReplacesWholeFilesAndFailsCleanly) {
     PrefsFolder f;
     const auto path = f.dir / "data.txt";

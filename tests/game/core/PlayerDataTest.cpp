@@ -78,6 +78,18 @@ TEST(PlayerData, SettersWriteTheirKeysAndSaveAtOnce) {
     EXPECT_EQ(PlayerData::Of(*app).PlayerName(), "Lucky Fox");
 }
 
+TEST(PlayerData, BlankNicknameIsStoredAsAnonymous) {
+    // Guards against an applied empty name field leaving the player with no title at all.
+    StoreTestApp app;
+    PlayerData& profile = PlayerData::Of(*app);
+    for (const char* blank : {"", "   ", " \t "}) {
+        SCOPED_TRACE(std::string("'") + blank + "'");
+        profile.SetPlayerName("Lucky Fox");
+        profile.SetPlayerName(blank);
+        EXPECT_EQ(app->Prefs().GetString("PlayerName"), "Anonymous");
+    }
+}
+
 TEST(PlayerData, BooleanIsTrueOnlyForStoredOne) {
     StoreTestApp app;
     app->Prefs().SetInt("PrivacyAccepted", 2);

@@ -51,7 +51,7 @@ TEST(NetworkManager, TwoPlayersOfOneLocationShareItsRoom) {
     EXPECT_EQ(h.Relay().RoomCount(), 1u);
     EXPECT_EQ(Net(second).RoomPlayers().size(), 2u);
     ASSERT_TRUE(h.StepUntil([&] { return Net(first).RoomPlayers().size() == 2; }));
-    const auto* me = Net(first).GetPlayer(Net(second).LocalActorNumber());
+    const PlayerRef me = Net(first).GetPlayer(Net(second).LocalActorNumber());
     ASSERT_NE(me, nullptr);
     EXPECT_EQ(me->userId, "device-second");
 }
@@ -222,18 +222,80 @@ TEST(NetworkManager, CachedStartTimeReachesAJoinerAfterTheCreatorLeft) {
     Net(creator).Client()->LeaveRoom();
     ASSERT_TRUE(h.StepUntil([&] { return !Net(creator).InRoom(); }));
 
-    std::vector<std::pair<int, std::int64_t>> heard;
+    struct Heard {
+        int sender;
+        std::int64_t value;
+        bool fromCache;
+        bool isMasterDecision;
+        bool operator==(const Heard&) const = default;
+    };
+    std::vector<Heard> heard;
     auto sub = Net(joiner).EventReceived.Subscribe([&](const RoomEvent& e) {
         if (e.code == ROOM_START_TIME_MESSAGE_CODE) {
-            heard.emplace_back(e.senderActor, e.content.At(0)->AsLong());
+            heard.push_back(
+                {e.senderActor, e.content.At(0)->AsLong(), e.fromCache, Net(joiner).IsMasterDecision(e)});
         }
     });
     Enter(h, joiner, 2);
     h.Step(2);
     // The location's own menu caches its start time as well; ours is told apart by its value.
-    const auto ours = std::count(heard.begin(), heard.end(), std::pair<int, std::int64_t>{1, 42});
-    EXPECT_EQ(ours, 1)
-        << "the cached event arrives once, right after joining, stamped with the creator's actor";
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), Heard{1, 42, true, true}), 1)
+        << "the cached event arrives once, right after joining, stamped with the creator's actor, "
+           "marked as replayed and taken although its sender is no longer the master";
+
+    std::vector<Heard> atKeeper;
+    auto keeperSub = Net(keeper).EventReceived.Subscribe([&](const RoomEvent& e) {
+        if (e.code == ROOM_START_TIME_MESSAGE_CODE) {
+            atKeeper.push_back(
+                {e.senderActor, e.content.At(0)->AsLong(), e.fromCache, Net(keeper).IsMasterDecision(e)});
+        }
+    });
+    Net(joiner).RaiseEvent(ROOM_START_TIME_MESSAGE_CODE, ReceiverGroup::All, EventCaching::AddToGlobalCache,
+                           EventContent(mp::protocol::ValueArray{EventContent(std::int64_t{7})}));
+    Net(keeper).RaiseEvent(ROOM_START_TIME_MESSAGE_CODE, ReceiverGroup::All,
+                           EventContent(mp::protocol::ValueArray{EventContent(std::int64_t{8})}));
+    h.Step(3);
+    const int joinerActor = Net(joiner).LocalActorNumber();
+    const int keeperActor = Net(keeper).LocalActorNumber();
+    EXPECT_EQ(atKeeper, (std::vector<Heard>{{joinerActor, 7, false, false}, {keeperActor, 8, false, true}}))
+        << "sent live, the start time counts only from the current master";
+}
+
+TEST(NetworkManager, EnteringAndLeavingPlayersAreNamed) {
+    GameHarness h;
+    auto& host = h.AddClient("host");
+    auto& guest = h.AddClient("guest");
+    ASSERT_TRUE(h.ConnectAll());
+    Enter(h, host, 2);
+    std::vector<std::string> seen;
+    auto entered = Net(host).PlayerEnteredRoomEvent.Subscribe([&](const RoomPlayer& p) {
+        seen.push_back("entered " + p.userId + " listed " +
+                       std::to_string(Net(host).GetPlayer(p.actorNumber) != nullptr));
+    });
+    auto left = Net(host).PlayerLeftRoomEvent.Subscribe([&](const RoomPlayer& p) {
+        seen.push_back("left " + p.userId + " listed " + std::to_string(Net(host).RoomPlayers().size()));
+    });
+    Enter(h, guest, 2);
+    h.Step(2);
+    Net(guest).Client()->LeaveRoom();
+    ASSERT_TRUE(h.StepUntil([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"entered device-guest listed 1", "left device-guest listed 1"}))
+        << "each event names the player and comes after the player list is current";
+}
+
+TEST(NetworkManager, SceneTheGameDoesNotHaveIsRefused) {
+    // Guards against following a room into a scene index outside the locations.
+    GameHarness h;
+    auto& master = h.AddClient("master");
+    auto& member = h.AddClient("member");
+    ASSERT_TRUE(h.ConnectAll());
+    Enter(h, master, 2);
+    Enter(h, member, 2);
+    ASSERT_TRUE(Net(master).Client()->LoadLevel(99));
+    ASSERT_TRUE(h.StepUntil([&] { return !Net(member).InRoom() && member.App().ActiveSceneIndex() == 0; }))
+        << "the member leaves the room for the main menu";
+    EXPECT_TRUE(member.App().GetLog().Contains(
+        "Refused to load scene 99 of the room: it is not a location of this game."));
 }
 
 // Guards against a player list that kept the level a player had when the others first saw them.
@@ -255,18 +317,49 @@ TEST(NetworkManager, PlayerLookupsLogWhenAPlayerIsMissing) {
     GameHarness h;
     auto& c = h.AddClient("c");
     ASSERT_TRUE(h.ConnectAll());
+    EXPECT_EQ(Net(c).GetPlayer(1), nullptr);
+    EXPECT_FALSE(c.App().GetLog().Contains("is not in RoomPlayers list."))
+        << "outside a room there is nobody to find, and nothing to report";
     Enter(h, c, 2);
     EXPECT_EQ(Net(c).GetPlayer(99), nullptr);
     EXPECT_TRUE(c.App().GetLog().Contains("Player with actor number 99 is not in RoomPlayers list."));
     EXPECT_EQ(Net(c).GetPlayer(std::string("ghost")), nullptr);
     EXPECT_TRUE(c.App().GetLog().Contains("Player with user id ghost is not in RoomPlayers list."));
 
-    const auto* me = Net(c).GetPlayer(Net(c).LocalActorNumber());
+    const PlayerRef me = Net(c).GetPlayer(Net(c).LocalActorNumber());
     ASSERT_NE(me, nullptr);
     EXPECT_EQ(Net(c).GetPlayerLevel(*me), PlayerData::Of(c.App()).Level());
     RoomPlayer forged = *me;
     forged.properties["level"] = EventContent("high");
     EXPECT_EQ(Net(c).GetPlayerLevel(forged), 0) << "a property of another type reads as missing";
+}
+
+// Guards against handles into a list that is rebuilt whenever a player enters or leaves.
+TEST(NetworkManager, PlayerHandlesOutliveListChanges) {
+    GameHarness h;
+    auto& a = h.AddClient("a");
+    auto& b = h.AddClient("b");
+    auto& c = h.AddClient("c");
+    ASSERT_TRUE(h.ConnectAll());
+    Enter(h, a, 2);
+    Enter(h, b, 2);
+    ASSERT_TRUE(h.StepUntil([&] { return Net(a).RoomPlayers().size() == 2; }));
+    const PlayerRef held = Net(a).GetPlayer(Net(b).LocalActorNumber());
+    ASSERT_NE(held, nullptr);
+
+    Enter(h, c, 2);
+    ASSERT_TRUE(h.StepUntil([&] { return Net(a).RoomPlayers().size() == 3; }));
+    PlayerData::Of(b.App()).SetLevel(7);
+    Net(b).UpdatePlayerProperties();
+    ASSERT_TRUE(h.StepUntil([&] { return Net(a).GetPlayerLevel(*held) == 7; }))
+        << "a record held across a rebuild follows the player's later changes";
+    EXPECT_EQ(Net(a).GetPlayer(Net(b).LocalActorNumber()), held) << "one record per member";
+    EXPECT_TRUE(Net(a).IsPlayerInRoom(*held));
+
+    Net(b).Client()->LeaveRoom();
+    ASSERT_TRUE(h.StepUntil([&] { return Net(a).RoomPlayers().size() == 2; }));
+    EXPECT_FALSE(Net(a).IsPlayerInRoom(*held));
+    EXPECT_EQ(held->userId, "device-b") << "a player who left keeps their last state for the holder";
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/physics/Rigidbody.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkObjects.h"
@@ -147,6 +150,37 @@ TEST(NetworkView, CallsAndStatesForgedByANonOwnerAreDropped) {
     EXPECT_TRUE(m.other.App().GetLog().Contains("Dropped state of view " + std::to_string(m.mine->ViewId()) +
                                                 " from actor " + std::to_string(forger) +
                                                 ": not its owner."));
+}
+
+TEST(NetworkView, UnusablePositionsAndRotationsFromTheOwnerAreRefused) {
+    // Guards against a remote avatar sent to infinity by a NaN, an infinity or a zero quaternion.
+    Meeting m;
+    ASSERT_NO_FATAL_FAILURE(m.SetUp());
+    const int owner = Net(m.owner).LocalActorNumber();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const glm::vec3 before = m.copy->GetTransform().Position();
+    Objects(m.other).OnObjectState(m.mine->ViewId(), {{nan, 0, 0}, {}, {}}, owner);
+    Objects(m.other).OnObjectState(m.mine->ViewId(), {{0, inf, 0}, {}, {}}, owner);
+    Objects(m.other).OnObjectState(m.mine->ViewId(), {{1, 0, 1}, {0, 0, 0, 0}, {}}, owner);
+    m.h.Step(20);
+    const glm::vec3 after = m.copy->GetTransform().Position();
+    EXPECT_TRUE(std::isfinite(after.x) && std::isfinite(after.y) && std::isfinite(after.z));
+    EXPECT_NEAR(glm::distance(after, before), 0.0f, 0.5f);
+    EXPECT_TRUE(m.other.App().GetLog().Contains("Dropped state of view " + std::to_string(m.mine->ViewId()) +
+                                                " from actor " + std::to_string(owner) +
+                                                ": not a usable position."));
+
+    int seats = 0;
+    m.copy->RegisterRpc<glm::vec3, glm::quat>("TestSeat", [&](int, glm::vec3, glm::quat) { ++seats; });
+    Objects(m.other).OnRpc(m.mine->ViewId(), "TestSeat",
+                           MakeRpcArgs(glm::vec3(nan, 0, 0), glm::quat(1, 0, 0, 0)), owner);
+    Objects(m.other).OnRpc(m.mine->ViewId(), "TestSeat",
+                           MakeRpcArgs(glm::vec3(0, 0, 0), glm::quat(0, 0, 0, 0)), owner);
+    Objects(m.other).OnRpc(m.mine->ViewId(), "TestSeat",
+                           MakeRpcArgs(glm::vec3(1, 0, 0), glm::quat(1, 0, 0, 0)), owner);
+    m.h.Step();
+    EXPECT_EQ(seats, 1) << "a call whose point or rotation is unusable does not run";
 }
 
 TEST(NetworkView, RemoteCopyFollowsTheOwnerWithinABoundedError) {

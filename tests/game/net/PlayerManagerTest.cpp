@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/input/InputState.h"
 #include "game/core/PlayerData.h"
 #include "game/net/EventCodes.h"
@@ -205,6 +207,25 @@ TEST(Spawner, WithoutSpawnPointsLogsAndCreatesNothing) {
     EXPECT_EQ(spawner.Spawn(false), nullptr);
     EXPECT_TRUE(c.App().GetLog().Contains("Spawner Empty spawner has no spawn points."));
     EXPECT_EQ(c.App().ObjectCount(), before);
+}
+
+TEST(Spawner, TakesAFreeSpawnPointBeforeATakenOne) {
+    // Guards against two players spawning on exactly the same point.
+    GameHarness h;
+    auto& c = h.AddClient("c");
+    Enter(h, c);
+    WaitForOwnAvatar(h, c);
+    auto* spawner = c.App().FindObjectOfType<Spawner>();
+    ASSERT_NE(spawner, nullptr);
+    const int points = static_cast<int>(spawner->SpawnPointCount());
+    ASSERT_GE(points, 2);
+    std::set<int> used{spawner->LastSpawnPoint()};
+    for (int i = 1; i < points; ++i) {
+        ASSERT_NE(spawner->Spawn(false), nullptr);
+        EXPECT_TRUE(used.insert(spawner->LastSpawnPoint()).second)
+            << "spawn " << i << " took point " << spawner->LastSpawnPoint() << " again";
+    }
+    EXPECT_NE(spawner->Spawn(false), nullptr) << "with every point taken one of them is shared";
 }
 
 TEST(Spawner, OutOfARoomCreatesAPlainLocalAvatarThatPlaysOnItsOwn) {

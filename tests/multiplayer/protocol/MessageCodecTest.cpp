@@ -115,36 +115,42 @@ TEST(MessageCodec, MalformedFramesAreRejectedWhole) {
     auto trailing = event;
     trailing.push_back(0);
     std::vector<uint8_t> forgedCount = EncodeEvent(Value(ValueArray{}));
-    forgedCount[3] = 0xFF;  // array count low byte: 255 elements claimed, none present
+    forgedCount[3] = 5;  // array count low byte: 5 elements claimed (within the limit), none present
     std::vector<uint8_t> duplicateKey = EncodeEvent(Value(Properties{{"a", Value(1)}, {"b", Value(2)}}));
     *std::find(duplicateKey.begin(), duplicateKey.end(), 'b') = 'a';
 
     struct Case {
         const char* name;
         std::vector<uint8_t> frame;
+        const char* error;
     };
     std::vector<Case> cases = {
-        {"empty frame", {}},
-        {"unknown message type", {250}},
-        {"truncated", truncated},
-        {"trailing byte", trailing},
-        {"larger than the frame limit", EncodeEvent(Value(std::vector<int32_t>(200, 1)))},
-        {"string over its limit", EncodeEvent(Value(std::string(17, 'x')))},
-        {"array over its limit", EncodeEvent(Value(std::vector<int32_t>(9, 1)))},
-        {"forged array count", forgedCount},
-        {"nested too deep", EncodeEvent(nested(4))},
-        {"unknown value tag", withByte(event, 2, 99)},
-        {"bool byte not 0 or 1", withByte(EncodeEvent(Value(true)), 3, 2)},
-        {"invalid UTF-8", withByte(EncodeEvent(Value("ab")), 7, 0xC3)},
+        {"empty frame", {}, "empty frame"},
+        {"unknown message type", {250}, "unknown message type 250"},
+        {"truncated", truncated, "RaiseEvent: truncated frame"},
+        {"trailing byte", trailing, "RaiseEvent: trailing bytes after the message"},
+        {"larger than the frame limit", EncodeEvent(Value(std::vector<int32_t>(200, 1))),
+         "frame larger than the limit"},
+        {"string over its limit", EncodeEvent(Value(std::string(17, 'x'))),
+         "RaiseEvent: string longer than the limit"},
+        {"array over its limit", EncodeEvent(Value(std::vector<int32_t>(9, 1))),
+         "RaiseEvent: list longer than the limit"},
+        {"forged array count", forgedCount, "RaiseEvent: truncated frame"},
+        {"nested too deep", EncodeEvent(nested(4)), "RaiseEvent: value nested deeper than the limit"},
+        {"unknown value tag", withByte(event, 2, 99), "RaiseEvent: unknown value type"},
+        {"bool byte not 0 or 1", withByte(EncodeEvent(Value(true)), 3, 2),
+         "RaiseEvent: bool byte out of range"},
+        {"invalid UTF-8", withByte(EncodeEvent(Value("ab")), 7, 0xC3), "RaiseEvent: string is not UTF-8"},
         {"overlong UTF-8",
          [] {
              auto f = EncodeEvent(Value("ab"));
              f[7] = 0xC0;
              f[8] = 0x80;
              return f;
-         }()},
-        {"receiver group out of range", withByte(event, 7, 9)},
-        {"duplicate property key", duplicateKey},
+         }(),
+         "RaiseEvent: string is not UTF-8"},
+        {"receiver group out of range", withByte(event, 7, 9), "RaiseEvent: enum value out of range"},
+        {"duplicate property key", duplicateKey, "RaiseEvent: duplicate property key"},
     };
     ASSERT_TRUE(DecodeMessage(event, limits).has_value()) << "the base frame must be valid";
     ASSERT_TRUE(DecodeMessage(EncodeEvent(nested(3)), limits).has_value())
@@ -153,6 +159,6 @@ TEST(MessageCodec, MalformedFramesAreRejectedWhole) {
         SCOPED_TRACE(c.name);
         std::string error;
         EXPECT_FALSE(DecodeMessage(c.frame, limits, &error).has_value());
-        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error, c.error);
     }
 }

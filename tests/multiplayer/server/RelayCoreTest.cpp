@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "multiplayer/protocol/MessageCodec.h"
@@ -61,6 +62,8 @@ TEST(RelayCore, GlobalCachedEventReachesAJoinerAfterItsSenderLeft) {
     EXPECT_EQ(late.recorder.events[0].sender, 1);
     EXPECT_EQ(*late.recorder.events[0].content.At(0), Value(int64_t{0x4000000012345678}));
     EXPECT_EQ(late.recorder.events[1].code, 6) << "replayed in the order cached";
+    EXPECT_TRUE(late.recorder.events[0].fromCache && late.recorder.events[1].fromCache);
+    EXPECT_FALSE(stayer.recorder.events[0].fromCache) << "a live delivery is not marked as replayed";
 }
 
 TEST(RelayCore, SenderIsStampedAndReceiversFollowTheOptions) {
@@ -219,6 +222,57 @@ TEST(RelayCore, OnlyTheControllersStateIsRelayedOnTheStateChannel) {
     TestClient& c = h.InLocation("c", 1);
     EXPECT_EQ(c.recorder.created.at(0).position, (Vector3{1, 2, 3}))
         << "joiners see the object where it is now";
+}
+
+TEST(RelayCore, UnusablePositionsAndRotationsAreDropped) {
+    // Guards against one NaN or zero quaternion parking an avatar at infinity for every later joiner.
+    RelayHarness h;
+    TestClient& a = h.InLocation("a", 1);
+    TestClient& b = h.InLocation("b", 1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    a->Instantiate("Player", {1, 0, 1}, {});
+    a->Instantiate("Player", {nan, 0, 0}, {});
+    a->Instantiate("Player", {0, 0, 0}, {0, 0, 0, 0});
+    h.Settle();
+    ASSERT_EQ(b.recorder.created.size(), 1u);
+    const int32_t avatar = b.recorder.created[0].viewId;
+    struct Case {
+        const char* name;
+        ObjectState state;
+    };
+    const std::vector<Case> cases = {
+        {"nan position", {{nan, 0, 0}, {}, {}}},
+        {"infinite position", {{0, inf, 0}, {}, {}}},
+        {"zero rotation", {{0, 0, 0}, {0, 0, 0, 0}, {}}},
+        {"nan rotation", {{0, 0, 0}, {0, nan, 0, 1}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        a->SendState(avatar, c.state);
+    }
+    a->SendState(avatar, ObjectState{{2, 0, 2}, {}, {}});
+    h.Settle();
+    ASSERT_EQ(b.recorder.states.size(), 1u) << "only the usable state passes";
+    TestClient& late = h.InLocation("late", 1);
+    EXPECT_EQ(late.recorder.created.at(0).position, (Vector3{2, 0, 2}));
+}
+
+TEST(RelayCore, OnlyTheMasterChangesWhatRandomJoinsFilterOn) {
+    // Guards against any member hiding the room from its location by rewriting "map".
+    RelayHarness h;
+    TestClient& master = h.InLocation("master", 1);
+    TestClient& member = h.InLocation("member", 1);
+    member->SetRoomProperties({{"map", Value(7)}, {"note", Value(std::string("hi"))}});
+    h.Settle();
+    EXPECT_EQ(master->CurrentRoom().properties.at("map"), Value(1));
+    EXPECT_EQ(master->CurrentRoom().properties.at("note"), Value(std::string("hi")))
+        << "properties random joins do not see stay open to every member";
+    TestClient& third = h.InLocation("third", 1);
+    EXPECT_EQ(third->CurrentRoom().name, master->CurrentRoom().name) << "still found by its location";
+    master->SetRoomProperties({{"map", Value(2)}});
+    h.Settle();
+    EXPECT_EQ(member->CurrentRoom().properties.at("map"), Value(2));
 }
 
 TEST(RelayCore, VoiceFramesReachOthersOrListedActorsWithTheSender) {
@@ -415,4 +469,34 @@ TEST(RelayCore, MalformedAndMisdirectedFramesAreDroppedWithoutHarm) {
     h.Settle();
     EXPECT_EQ(a->CurrentRoom().players.size(), 2u) << "the peer goes on after its bad frames";
     EXPECT_GE(h.serverLog.size(), 2u);
+}
+
+// The operator's figures: frames and bytes both ways, malformed frames, messages from a member
+// without the right to them, and kicks by cause.
+TEST(RelayCore, StatsCountTrafficDecodeErrorsWrongSendersAndKicksByCause) {
+    RelayHarness h;
+    TestClient& a = h.InLocation("a", 1);
+    TestClient& b = h.InLocation("b", 1);
+    const server::RelayStats before = h.core.Stats();
+    EXPECT_GT(before.framesIn, 0u);
+    EXPECT_GT(before.bytesOut, before.framesOut) << "bytes are counted per recipient as the frames are";
+
+    b->Instantiate("Avatar", {0, 0, 0}, {0, 0, 0, 1}, true);  // only the master may
+    server::PeerId raw = h.hub.OpenLink();
+    h.hub.ConnectLink(raw);
+    server::PeerId old = h.hub.OpenLink();
+    h.hub.ConnectLink(old);
+    h.Step();
+    h.hub.SendOnLink(raw, Channel::Reliable, std::vector<uint8_t>{250, 1, 2});
+    h.hub.SendOnLink(old, Channel::Reliable, Frame(ConnectRequest{kProtocolVersion + 1, "old", ""}));
+    h.Settle();
+
+    const server::RelayStats& after = h.core.Stats();
+    EXPECT_EQ(after.decodeErrors, 1u);
+    EXPECT_EQ(after.wrongSenderDropped, 1u);
+    EXPECT_EQ(after.kicks[static_cast<std::size_t>(DisconnectCause::ProtocolMismatch)], 1u);
+    EXPECT_EQ(after.kicks[static_cast<std::size_t>(DisconnectCause::KickedForLimits)], 0u);
+    EXPECT_GT(after.framesIn, before.framesIn);
+    EXPECT_EQ(h.core.PlayerCount(), 2u);
+    EXPECT_TRUE(a->IsMasterClient());
 }
