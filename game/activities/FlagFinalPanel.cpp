@@ -12,6 +12,7 @@
 #include "game/core/PlayerData.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/PlayerManager.h"
+#include "game/services/AdsManager.h"
 #include "game/ui/GlobalMenu.h"
 
 namespace game {
@@ -100,14 +101,14 @@ void FlagFinalPanel::Show(const std::vector<PlayerResult>& results) {
     }
     for (std::size_t k = 0; k < results.size() && k < entries.size() && net; ++k) {
         // A player who has left leaves the line hidden; the places below keep their numbers.
-        if (const RoomPlayer* p = net->GetPlayer(results[k].ActorNumber)) {
+        if (const PlayerRef p = net->GetPlayer(results[k].ActorNumber)) {
             entries[k]->Show(static_cast<int>(k) + 1, CharacterImageOf(App(), *p), p->nickName,
                              results[k].FlagTime);
         }
     }
-    // No advertisement service on this build: the base reward is the one on offer.
+    // Without the ads manager only the base reward is on offer.
     if (engine::GameObject* adButton = Object().FindChild(_adButtonPath)) {
-        adButton->SetActive(false);
+        adButton->SetActive(AdsManager::Instance(App()) != nullptr);
     }
 }
 
@@ -119,7 +120,11 @@ void FlagFinalPanel::OnAdShowButtonClicked() {
     ShowAd();
 }
 
-void FlagFinalPanel::ShowAd() {}
+void FlagFinalPanel::ShowAd() {
+    if (AdsManager* ads = AdsManager::Instance(App())) {
+        ads->ShowRewardedVideo(*this);
+    }
+}
 
 void FlagFinalPanel::OnAdShown() {
     Pay(_reward.rewardedCoins, _reward.rewardedExp);

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/activities/FlagReward.h"
 #include "game/activities/GameState.h"
+#include "game/services/IShowAd.h"
 
 namespace engine {
 class Button;
@@ -19,7 +20,7 @@ class FlagGamePanelEntry;
 
 // The end of a match for a participant: the final board, the reward, and the choice between taking it
 // or watching a rewarded advertisement for more.
-class FlagFinalPanel : public engine::Component {
+class FlagFinalPanel : public engine::Component, public IShowAd {
 public:
     // Paths below this object: "entries" (list), "coinsText", "expText", "rewardedCoinsText",
     // "rewardedExpText", "noButton", "adButton"; numbers: "rewardMultiplier", "firstPrise" [coins, exp],
@@ -29,8 +30,8 @@ public:
     void Show(const std::vector<PlayerResult>& results);
     void OnNoButtonClicked();      // takes the base reward
     void OnAdShowButtonClicked();  // asks for the advertisement
-    void ShowAd();
-    void OnAdShown();  // takes the multiplied reward
+    void ShowAd() override;
+    void OnAdShown() override;  // takes the multiplied reward
     void Hide();
 
     int Coins() const { return _reward.coins; }

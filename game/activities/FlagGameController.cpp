@@ -15,6 +15,7 @@
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkView.h"
 #include "game/net/PlayerManager.h"
+#include "game/services/AdsManager.h"
 #include "game/world/CharAnimController.h"
 #include "game/world/Ownership.h"
 
@@ -134,6 +135,12 @@ void FlagGameController::RpcStartGame(bool start) {
     _isGame = start;
     if (PlayerManager* player = Player()) {
         player->OnFlagGameStarted(start);
+    }
+    // No timed advertisement interrupts a match.
+    if (IsMine()) {
+        if (AdsManager* ads = AdsManager::Instance(App())) {
+            ads->EnableTimerAds(!start);
+        }
     }
     if (start) {
         _inGameTime = 0;

@@ -51,7 +51,7 @@ const std::vector<FlagGamePanelEntry*>& FlagGamePanel::Entries() {
 }
 
 void FlagGamePanel::Show(float gameTime, const std::vector<PlayerResult>& results,
-                         const std::vector<RoomPlayer>& playersList) {
+                         const std::vector<PlayerRef>& playersList) {
     FlagGameMarker* marker = FlagGameMarker::Instance(App());
     const float duration = marker ? marker->GameDuration() : 0.0f;
     if (engine::Text* label = GameTimeText()) {
@@ -63,9 +63,9 @@ void FlagGamePanel::Show(float gameTime, const std::vector<PlayerResult>& result
     }
     for (std::size_t i = 0; i < results.size() && i < entries.size(); ++i) {
         const RoomPlayer* player = nullptr;
-        for (const RoomPlayer& p : playersList) {
-            if (p.actorNumber == results[i].ActorNumber) {
-                player = &p;
+        for (const PlayerRef& p : playersList) {
+            if (p && p->actorNumber == results[i].ActorNumber) {
+                player = p.get();
                 break;
             }
         }

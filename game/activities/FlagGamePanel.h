@@ -23,7 +23,7 @@ public:
     void Configure(const nlohmann::json& properties) override;
 
     void Show(float gameTime, const std::vector<PlayerResult>& results,
-              const std::vector<RoomPlayer>& playersList);
+              const std::vector<PlayerRef>& playersList);
     void Hide();
 
     engine::Text* GameTimeText();

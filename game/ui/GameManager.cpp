@@ -226,7 +226,7 @@ void GameManager::HideFlagWaitingPanel() {
 }
 
 void GameManager::ShowFlagGamePanel(float gameTime, const std::vector<PlayerResult>& results,
-                                    const std::vector<RoomPlayer>& playersList) {
+                                    const std::vector<PlayerRef>& playersList) {
     if (_flagGamePanel) {
         _flagGamePanel->Show(gameTime, results, playersList);
     }

@@ -56,7 +56,7 @@ public:
     void ShowFlagWaitingPanel(float waitTime);
     void HideFlagWaitingPanel();
     void ShowFlagGamePanel(float gameTime, const std::vector<PlayerResult>& results,
-                           const std::vector<RoomPlayer>& playersList);
+                           const std::vector<PlayerRef>& playersList);
     void HideFlagGamePanel();
     void ShowFlagFinalPanel(const std::vector<PlayerResult>& results);
     void ShowCinemaNoTicketPanel(bool show) { SetShown(_cinemaNoTicketPanel, show); }
