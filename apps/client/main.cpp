@@ -15,6 +15,7 @@
 #include "EmbeddedRelay.h"
 #include "HeadlessLoop.h"
 #include "LocationShortcut.h"
+#include "ServiceOptions.h"
 #include "apps/common/ContentLocation.h"
 #include "apps/common/ProcessLog.h"
 #include "apps/version/BuildVersion.h"
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
     std::string server;
     std::string logFormat = "text";
     AddOptions(cli, command, server);
+    game::ServiceSettings services;
+    client::AddServiceOptions(cli, services);
     cli.add_option("--log-format", logFormat, "text for people, json (one object a line) for collectors")
         ->check(CLI::IsMember({"text", "json"}))
         ->capture_default_str();
@@ -147,6 +150,8 @@ int main(int argc, char** argv) {
     options.contentDir = command.contentDir;
     options.seed = command.seed.value_or(std::random_device{}());
     options.device = std::make_shared<platform::DesktopDevice>(command.dataDir);
+    client::ReadServiceEnvironment(services);
+    options.services = std::move(services);
     options.makeTransport = [host, port] {
         return std::make_unique<mp::client::EnetClientTransport>(host, port);
     };
