@@ -16,6 +16,7 @@ from pathlib import Path
 
 import location_props
 import locations_activities
+import locations_economy
 import locations_flag
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -174,6 +175,12 @@ def main():
         locations_flag.place_in_scene(write_json, CONTENT / "scenes" / entry["file"], name, level_template(name))
     locations_flag.write_templates(write_json, CONTENT / "templates")
     locations_activities.write(CONTENT, scenes)
+    for entry in scenes[1:]:
+        scene_path = CONTENT / "scenes" / entry["file"]
+        scene = json.loads(scene_path.read_text())
+        locations_economy.add(CONTENT / "templates", scene, entry["name"], 12.0 if entry["name"] == CINEMA else 18.0,
+                              write_json)
+        write_json(scene_path, scene)
 
 
 if __name__ == "__main__":
