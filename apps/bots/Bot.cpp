@@ -16,7 +16,8 @@ Bot::Bot(const BotSettings& settings)
     : _name(settings.name),
       _location(settings.location),
       _joinDelay(settings.joinDelay),
-      _portals(settings.portalChance) {
+      _portals(settings.portalChance),
+      _flag(settings.flagChance) {
     game::ClientOptions options;
     options.dataDir = settings.dataDir;
     options.contentDir = settings.contentDir;
@@ -75,7 +76,9 @@ void Bot::Step(float dt) {
         _joinRequested = true;
     }
     if (InRoom()) {
-        Wander(dt);
+        if (!_flag.Step(_game->App(), dt)) {
+            Wander(dt);
+        }
         _portals.Step(_game->App());
     }
     _game->Step(dt);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "FlagHabit.h"
 #include "PortalHabit.h"
 #include "game/core/GameClient.h"
 
@@ -20,6 +21,7 @@ struct BotSettings {
     std::uint64_t seed = 1;
     float joinDelay = 0;  // seconds after connecting; random joins made at once would each create a room
     float portalChance = 0.5f;  // 0 to 1: how often the bot goes through a portal that opens
+    float flagChance = 0.3f;    // 0 to 1: how often an idle bot starts a flag game gathering
 };
 
 // One headless player: a full game client over ENet that enters a location once connected and then
@@ -45,6 +47,7 @@ private:
     bool _joinRequested = false;
     float _untilTurn = 0;  // seconds until the next change of direction
     PortalHabit _portals;
+    FlagHabit _flag;
 };
 
 }  // namespace bots
