@@ -78,10 +78,14 @@ void InputMapper::Handle(const SDL_Event& event, engine::Application& app, glm::
 void InputMapper::FeedButtons(engine::Application& app) {
     const bool jump = _jumpKey || _touch.JumpHeld();
     const bool voice = _voiceKey || _touch.VoiceHeld();
-    if (jump == _jumpFed && voice == _voiceFed) {
+    if (jump == _jumpFed && voice == _voiceFed && _submitKey == _submitFed) {
         return;
     }
     engine::InputState& input = engine::InputState::Of(app);
+    if (_submitKey != _submitFed) {
+        input.SetButton("Submit", _submitKey);
+        _submitFed = _submitKey;
+    }
     if (jump != _jumpFed) {
         input.SetButton("Jump", jump);
         _jumpFed = jump;
@@ -94,8 +98,8 @@ void InputMapper::FeedButtons(engine::Application& app) {
 
 void InputMapper::ReleaseAll(engine::Application& app) {
     _left = _right = _forward = _back = false;
-    _jumpKey = _voiceKey = false;
-    _jumpFed = _voiceFed = false;
+    _jumpKey = _voiceKey = _submitKey = false;
+    _jumpFed = _voiceFed = _submitFed = false;
     const bool touchShown = _touch.IsShown();
     _touch = TouchControls{};
     _touch.Show(touchShown);
@@ -107,6 +111,14 @@ void InputMapper::ReleaseAll(engine::Application& app) {
 
 void InputMapper::HandleKey(const SDL_Event& event, bool down) {
     const SDL_Scancode key = event.key.keysym.scancode;
+    if (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) {
+        // Enter is the game's "Submit" whether or not a field has the keyboard: it opens the chat's
+        // input, and leaving the input with it sends the line. The game may focus a field for it.
+        _submitKey = down;
+        if (down) {
+            _pointer.ExpectFocus();
+        }
+    }
     if (_pointer.FocusedField() != nullptr) {
         if (down && key == SDL_SCANCODE_BACKSPACE) {
             _pointer.Backspace();

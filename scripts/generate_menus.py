@@ -13,6 +13,7 @@ import menus_economy
 import menus_activities
 import menus_flag
 import menus_services
+import menus_social
 
 TEMPLATES = Path(__file__).resolve().parent.parent / "content/templates"
 LOCALISATION = Path(__file__).resolve().parent.parent / "content/resources/LocalizationData.txt"
@@ -346,6 +347,7 @@ def game_menu():
                ("CinemaCoinsBoost", "Coins boost"), ("CinemaExit", "Exit cinema")]
     return obj("Game menu", [
         {"type": "Canvas", "sortOrder": 0},
+        *menus_social.scene_objects(),
         {"type": "GameManager", "panels": ["Game"], "actionButton": "Game/ActionButton", "menuPanel": "Menu",
          "playersListPanel": "PlayersList", "newLevelPanel": "NewLevel", "ratePanel": "Rate",
          "playerPanel": "PlayerCard", "portalEffectCamera": "PortalEffectCamera",
@@ -357,7 +359,8 @@ def game_menu():
     ], [
         # The heads-up layer over the location: see-through, and it leaves the pointer to the world.
         panel("Game", [image(CLEAR, raycastTarget=False),
-                       {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}], hud),
+                       {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}],
+              hud + menus_social.hud(sys.modules[__name__])),
     ] + menus_flag.flag_panels(sys.modules[__name__]) + [card_notice(name, message) for name, message in notices
          if name not in menus_services.REPLACED_NOTICES] + menus_services.game_menu_panels(sys.modules[__name__]) + [
         {"name": "PortalEffectCamera", "active": False, "components": []},

@@ -41,14 +41,52 @@ nlohmann::json ObjectBuilder::Resolve(const nlohmann::json& definition, int dept
 void ObjectBuilder::AddComponents(GameObject& object, const nlohmann::json& components) {
     for (const auto& entry : components) {
         const std::string type = entry.at("type").get<std::string>();
-        auto component = _app.ComponentTypes().Create(type);
-        if (!component) {
-            throw std::runtime_error("unknown component type " + type);
-        }
-        Component& added = object.AddComponent(std::move(component));
-        added._enabled = entry.value("enabled", true);
-        added.Configure(entry);
+        auto component = Configured(type, object, entry);
+        component->_enabled = entry.value("enabled", true);
+        object.AddComponent(std::move(component));
     }
+}
+
+std::unique_ptr<Component> ObjectBuilder::Create(const std::string& type, GameObject& object) {
+    auto component = _app.ComponentTypes().Create(type);
+    if (!component) {
+        throw std::runtime_error("unknown component type " + type);
+    }
+    component->_object = &object;  // so configuring may reach the application; attached afterwards
+    return component;
+}
+
+// A property of the wrong kind costs only itself: it is named in the log with its value, the
+// component keeps that property's default, and the rest of the tree is built. Which property it was
+// is found by offering each one alone to a spare instance; this runs only when configuring failed,
+// and the component that is kept is a fresh one, so nothing of the failed attempt stays in it.
+std::unique_ptr<Component> ObjectBuilder::Configured(const std::string& type, GameObject& object,
+                                                     const nlohmann::json& entry) {
+    auto component = Create(type, object);
+    try {
+        component->Configure(entry);
+        return component;
+    } catch (const std::exception&) {
+    }
+    nlohmann::json accepted = entry;
+    for (const auto& [key, value] : entry.items()) {
+        if (key == "type" || key == "enabled") {
+            continue;
+        }
+        try {
+            Create(type, object)->Configure(nlohmann::json{{"type", type}, {key, value}});
+        } catch (const std::exception& e) {
+            _app.GetLog().Error(
+                "Component " + type + " on " + object.Name() + " in " + _source + ": property \"" + key +
+                "\" = " + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                " is refused (" + e.what() + "); its default is kept.");
+            accepted.erase(key);
+        }
+    }
+    // Properties that fail only together are not told apart: the tree is dropped as before.
+    auto fresh = Create(type, object);
+    fresh->Configure(accepted);
+    return fresh;
 }
 
 GameObject* ObjectBuilder::BuildTree(const nlohmann::json& rawDefinition, Transform* parent, int depth) {

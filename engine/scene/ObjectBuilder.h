@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 namespace engine {
 
 class Application;
+class Component;
 class GameObject;
 class Transform;
 
@@ -33,6 +35,9 @@ private:
     GameObject* BuildTree(const nlohmann::json& definition, Transform* parent, int depth);
     nlohmann::json Resolve(const nlohmann::json& definition, int depth);
     void AddComponents(GameObject& object, const nlohmann::json& components);
+    std::unique_ptr<Component> Create(const std::string& type, GameObject& object);
+    std::unique_ptr<Component> Configured(const std::string& type, GameObject& object,
+                                          const nlohmann::json& entry);
 
     Application& _app;
     std::string _source;

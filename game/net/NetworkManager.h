@@ -90,6 +90,8 @@ public:
     // current. The record is valid only during the call.
     engine::Event<const RoomPlayer&> PlayerEnteredRoomEvent;
     engine::Event<const RoomPlayer&> PlayerLeftRoomEvent;
+    // The relay refused our room events of this code for this many milliseconds (the chat flood limit).
+    engine::Event<std::uint8_t, int> EventRefusedEvent;
 
 protected:
     void Awake() override;
@@ -114,6 +116,7 @@ private:
                  bool fromCache) override;
     void OnFriendsListUpdated(const std::vector<FriendInfo>& friends) override;
     void OnLoadSceneRequested(std::int32_t sceneIndex) override;
+    void OnEventRefused(std::uint8_t code, std::int32_t retryAfterMs) override;
 
     std::string ChooseUserId();
     void ConnectWithSettings();

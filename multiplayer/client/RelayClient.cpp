@@ -174,9 +174,10 @@ const RelayClient::Route* RelayClient::FindRoute(MessageType type) {
         {Requires::InRoom, &RelayClient::Call<ObjectStateDelivery, &RelayClient::OnObjectStateDelivery>},
         {Requires::InRoom, &RelayClient::Call<VoiceDelivery, &RelayClient::OnVoiceDelivery>},
         {Requires::InRoom, &RelayClient::Call<LoadScene, &RelayClient::OnLoadScene>},
+        {Requires::InRoom, &RelayClient::Call<EventRefused, &RelayClient::OnEventRefused>},
     }};
     static_assert(
-        TypeOf<ConnectAccepted>() == kFirstRelayMessage && TypeOf<LoadScene>() == kMessageTypeCount - 1,
+        TypeOf<ConnectAccepted>() == kFirstRelayMessage && TypeOf<EventRefused>() == kMessageTypeCount - 1,
         "the table follows the order of the relay messages");
     return IsClientMessage(type) || type >= kMessageTypeCount ? nullptr : &kRoutes[type - kFirstRelayMessage];
 }
@@ -461,6 +462,10 @@ void RelayClient::OnVoiceDelivery(VoiceDelivery& m) {
 
 void RelayClient::OnLoadScene(LoadScene& m) {
     Notify([&](IRelayListener& l) { l.OnLoadSceneRequested(m.sceneIndex); });
+}
+
+void RelayClient::OnEventRefused(EventRefused& m) {
+    Notify([&](IRelayListener& l) { l.OnEventRefused(m.code, m.retryAfterMs); });
 }
 
 }  // namespace mp::client

@@ -135,6 +135,7 @@ private:
     void OnObjectStateDelivery(protocol::ObjectStateDelivery& m);
     void OnVoiceDelivery(protocol::VoiceDelivery& m);
     void OnLoadScene(protocol::LoadScene& m);
+    void OnEventRefused(protocol::EventRefused& m);
 
     std::unique_ptr<IClientTransport> _transport;
     Clock _clock;

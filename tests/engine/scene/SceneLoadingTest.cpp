@@ -146,6 +146,32 @@ TEST(TemplateInstantiation, FailureLogsAndLeavesNothingHalfBuilt) {
     EXPECT_EQ(s.destroys, 0) << "so nothing is torn down either";
 }
 
+// A property of the wrong kind used to drop the whole tree; now it costs only itself.
+TEST(TemplateInstantiation, APropertyOfTheWrongKindKeepsItsDefaultAndTheTreeIsBuilt) {
+    struct Pair : engine::Component {
+        int first = 1;
+        int second = 2;
+        void Configure(const nlohmann::json& p) override {
+            first = p.value("first", first);
+            second = p.value("second", second);
+        }
+    };
+    ContentScene s;
+    s.app->ComponentTypes().Register<Pair>("Pair");
+    WriteContent(s.app, "templates/Tree.json",
+                 R"({"name": "Tree", "components": [{"type": "Counter", "value": 3}],
+                     "children": [{"name": "Leaf", "components": [{"type": "Pair", "first": "many", "second": 20}]}]})");
+    auto* tree = s.app->Instantiate("Tree");
+    ASSERT_NE(tree, nullptr);
+    const auto* pair = tree->FindChild("Leaf")->GetComponent<Pair>();
+    EXPECT_EQ(pair->first, 1) << "the refused property keeps its default";
+    EXPECT_EQ(pair->second, 20) << "the good one beside it is taken";
+    EXPECT_EQ(tree->GetComponent<Counter>()->value, 3);
+    ASSERT_EQ(s.app->GetLog().Errors().size(), 1u);
+    EXPECT_TRUE(s.app->GetLog().Contains(
+        R"(Component Pair on Leaf in template Tree: property "first" = "many" is refused)"));
+}
+
 TEST(TemplateInstantiation, NamesCannotReachOutsideTheTemplatesFolder) {
     // Template names arrive from peers; a name must not read other files of the disk.
     ContentScene s;
