@@ -55,8 +55,11 @@ void InputMapper::Handle(const SDL_Event& event, engine::Application& app, glm::
             int x = 0;
             int y = 0;
             SDL_GetMouseState(&x, &y);
-            _pointer.Scroll(app, {static_cast<float>(x), static_cast<float>(y)},
-                            {static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)});
+            // A wheel over a scroll view scrolls it; anywhere else it zooms the camera.
+            if (!_pointer.Scroll(app, {static_cast<float>(x), static_cast<float>(y)},
+                                 {static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)})) {
+                _zoomNotches += static_cast<float>(event.wheel.y);
+            }
             break;
         }
         case SDL_FINGERDOWN:
@@ -240,6 +243,8 @@ ControlState InputMapper::FeedFrame(engine::Application& app, float dt) {
         const glm::vec2 speed = drag / dt / FullLookSpeed;
         state.look = glm::clamp(glm::vec2(speed.x, -speed.y), glm::vec2(-1.0f), glm::vec2(1.0f));
     }
+    state.zoom = _zoomNotches;
+    _zoomNotches = 0;
     state.jump = _jumpFed;
     state.voice = _voiceFed;
     engine::InputState& input = engine::InputState::Of(app);
@@ -247,6 +252,7 @@ ControlState InputMapper::FeedFrame(engine::Application& app, float dt) {
     input.SetAxis("Vertical", state.move.y);
     input.SetAxis("HorizontalLook", state.look.x);
     input.SetAxis("VerticalLook", state.look.y);
+    input.SetAxis("Zoom", state.zoom);
     return state;
 }
 

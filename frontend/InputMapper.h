@@ -62,6 +62,7 @@ private:
     int _dragButton = 0;                    // the SDL button that began the drag
     std::optional<std::int64_t> _uiFinger;  // the finger that pressed the UI
     glm::vec2 _lookDelta{0.0f};
+    float _zoomNotches = 0;  // wheel notches not taken by a scroll view since the last frame
 };
 
 }  // namespace frontend

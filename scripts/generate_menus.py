@@ -12,6 +12,7 @@ from pathlib import Path
 import menus_economy
 import menus_activities
 import menus_flag
+import menus_looks
 import menus_services
 import menus_social
 
@@ -273,11 +274,12 @@ def lobby_panel():
 
 def settings_panel():
     return panel("Settings", [image(DIM), {"type": "SettingsPanel", "panelName": "Settings"}], [
-        backdrop("Window", centre([0, 0], [960, 520]), CARD),
+        backdrop("Window", centre([0, 20], [960, 640]), CARD),
         label("Title", centre([0, -180], [900, 90]), "Settings", 60, color=GOLD),
         label("SenseTitle", centre([0, -70], [800, 70]), "Camera sensitivity", 42),
         obj("SenseSlider", [centre([0, 20], [720, 60]), {"type": "Slider", "minValue": 0.1, "maxValue": 3}]),
-        button("CloseButton", centre([0, 165], BUTTON), "Close", NEUTRAL),
+        menus_services.language_row(sys.modules[__name__], 120),
+        button("CloseButton", centre([0, 245], BUTTON), "Close", NEUTRAL),
     ])
 
 
@@ -364,7 +366,7 @@ def game_menu():
     ] + menus_flag.flag_panels(sys.modules[__name__]) + [card_notice(name, message) for name, message in notices
          if name not in menus_services.REPLACED_NOTICES] + menus_services.game_menu_panels(sys.modules[__name__]) + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
-    ] + menus_activities.panels(sys.modules[__name__]))
+    ] + menus_activities.panels(sys.modules[__name__]) + menus_looks.game_menu_panels(sys.modules[__name__]))
 
 
 # --- small templates --------------------------------------------------------------------------
@@ -393,6 +395,7 @@ def write(name, value):
 def main():
     game = game_menu()
     menus_economy.extend_game_menu(sys.modules[__name__], game)
+    menus_social.extend_game_menu(sys.modules[__name__], game)
     main = main_menu()
     menus_economy.extend_main_menu(sys.modules[__name__], main)
     for template in [main, global_menu(), game, avatar_button(),
