@@ -398,7 +398,9 @@ def main():
     menus_social.extend_game_menu(sys.modules[__name__], game)
     main = main_menu()
     menus_economy.extend_main_menu(sys.modules[__name__], main)
-    for template in [main, global_menu(), game, avatar_button(),
+    overlay = global_menu()
+    menus_economy.extend_global_menu(sys.modules[__name__], overlay)
+    for template in [main, overlay, game, avatar_button(),
                      gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")] + \
             menus_services.templates(sys.modules[__name__]):
         write(template["name"], template)

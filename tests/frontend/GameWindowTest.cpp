@@ -25,6 +25,8 @@
 #include "frontend/WindowTestGuard.h"
 #include "frontend/XvfbSession.h"
 #include "game/core/Linker.h"
+#include "game/core/PlayerData.h"
+#include "game/economy/ShopOwnItem.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/PlayerManager.h"
 #include "harness/GameHarness.h"
@@ -259,6 +261,36 @@ TEST_F(GameWindowTest, ALocationWithTwoPlayersShowsTheOtherPlayersAvatar) {
     const glm::vec3 hue = glm::vec3(body.color) / std::max({body.color.r, body.color.g, body.color.b, 0.01f});
     const glm::vec3 seen = glm::vec3(lit) / std::max({lit.r, lit.g, lit.b, 0.01f});
     EXPECT_LT(glm::length(hue - seen), 0.25f) << "Bob's body colour, shaded by the light";
+}
+
+// The shop as a player meets it: the characters' tab over the menu scene, a character bought with
+// the money at hand and applied, each step a click through the window.
+TEST_F(GameWindowTest, TheShopBuysAndAppliesACharacterByWindowClicks) {
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
+    AnnClicks("Main menu/Privacy/CloseButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
+    AnnClicks("Main menu/Profile/ApplyButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+    game::PlayerData::Of(_ann->App()).SetMoney(1000);
+    AnnClicks("Main menu/Main/ShopButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Shop"); }));
+    FramesUntil([] { return false; }, 120);  // the camera glides to the shop view
+    AnnClicks("Main menu/Shop/Characters/ForSale/Grid/Item1");
+    ASSERT_TRUE(Active(_ann->App(), "Main menu/Shop/BuyBlock"));
+    const Image shop = Capture();
+    ExpectDrawn(shop, "Main menu/Shop/BuyBlock/BuyButton");
+    KeepScreenshot(shop, "shop.png");
+    AnnClicks("Main menu/Shop/BuyBlock/BuyButton");
+    ASSERT_TRUE(Active(_ann->App(), "Main menu/Shop/ApplyBlock")) << "the bought character can be applied";
+    const int bought =
+        engine::FindWidget<game::ShopOwnItem>(_ann->App(), "Main menu/Shop/Characters/Owned/Row/Own1")
+            ->Data()
+            .Id;
+    AnnClicks("Main menu/Shop/ApplyBlock/ApplyButton");
+    EXPECT_EQ(game::PlayerData::Of(_ann->App()).CharacterIndex(), bought);
+    KeepScreenshot(Capture(), "shop-applied.png");
+    AnnClicks("Main menu/Shop/CloseButton");
+    EXPECT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
 }
 
 }  // namespace
