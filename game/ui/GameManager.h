@@ -12,6 +12,10 @@
 
 namespace game {
 
+class CinemaForceField;
+class CinemaForceFieldPanel;
+class CinemaShop;
+class CinemaShopPanel;
 class FlagFinalPanel;
 class FlagGamePanel;
 class FlagInitialPanel;
@@ -34,11 +38,12 @@ public:
     // Paths of the scene objects: "portalEffectCamera", "menuPanel", "playersListPanel",
     // "newLevelPanel", "ratePanel", "playerPanel", "actionButton", "expBoostButton",
     // "coinsBoostButton", "joinFlagButton", "cinemaNoTicketPanel", "cinemaExpBoostPanel",
-    // "cinemaCoinsBoostPanel", "cinemaExitPanel", "portalPanel", "statusBlock" (carries the
-    // status icons), "gridPanels" (the emoji and animation picker), "flagInitialPanel",
-    // "flagWaitingPanel", "flagGamePanel", "flagFinalPanel"; the buttons "exitButton", "lobbyButton",
-    // "settingsButton", "emojiButton", "animButton"; "spawner": name of the scene's spawner object (the
-    // first spawner of the scene when empty).
+    // "cinemaCoinsBoostPanel", "cinemaExitPanel", "cinemaShopPanel", "cinemaForceFieldPanel",
+    // "portalPanel", "statusBlock" (carries the status icons), "gridPanels" (the emoji and animation
+    // picker), "flagInitialPanel", "flagWaitingPanel", "flagGamePanel", "flagFinalPanel"; the buttons
+    // "exitButton", "lobbyButton", "settingsButton", "emojiButton", "animButton", "cinemaExitButton"
+    // (leaves the cinema); "spawner": name of the scene's spawner object (the first spawner of the scene
+    // when empty).
     void Configure(const nlohmann::json& properties) override;
 
     void ShowActionButton(IInteractable& interactable) override;
@@ -62,6 +67,10 @@ public:
     void ShowFlagFinalPanel(const std::vector<PlayerResult>& results);
     void ShowCinemaNoTicketPanel(bool show) { SetShown(_cinemaNoTicketPanel, show); }
     void ShowCinemaExitPanel(bool show) { SetShown(_cinemaExitPanel, show); }
+    void ShowCinemaShopPanel(CinemaShop& shop);
+    void HideCinemaShopPanel();
+    void ShowCinemaForceFieldPanel(CinemaForceField& forceField);
+    void HideCinemaForceFieldPanel();
     void ShowPlayersListPanel(bool show) { SetShown(_playersListPanel, show); }
     void ShowMenuPanel(bool show) { SetShown(_menuPanel, show); }
     void ShowFriendsList() { ShowOverlayPanel("Friends"); }
@@ -124,6 +133,8 @@ private:
     engine::Ref<FlagFinalPanel> _flagFinalPanel;
     engine::Ref<engine::GameObject> _statusBlock;
     engine::Ref<PortalDialogPanel> _portalPanel;
+    engine::Ref<CinemaShopPanel> _cinemaShopPanel;
+    engine::Ref<CinemaForceFieldPanel> _cinemaForceFieldPanel;
     GridPanelsManager* _gridPanels = nullptr;
     IInteractable* _activeInteractable = nullptr;  // what the action button acts on
     engine::Connection _levelChanged;
