@@ -88,7 +88,8 @@ void Bot::Step(float dt) {
         _joinRequested = true;
     }
     if (InRoom()) {
-        if (!_flag.Step(_game->App(), dt) && !_cinema.Step(_game->App(), dt)) {
+        const bool watching = _ads.Step(_game->App(), dt);
+        if (!watching && !_flag.Step(_game->App(), dt) && !_cinema.Step(_game->App(), dt)) {
             Wander(dt);
         }
         _portals.Step(_game->App());
