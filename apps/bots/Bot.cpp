@@ -23,6 +23,8 @@ Bot::Bot(const BotSettings& settings)
     options.dataDir = settings.dataDir;
     options.contentDir = settings.contentDir;
     options.seed = settings.seed;
+    options.microphone.kind = platform::MicrophoneChoice::Kind::Voice;  // a murmur of its own
+    options.microphone.seed = settings.seed;
     auto device = std::make_shared<engine::SettableDevice>();
     device->uniqueId = settings.name;
     options.device = device;
@@ -94,6 +96,7 @@ void Bot::Step(float dt) {
         }
         _portals.Step(_game->App());
         _expression.Step(_game->App(), dt);
+        _voice.Step(_game->App(), dt);
     }
     _game->Step(dt);
 }

@@ -10,6 +10,7 @@
 #include "ExpressionHabit.h"
 #include "FlagHabit.h"
 #include "PortalHabit.h"
+#include "VoiceHabit.h"
 #include "game/core/GameClient.h"
 
 namespace bots {
@@ -58,6 +59,7 @@ private:
     CinemaHabit _cinema;
     ExpressionHabit _expression;
     FlagHabit _flag;
+    VoiceHabit _voice;
 };
 
 }  // namespace bots

@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/activities/GameState.h"
 #include "game/net/NetworkManager.h"
+#include "game/social/PushToTalk.h"
 #include "game/ui/NetworkMenu.h"
 #include "game/world/IActionButtonHost.h"
 
@@ -44,7 +45,7 @@ public:
     // picker), "flagInitialPanel", "flagWaitingPanel", "flagGamePanel", "flagFinalPanel"; the buttons
     // "exitButton", "lobbyButton", "settingsButton", "emojiButton", "animButton", "cinemaExitButton"
     // (leaves the cinema); "spawner": name of the scene's spawner object (the first spawner of the scene
-    // when empty).
+    // when empty); "voiceTransmitLimit": seconds of one press of "Voice".
     void Configure(const nlohmann::json& properties) override;
 
     void ShowActionButton(IInteractable& interactable) override;
@@ -101,10 +102,12 @@ public:
     bool IsPlayerBanned(int actorNumber) const;
     engine::Event<int> PlayerBannedEvent;
     engine::Event<int> PlayerUnbannedEvent;
+    const PushToTalk& Voice() const { return _pushToTalk; }
 
 protected:
     void Awake() override;
     void Start() override;
+    void Update(float dt) override;  // push-to-talk
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -147,6 +150,7 @@ private:
     GridPanelsManager* _gridPanels = nullptr;
     IInteractable* _activeInteractable = nullptr;  // what the action button acts on
     std::vector<int> _bannedPlayers;               // actor numbers, no duplicates
+    PushToTalk _pushToTalk;
     engine::Connection _levelChanged;
 };
 
