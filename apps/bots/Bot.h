@@ -9,6 +9,7 @@
 #include "CinemaHabit.h"
 #include "ExpressionHabit.h"
 #include "FlagHabit.h"
+#include "LootboxHabit.h"
 #include "PortalHabit.h"
 #include "VoiceHabit.h"
 #include "game/core/GameClient.h"
@@ -59,6 +60,7 @@ private:
     CinemaHabit _cinema;
     ExpressionHabit _expression;
     FlagHabit _flag;
+    LootboxHabit _lootboxes;
     VoiceHabit _voice;
 };
 

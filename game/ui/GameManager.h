@@ -25,6 +25,7 @@ class FlagWaitingPanel;
 class GridPanelsManager;
 class IInteractable;
 class IStatusIcons;
+class LootboxSpawner;
 class PortalController;
 class PortalDialogPanel;
 
@@ -41,11 +42,11 @@ public:
     // "newLevelPanel", "ratePanel", "playerPanel", "actionButton", "expBoostButton",
     // "coinsBoostButton", "joinFlagButton", "cinemaNoTicketPanel", "cinemaExpBoostPanel",
     // "cinemaCoinsBoostPanel", "cinemaExitPanel", "cinemaShopPanel", "cinemaForceFieldPanel",
-    // "portalPanel", "statusBlock" (carries the status icons), "gridPanels" (the emoji and animation
-    // picker), "flagInitialPanel", "flagWaitingPanel", "flagGamePanel", "flagFinalPanel"; the buttons
-    // "exitButton", "lobbyButton", "settingsButton", "emojiButton", "animButton", "cinemaExitButton"
-    // (leaves the cinema); "spawner": name of the scene's spawner object (the first spawner of the scene
-    // when empty); "voiceTransmitLimit": seconds of one press of "Voice".
+    // "portalPanel", "lootboxPanel", "statusBlock" (carries the status icons), "gridPanels" (the emoji and
+    // animation picker), "flagInitialPanel", "flagWaitingPanel", "flagGamePanel", "flagFinalPanel"; the
+    // buttons "exitButton", "lobbyButton", "settingsButton", "emojiButton", "animButton",
+    // "cinemaExitButton" (leaves the cinema); "spawner": name of the scene's spawner object (the first
+    // spawner of the scene when empty); "voiceTransmitLimit": seconds of one press of "Voice".
     void Configure(const nlohmann::json& properties) override;
 
     void ShowActionButton(IInteractable& interactable) override;
@@ -92,6 +93,9 @@ public:
     PortalDialogPanel* PortalPanel() const { return _portalPanel.Get(); }
     void ExitCinema();
     void Exit();
+    void ShowLootboxPanel();
+    void HideLootboxPanel();
+    LootboxSpawner* GetLootboxSpawner();  // the scene's own, or null
 
     IInteractable* ActiveInteractable() const { return _activeInteractable; }
 
@@ -144,6 +148,8 @@ private:
     engine::Ref<FlagGamePanel> _flagGamePanel;
     engine::Ref<FlagFinalPanel> _flagFinalPanel;
     engine::Ref<engine::GameObject> _statusBlock;
+    engine::Ref<engine::GameObject> _lootboxPanel;
+    engine::Ref<LootboxSpawner> _lootboxSpawner;
     engine::Ref<PortalDialogPanel> _portalPanel;
     engine::Ref<CinemaShopPanel> _cinemaShopPanel;
     engine::Ref<CinemaForceFieldPanel> _cinemaForceFieldPanel;
