@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "FlagTestRoom.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/activities/FlagFinalPanel.h"
 #include "game/activities/FlagGamePanel.h"
@@ -12,7 +11,7 @@
 #include "game/activities/FlagReward.h"
 #include "game/activities/FlagWaitingPanel.h"
 #include "game/core/PlayerData.h"
-#include "game/ui/UiLinks.h"
+#include "services/AdsTestSteps.h"
 
 namespace game {
 namespace {
@@ -106,9 +105,15 @@ TEST(FlagMatch, FourPlayersFromGatheringToTheirRewards) {
         const FlagReward expected =
             ComputeFlagReward(own->GameTime(), own->FlagTime(), first, final->Settings());
         EXPECT_EQ(final->Coins(), expected.coins);
-        engine::GameObject* take = final->Object().FindChild("Window/NoButton");
-        ASSERT_TRUE(take && take->GetComponent<engine::Button>()->Click());
-        EXPECT_EQ(PlayerData::Of(c.App()).Money(), moneyBefore[i] + expected.coins);
+        if (i == 0) {
+            // The first player watches the advertisement for the multiplied reward.
+            ASSERT_TRUE(testing::Press(c, "Game menu/FlagFinal/Window/AdButton"));
+            ASSERT_TRUE(testing::WatchToTheEnd(room.h, c));
+            EXPECT_EQ(PlayerData::Of(c.App()).Money(), moneyBefore[i] + expected.rewardedCoins);
+        } else {
+            ASSERT_TRUE(testing::Press(c, "Game menu/FlagFinal/Window/NoButton"));
+            EXPECT_EQ(PlayerData::Of(c.App()).Money(), moneyBefore[i] + expected.coins);
+        }
         EXPECT_FALSE(Active(final)) << "the panel closes once paid";
     }
     EXPECT_GT(Room::ControllerOf(*p[1], *p[1])->FlagTime(), 19.0f);
