@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
+#include "engine/core/Files.h"
 #include "game/core/PlayerData.h"
 #include "game/economy/ShopDataManager.h"
 #include "game/net/EventCodes.h"
@@ -145,6 +148,23 @@ TEST(NetworkManager, UserIdIsProvenByASecretChosenOnceAndKeptAcrossRestarts) {
     auto& again = h.AddClient("renamed-device", setup);
     ASSERT_TRUE(h.ConnectAll());
     EXPECT_EQ(Net(again).Client()->LocalUserId(), firstId);
+}
+
+// Guards against a kill between two writes of the first start: the mark without the id.
+TEST(NetworkManager, TheUserIdAndItsMarkAreOneWriteAndAMarkWithoutAnIdIsChosenAnew) {
+    GameHarness h;
+    const auto dataDir = h.Root() / "half";
+    std::filesystem::create_directories(dataDir);
+    std::ofstream(dataDir / "prefs.json") << R"({"int": {"GuidSet": 1}, "float": {}, "string": {}})";
+    testing::ClientSetup setup;
+    setup.dataDir = dataDir;
+    auto& c = h.AddClient("half", setup);
+    ASSERT_TRUE(h.ConnectAll()) << "the client logs in";
+    const auto stored = nlohmann::json::parse(*engine::ReadWholeFile(dataDir / "prefs.json"));
+    EXPECT_EQ(stored["string"]["GUID"], Net(c).Client()->LocalUserId());
+    EXPECT_TRUE(mp::protocol::ProvesUserId(Net(c).Client()->LocalUserId(),
+                                           stored["string"]["UserSecret"].get<std::string>()));
+    EXPECT_EQ(stored["int"]["GuidSet"], 1);
 }
 
 TEST(NetworkManager, AnIdKeptWithoutItsSecretIsReplacedByAProvenOne) {
