@@ -6,7 +6,11 @@
 #include "game/social/ChatBox.h"
 #include "game/social/ChatInputField.h"
 #include "game/social/ChatMessageItem.h"
+#include "game/social/GridItem.h"
+#include "game/social/GridPanelsManager.h"
+#include "game/social/GridScrollPanel.h"
 #include "game/social/LocalCanvas.h"
+#include "game/social/SocialButton.h"
 
 namespace game {
 
@@ -17,6 +21,11 @@ void RegisterSocialComponents(engine::ComponentRegistry& registry) {
     registry.Register<ChatMessageItem>("ChatMessageItem");
     registry.Register<ChatInputField>("ChatInputField");
     registry.Register<BlockController>("BlockController");
+    registry.Register<GridPanelsManager>("GridPanelsManager");
+    registry.Register<GridScrollPanel>("GridScrollPanel");
+    registry.Register<EmojiItem>("EmojiItem");
+    registry.Register<AnimItem>("AnimItem");
+    registry.Register<SocialButton>("SocialButton");
 }
 
 }  // namespace game

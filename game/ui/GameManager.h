@@ -10,6 +10,11 @@
 
 namespace game {
 
+class CinemaForceField;
+class CinemaForceFieldPanel;
+class CinemaShop;
+class CinemaShopPanel;
+class GridPanelsManager;
 class IInteractable;
 class IStatusIcons;
 class PortalController;
@@ -27,10 +32,11 @@ public:
     // Paths of the scene objects: "portalEffectCamera", "menuPanel", "playersListPanel",
     // "newLevelPanel", "ratePanel", "playerPanel", "actionButton", "expBoostButton",
     // "coinsBoostButton", "joinFlagButton", "cinemaNoTicketPanel", "cinemaExpBoostPanel",
-    // "cinemaCoinsBoostPanel", "cinemaExitPanel", "portalPanel", "statusBlock" (carries the
-    // status icons); the buttons "exitButton", "lobbyButton",
-    // "settingsButton"; "spawner": name of the scene's spawner object
-    // (the first spawner of the scene when empty).
+    // "cinemaCoinsBoostPanel", "cinemaExitPanel", "cinemaShopPanel", "cinemaForceFieldPanel",
+    // "portalPanel", "statusBlock" (carries the status icons), "gridPanels" (the emoji and animation
+    // picker); the buttons "exitButton", "lobbyButton", "settingsButton", "emojiButton", "animButton",
+    // "cinemaExitButton" (leaves the cinema); "spawner": name of the scene's spawner object (the first
+    // spawner of the scene when empty).
     void Configure(const nlohmann::json& properties) override;
 
     void ShowActionButton(IInteractable& interactable) override;
@@ -45,11 +51,18 @@ public:
     void ShowJoinFlagButton(bool show) { SetShown(_joinFlagButton, show); }
     void ShowCinemaNoTicketPanel(bool show) { SetShown(_cinemaNoTicketPanel, show); }
     void ShowCinemaExitPanel(bool show) { SetShown(_cinemaExitPanel, show); }
+    void ShowCinemaShopPanel(CinemaShop& shop);
+    void HideCinemaShopPanel();
+    void ShowCinemaForceFieldPanel(CinemaForceField& forceField);
+    void HideCinemaForceFieldPanel();
     void ShowPlayersListPanel(bool show) { SetShown(_playersListPanel, show); }
     void ShowMenuPanel(bool show) { SetShown(_menuPanel, show); }
     void ShowFriendsList() { ShowOverlayPanel("Friends"); }
     void ShowSettings() { ShowOverlayPanel("Settings"); }
     void ShowLobby() { ShowOverlayPanel("Lobby"); }
+    void ShowEmojiPanel();
+    void ShowAnimPanel();
+    GridPanelsManager* GridPanels() const { return _gridPanels; }
     void ShowRatePanel();
     void ShowNewLevelPanel();
     void DoShowLevelPanel() { SetShown(_newLevelPanel, true); }
@@ -100,6 +113,9 @@ private:
     engine::Ref<engine::GameObject> _cinemaExitPanel;
     engine::Ref<engine::GameObject> _statusBlock;
     engine::Ref<PortalDialogPanel> _portalPanel;
+    engine::Ref<CinemaShopPanel> _cinemaShopPanel;
+    engine::Ref<CinemaForceFieldPanel> _cinemaForceFieldPanel;
+    GridPanelsManager* _gridPanels = nullptr;
     IInteractable* _activeInteractable = nullptr;  // what the action button acts on
     engine::Connection _levelChanged;
 };
