@@ -8,6 +8,7 @@
 #include "AdsHabit.h"
 #include "CinemaHabit.h"
 #include "ExpressionHabit.h"
+#include "LootboxHabit.h"
 #include "PortalHabit.h"
 #include "VoiceHabit.h"
 #include "game/core/GameClient.h"
@@ -56,6 +57,7 @@ private:
     PortalHabit _portals;
     CinemaHabit _cinema;
     ExpressionHabit _expression;
+    LootboxHabit _lootboxes;
     VoiceHabit _voice;
 };
 
