@@ -27,9 +27,12 @@
 #include "frontend/XvfbSession.h"
 #include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
+#include "game/economy/Lootbox.h"
+#include "game/economy/LootboxSpawner.h"
 #include "game/economy/ShopOwnItem.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/PlayerManager.h"
+#include "game/ui/GameManager.h"
 #include "harness/GameHarness.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -380,6 +383,36 @@ TEST_F(GameWindowTest, TheShopBuysAndAppliesACharacterByWindowClicks) {
     KeepScreenshot(Capture(), "shop-applied.png");
     AnnClicks("Main menu/Shop/CloseButton");
     EXPECT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+}
+
+// A lootbox in the park as a player meets it: the box, the action button and the dialog, whose "Take"
+// stores the box for the main menu.
+TEST_F(GameWindowTest, ALootboxInALocationIsTakenThroughItsDialogByWindowClicks) {
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
+    AnnClicks("Main menu/Privacy/CloseButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
+    AnnClicks("Main menu/Profile/ApplyButton");
+    ASSERT_TRUE(FramesUntil([&] {
+        auto* net = game::NetworkManager::Instance(_ann->App());
+        return net != nullptr && net->IsConnectedAndReady();
+    }));
+    game::NetworkManager::Instance(_ann->App())->JoinOrCreateLocation(1);
+    ASSERT_TRUE(FramesUntil([&] {
+        return _ann->App().ActiveSceneIndex() == 1 &&
+               game::Linker::Instance(_ann->App())->Player<game::PlayerManager>();
+    }));
+    auto* menu = game::GameManager::Instance(_ann->App());
+    ASSERT_TRUE(FramesUntil([&] { return menu->GetLootboxSpawner()->GetLootbox() != nullptr; }, 60 * 7));
+    const engine::Transform& box = menu->GetLootboxSpawner()->GetLootbox()->GetTransform();
+    auto& avatar = game::Linker::Instance(_ann->App())->Player<game::PlayerManager>()->GetTransform();
+    avatar.SetPosition(box.Position() - box.Forward() * 0.9f + glm::vec3(0, 0.1f, 0));
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Game menu/Game/ActionButton"); }, 120));
+    AnnClicks("Game menu/Game/ActionButton");
+    ASSERT_TRUE(Active(_ann->App(), "Game menu/LootboxDialog"));
+    KeepScreenshot(Capture(), "economy-location-lootbox.png");
+    AnnClicks("Game menu/LootboxDialog/TakeButton");
+    EXPECT_EQ(game::PlayerData::Of(_ann->App()).Lootboxes(), 1);
+    EXPECT_FALSE(Active(_ann->App(), "Game menu/LootboxDialog"));
 }
 
 // A stored lootbox opened in the main menu: the boxes in the menu scene, the video, the roulette's
