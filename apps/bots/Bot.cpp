@@ -23,6 +23,8 @@ Bot::Bot(const BotSettings& settings)
     options.makeTransport = [host = settings.host, port = settings.port] {
         return std::make_unique<mp::client::EnetClientTransport>(host, port);
     };
+    options.appKey = settings.appKey;
+    options.serverAddress = settings.host + ":" + std::to_string(settings.port);
     _game = std::make_unique<game::GameClient>(std::move(options));
     Dress();
     _game->Start();

@@ -14,7 +14,8 @@ struct BotSettings {
     std::filesystem::path dataDir;
     std::string host;
     std::uint16_t port = 0;
-    int location = 1;  // scene index to enter once connected
+    std::string appKey;  // the relay's application key; empty when it asks for none
+    int location = 1;    // scene index to enter once connected
     std::uint64_t seed = 1;
     float joinDelay = 0;  // seconds after connecting; random joins made at once would each create a room
 };

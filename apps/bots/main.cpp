@@ -8,10 +8,12 @@
 #include <csignal>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "Bot.h"
 #include "apps/version/BuildVersion.h"
+#include "multiplayer/protocol/AppKey.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ struct Options {
     double seconds = 0;  // 0: until stopped
     std::filesystem::path dataRoot = std::filesystem::temp_directory_path() / "socialgame-bots";
     std::uint64_t seed = 1;
+    std::optional<std::filesystem::path> appKeyFile;
 };
 
 bool ParseServer(const std::string& text, std::string& host, std::uint16_t& port) {
@@ -82,7 +85,16 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     cli.add_option("--seed", options.seed, "seed of the first bot; the others count up from it")
         ->capture_default_str();
+    cli.add_option("--app-key-file", options.appKeyFile,
+                   std::string("file whose first line is the relay's application key; without it the key "
+                               "comes from the environment variable ") +
+                       mp::protocol::kAppKeyEnvironment);
     CLI11_PARSE(cli, argc, argv);
+    const mp::protocol::AppKeyResult appKey = mp::protocol::LoadAppKey(options.appKeyFile);
+    if (!appKey.error.empty()) {
+        std::cerr << "bots: " << appKey.error << std::endl;
+        return 2;
+    }
 
     std::string host;
     std::uint16_t port = 0;
@@ -101,6 +113,7 @@ int main(int argc, char** argv) {
         settings.dataDir = options.dataRoot / settings.name;
         settings.host = host;
         settings.port = port;
+        settings.appKey = appKey.key;
         settings.location = options.location;
         settings.seed = options.seed + static_cast<std::uint64_t>(i);
         settings.joinDelay = 0.25f * static_cast<float>(i);
