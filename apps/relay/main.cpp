@@ -3,10 +3,13 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "apps/version/BuildVersion.h"
+#include "multiplayer/protocol/AppKey.h"
 #include "multiplayer/server/EnetRelayServer.h"
 
 namespace {
@@ -37,12 +40,15 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("relay ") + apps::BuildVersion);
     uint16_t port = 5055;
     std::string bind = "127.0.0.1";
-    std::string appKey;
+    std::optional<std::filesystem::path> appKeyFile;
     std::string logLevel = "info";
     mp::server::RelayLimits limits;
     app.add_option("--port", port, "UDP port")->capture_default_str();
     app.add_option("--bind", bind, "address to bind")->capture_default_str();
-    app.add_option("--app-key", appKey, "key every client must present; empty: none needed");
+    app.add_option("--app-key-file", appKeyFile,
+                   std::string("file whose first line is the key every client must present; without it the "
+                               "key comes from the environment variable ") +
+                       mp::protocol::kAppKeyEnvironment + "; no key: none needed");
     app.add_option("--log-level", logLevel, "info, error or debug")
         ->check(CLI::IsMember({"info", "error", "debug"}))
         ->capture_default_str();
@@ -57,12 +63,23 @@ int main(int argc, char** argv) {
     app.add_option("--peer-timeout-ms", limits.peerTimeoutMs, "silence before a peer is dropped")
         ->check(CLI::Range(int64_t{1000}, int64_t{600000}))
         ->capture_default_str();
+    double rejoinSeconds = static_cast<double>(limits.rejoinWindowMs) / 1000.0;
+    app.add_option("--rejoin-seconds", rejoinSeconds,
+                   "how long a player whose link dropped keeps their place in the room (0: not kept)")
+        ->check(CLI::Range(0.0, 600.0))
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    limits.rejoinWindowMs = static_cast<int64_t>(rejoinSeconds * 1000.0);
+    const mp::protocol::AppKeyResult appKey = mp::protocol::LoadAppKey(appKeyFile);
+    if (!appKey.error.empty()) {
+        std::cerr << "relay: " << appKey.error << std::endl;
+        return 2;
+    }
 
     mp::LogLevel threshold = logLevel == "debug"  ? mp::LogLevel::Debug
                              : logLevel == "info" ? mp::LogLevel::Info
                                                   : mp::LogLevel::Error;
-    mp::server::EnetRelayServer server(limits, appKey, MakeLogSink(threshold));
+    mp::server::EnetRelayServer server(limits, appKey.key, MakeLogSink(threshold));
     if (!server.Start(bind, port)) {
         std::cerr << "relay could not listen on " << bind << ":" << port << std::endl;
         return 1;

@@ -46,8 +46,10 @@ GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {
     RegisterWorldBehaviours(engine::StateMachineBehaviourTypes::Of(*_app));
     if (_options.makeTransport) {
         auto& app = *_app;
-        auto& link = app.Services().Owned<RelayLink>(
-            [&] { return std::make_unique<RelayLink>(app, _options.makeTransport, _options.appKey); });
+        auto& link = app.Services().Owned<RelayLink>([&] {
+            return std::make_unique<RelayLink>(app, _options.makeTransport, _options.appKey,
+                                               _options.serverAddress, _options.relaySettings);
+        });
         app.Services().Owned<NetworkObjects>(
             [&] { return std::make_unique<NetworkObjects>(app, link.Client()); });
     }

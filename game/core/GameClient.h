@@ -18,6 +18,8 @@ struct ClientOptions {
     bool isEditor = false;
     TransportFactory makeTransport;  // how to reach the relay; empty: the game runs offline
     std::string appKey;              // the relay's application key, when it asks for one
+    std::string serverAddress;       // host:port of the relay, as the player's notices name it
+    mp::client::RelayClientSettings relaySettings;
 };
 
 // One player's running game: the engine application with every component type of the game

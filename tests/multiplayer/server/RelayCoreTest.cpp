@@ -407,7 +407,9 @@ TEST(RelayCore, OversizedOrByteHeavyPeersAreDisconnected) {
 }
 
 TEST(RelayCore, SilentPeerTimesOutAndLeavesItsRoom) {
-    RelayHarness h;
+    server::RelayLimits limits;
+    limits.rejoinWindowMs = 0;  // no kept places: the silent player leaves at once
+    RelayHarness h(limits);
     TestClient& a = h.InLocation("a", 1);
     TestClient& silent = h.InLocation("silent", 1);
     silent.frozen = true;
