@@ -13,6 +13,8 @@ import math
 import random
 from pathlib import Path
 
+import locations_activities
+
 ROOT = Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
 CINEMA = "Cinema"
@@ -174,6 +176,7 @@ def main():
         write_json(CONTENT / "templates" / f"Level_{name}.json", level_template(name))
         write_json(CONTENT / "templates" / f"Spawner_{name}.json", spawner_template(name))
         place_in_scene(CONTENT / "scenes" / entry["file"], name)
+    locations_activities.write(CONTENT, scenes)
 
 
 if __name__ == "__main__":

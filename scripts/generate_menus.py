@@ -6,7 +6,11 @@ and the bots press: keep them. Run it from anywhere; the output is committed bes
 library only."""
 
 import json
+import sys
 from pathlib import Path
+
+import menus_activities
+import menus_services
 
 TEMPLATES = Path(__file__).resolve().parent.parent / "content/templates"
 LOCALISATION = Path(__file__).resolve().parent.parent / "content/resources/LocalizationData.txt"
@@ -296,7 +300,7 @@ def global_menu():
          "warningPanel": "Warning", "noMoneyPanel": "NoMoney", "noLevelPanel": "NoLevel",
          "addMoneyPanel": "AddMoney", "effectsPanel": "Effects", "buyConfirmationPanel": "BuyConfirmation",
          "coinEffectTemplate": "Coin mark", "expEffectTemplate": "Exp mark", "coinsEffectCount": 5,
-         "coinsEffectDelay": 0.1},
+         "coinsEffectDelay": 0.1, **menus_services.GLOBAL_MENU_LINKS},
     ], [
         lobby_panel(),
         settings_panel(),
@@ -315,7 +319,7 @@ def global_menu():
         dialog("AddMoney", "Get more money"),
         panel("Effects", [{"type": "HorizontalLayoutGroup", "padding": [0, 0, 150, 0], "spacing": 18,
                            "childAlignment": "UpperCenter"}], [], active=True),
-    ])
+    ] + menus_services.global_menu_panels(sys.modules[__name__]))
 
 
 # --- location menu ----------------------------------------------------------------------------
@@ -345,14 +349,14 @@ def game_menu():
          "joinFlagButton": "Game/JoinFlagButton", "cinemaNoTicketPanel": "CinemaNoTicket",
          "cinemaExpBoostPanel": "CinemaExpBoost", "cinemaCoinsBoostPanel": "CinemaCoinsBoost",
          "cinemaExitPanel": "CinemaExit", "exitButton": "Game/ExitButton", "lobbyButton": "Game/LobbyButton",
-         "settingsButton": "Game/SettingsButton"},
+         "settingsButton": "Game/SettingsButton", **menus_activities.links()},
     ], [
         # The heads-up layer over the location: see-through, and it leaves the pointer to the world.
         panel("Game", [image(CLEAR, raycastTarget=False),
                        {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}], hud),
     ] + [card_notice(name, message) for name, message in notices] + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
-    ])
+    ] + menus_activities.panels(sys.modules[__name__]))
 
 
 # --- small templates --------------------------------------------------------------------------
@@ -380,7 +384,8 @@ def write(name, value):
 
 def main():
     for template in [main_menu(), global_menu(), game_menu(), avatar_button(),
-                     gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")]:
+                     gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")] + \
+            menus_services.templates(sys.modules[__name__]):
         write(template["name"], template)
 
 

@@ -13,9 +13,13 @@
 namespace bots {
 
 Bot::Bot(const BotSettings& settings)
-    : _name(settings.name), _location(settings.location), _joinDelay(settings.joinDelay) {
+    : _name(settings.name),
+      _location(settings.location),
+      _joinDelay(settings.joinDelay),
+      _portals(settings.portalChance) {
     game::ClientOptions options;
     options.dataDir = settings.dataDir;
+    options.contentDir = settings.contentDir;
     options.seed = settings.seed;
     auto device = std::make_shared<engine::SettableDevice>();
     device->uniqueId = settings.name;
@@ -74,6 +78,7 @@ void Bot::Step(float dt) {
     }
     if (InRoom()) {
         Wander(dt);
+        _portals.Step(_game->App());
     }
     _game->Step(dt);
 }

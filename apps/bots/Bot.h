@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "PortalHabit.h"
 #include "game/core/GameClient.h"
 
 namespace bots {
@@ -12,12 +13,14 @@ namespace bots {
 struct BotSettings {
     std::string name;
     std::filesystem::path dataDir;
+    std::filesystem::path contentDir;
     std::string host;
     std::uint16_t port = 0;
     std::string appKey;  // the relay's application key; empty when it asks for none
     int location = 1;    // scene index to enter once connected
     std::uint64_t seed = 1;
     float joinDelay = 0;  // seconds after connecting; random joins made at once would each create a room
+    float portalChance = 0.5f;  // 0 to 1: how often the bot goes through a portal that opens
 };
 
 // One headless player: a full game client over ENet that enters a location once connected and then
@@ -42,6 +45,7 @@ private:
     float _joinDelay;
     bool _joinRequested = false;
     float _untilTurn = 0;  // seconds until the next change of direction
+    PortalHabit _portals;
 };
 
 }  // namespace bots

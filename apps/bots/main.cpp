@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "Bot.h"
+#include "apps/common/ContentLocation.h"
 #include "apps/version/BuildVersion.h"
 #include "multiplayer/protocol/AppKey.h"
 
@@ -29,8 +30,10 @@ struct Options {
     int location = 1;
     double seconds = 0;  // 0: until stopped
     std::filesystem::path dataRoot = std::filesystem::temp_directory_path() / "socialgame-bots";
+    std::filesystem::path contentDir = apps::DefaultContentDir(GAME_CONTENT_DIR);
     std::uint64_t seed = 1;
     std::optional<std::filesystem::path> appKeyFile;
+    float portalChance = 0.5f;
 };
 
 bool ParseServer(const std::string& text, std::string& host, std::uint16_t& port) {
@@ -83,12 +86,17 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     cli.add_option("--data", options.dataRoot, "folder under which each bot keeps its data")
         ->capture_default_str();
+    cli.add_option("--portal-chance", options.portalChance,
+                   "chance (0 to 1) that a bot goes through a portal that opens")
+        ->check(CLI::Range(0.0f, 1.0f))
+        ->capture_default_str();
     cli.add_option("--seed", options.seed, "seed of the first bot; the others count up from it")
         ->capture_default_str();
     cli.add_option("--app-key-file", options.appKeyFile,
                    std::string("file whose first line is the relay's application key; without it the key "
                                "comes from the environment variable ") +
                        mp::protocol::kAppKeyEnvironment);
+    cli.add_option("--content", options.contentDir, "the authored content folder")->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
     const mp::protocol::AppKeyResult appKey = mp::protocol::LoadAppKey(options.appKeyFile);
     if (!appKey.error.empty()) {
@@ -111,12 +119,14 @@ int main(int argc, char** argv) {
         bots::BotSettings settings;
         settings.name = "bot-" + std::to_string(options.seed + static_cast<std::uint64_t>(i));
         settings.dataDir = options.dataRoot / settings.name;
+        settings.contentDir = options.contentDir;
         settings.host = host;
         settings.port = port;
         settings.appKey = appKey.key;
         settings.location = options.location;
         settings.seed = options.seed + static_cast<std::uint64_t>(i);
         settings.joinDelay = 0.25f * static_cast<float>(i);
+        settings.portalChance = options.portalChance;
         all.push_back(std::make_unique<bots::Bot>(settings));
     }
 

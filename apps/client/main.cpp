@@ -12,10 +12,11 @@
 #include <variant>
 
 #include "ClientCommand.h"
-#include "ConsoleLog.h"
 #include "EmbeddedRelay.h"
 #include "HeadlessLoop.h"
 #include "LocationShortcut.h"
+#include "apps/common/ContentLocation.h"
+#include "apps/common/ProcessLog.h"
 #include "apps/version/BuildVersion.h"
 #include "engine/app/Application.h"
 #include "game/core/GameClient.h"
@@ -66,25 +67,24 @@ void AddOptions(CLI::App& cli, client::ClientCommand& command, std::string& serv
 
 #if GAME_HAS_FRONTEND
 // False when no window could be opened, so the caller runs headless instead.
-bool RunInWindow(engine::Application& app, const client::ClientCommand& command,
-                 client::ConsoleLog& console) {
+bool RunInWindow(engine::Application& app, const client::ClientCommand& command, apps::ProcessLog& console) {
     frontend::WindowOptions windowOptions;
     windowOptions.width = command.width;
     windowOptions.height = command.height;
     auto opened = frontend::Window::Open(windowOptions);
     if (auto* reason = std::get_if<std::string>(&opened)) {
-        console.Write("client", "info", "No window: " + *reason + ". Running headless.");
+        console.Info("client", "No window: " + *reason + ". Running headless.");
         return false;
     }
     auto& window = *std::get<std::unique_ptr<frontend::Window>>(opened);
     frontend::WindowLoop loop(window, app);
     if (!loop.IsReady()) {
-        console.Write("client", "info", "The renderer did not start. Running headless.");
+        console.Info("client", "The renderer did not start. Running headless.");
         return false;
     }
-    console.Write("client", "info",
-                  "Window open at " + std::to_string(window.RefreshRate()) + " Hz" +
-                      (window.HasVsync() ? ", synchronised with the display." : ", paced by the game."));
+    console.Info("client",
+                 "Window open at " + std::to_string(window.RefreshRate()) + " Hz" +
+                     (window.HasVsync() ? ", synchronised with the display." : ", paced by the game."));
     frontend::LoopOptions loopOptions;
     loopOptions.maxFrames = command.frames;
     loopOptions.screenshotPath = command.screenshot;
@@ -93,15 +93,14 @@ bool RunInWindow(engine::Application& app, const client::ClientCommand& command,
 }
 #endif
 
-void RunHeadless(engine::Application& app, const client::ClientCommand& command,
-                 client::ConsoleLog& console) {
+void RunHeadless(engine::Application& app, const client::ClientCommand& command, apps::ProcessLog& console) {
     if (!command.screenshot.empty()) {
-        console.Write("client", "error", "No screenshot without a window: " + command.screenshot.string());
+        console.Error("client", "No screenshot without a window: " + command.screenshot.string());
     }
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
     const std::uint64_t frames = client::HeadlessLoop(app).Run(command.frames, g_stopRequested);
-    console.Write("client", "info", "Stopped after " + std::to_string(frames) + " frames.");
+    console.Info("client", "Stopped after " + std::to_string(frames) + " frames.");
 }
 
 }  // namespace
@@ -111,45 +110,48 @@ int main(int argc, char** argv) {
     cli.set_version_flag("--version", std::string("game ") + apps::BuildVersion);
     client::ClientCommand command;
     command.dataDir = client::DefaultDataDir();
-    command.contentDir = GAME_CONTENT_DIR;
+    command.contentDir = apps::DefaultContentDir(GAME_CONTENT_DIR);
     std::string server;
+    std::string logFormat = "text";
     std::optional<std::filesystem::path> appKeyFile;
     AddOptions(cli, command, server, appKeyFile);
+    cli.add_option("--log-format", logFormat, "text for people, json (one object a line) for collectors")
+        ->check(CLI::IsMember({"text", "json"}))
+        ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 
-    client::ConsoleLog console;
+    apps::ProcessLog console(*apps::ParseLogFormat(logFormat));
     std::string host;
     std::uint16_t port = 0;
     std::unique_ptr<client::EmbeddedRelay> relay;
     if (!server.empty()) {
         const auto address = client::ParseServerAddress(server);
         if (!address) {
-            console.Write("client", "error",
-                          "--server wants host:port with a port of 1 to 65535, not " + server);
+            console.Error("client", "--server wants host:port with a port of 1 to 65535, not " + server);
             return 2;
         }
         std::tie(host, port) = *address;
     } else {
         relay = std::make_unique<client::EmbeddedRelay>(console.RelaySink());
         if (!relay->Start()) {
-            console.Write("client", "error", "The embedded relay could not start.");
+            console.Error("client", "The embedded relay could not start.");
             return 1;
         }
         host = relay->Host();
         port = relay->Port();
-        console.Write("client", "info", "Embedded relay on " + host + ":" + std::to_string(port) + ".");
+        console.Info("client", "Embedded relay on " + host + ":" + std::to_string(port) + ".");
     }
 
     const mp::protocol::AppKeyResult appKey = mp::protocol::LoadAppKey(appKeyFile);
     if (!appKey.error.empty()) {
-        console.Write("client", "error", "The game cannot start: " + appKey.error + ".");
+        console.Error("client", "The game cannot start: " + appKey.error + ".");
         return 2;
     }
 
     std::error_code error;
     std::filesystem::create_directories(command.dataDir, error);
     if (error) {
-        console.Write("client", "error",
+        console.Error("client",
                       "The data folder " + command.dataDir.string() + " cannot be made: " + error.message());
         return 1;
     }
@@ -161,7 +163,7 @@ int main(int argc, char** argv) {
     options.makeTransport = [host, port] {
         return std::make_unique<mp::client::EnetClientTransport>(host, port);
     };
-    options.appKey = relay ? std::string() : appKey.key;
+    options.appKey = appKey.key;
     options.serverAddress = host + ":" + std::to_string(port);
     game::GameClient game(std::move(options));
     engine::Application& app = game.App();
@@ -170,15 +172,13 @@ int main(int argc, char** argv) {
         sink(line);  // what the start-up wrote before anyone listened
     }
     app.GetLog().AddSink(sink);
-    console.Write(
-        "client", "info",
-        "Data folder " + command.dataDir.string() + ", relay " + host + ":" + std::to_string(port) + ".");
+    console.Info("client", "Data folder " + command.dataDir.string() + ", relay " + host + ":" +
+                               std::to_string(port) + ".");
     std::optional<client::LocationShortcut> shortcut;
     if (command.location) {
         if (*command.location == 0 || app.Content().FindScene(*command.location) == nullptr) {
-            console.Write(
-                "client", "error",
-                "--location wants the scene index of a location, not " + std::to_string(*command.location));
+            console.Error("client", "--location wants the scene index of a location, not " +
+                                        std::to_string(*command.location));
             return 2;
         }
         shortcut.emplace(*command.location);
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
     }
 #else
     if (!command.headless) {
-        console.Write("client", "info", "This build has no window. Running headless.");
+        console.Info("client", "This build has no window. Running headless.");
     }
 #endif
     if (!shown) {

@@ -2,12 +2,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 
+#include "MetricsServer.h"
+#include "RelayMetrics.h"
+#include "apps/common/ProcessLog.h"
 #include "apps/version/BuildVersion.h"
 #include "multiplayer/protocol/AppKey.h"
 #include "multiplayer/server/EnetRelayServer.h"
@@ -21,16 +25,10 @@ void RequestStop(int) {
     g_stopRequested = 1;
 }
 
-mp::LogSink MakeLogSink(mp::LogLevel threshold) {
-    return [threshold](mp::LogLevel level, std::string_view line) {
-        if (level < threshold) {
-            return;
-        }
-        const char* tag = level == mp::LogLevel::Error  ? "error"
-                          : level == mp::LogLevel::Info ? "info"
-                                                        : "debug";
-        (level == mp::LogLevel::Error ? std::cerr : std::cout) << "[" << tag << "] " << line << std::endl;
-    };
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -42,7 +40,14 @@ int main(int argc, char** argv) {
     std::string bind = "127.0.0.1";
     std::optional<std::filesystem::path> appKeyFile;
     std::string logLevel = "info";
+    std::string logFormat = "text";
     mp::server::RelayLimits limits;
+    std::string metricsBind = "127.0.0.1";
+    int metricsPort = -1;
+    app.set_config("--config", "",
+                   "a TOML file of these options, keyed by their long names (port = 5055); "
+                   "options on the command line win over it");
+    app.allow_config_extras(CLI::config_extras_mode::error);  // a misspelt key must not pass unseen
     app.add_option("--port", port, "UDP port")->capture_default_str();
     app.add_option("--bind", bind, "address to bind")->capture_default_str();
     app.add_option("--app-key-file", appKeyFile,
@@ -51,6 +56,9 @@ int main(int argc, char** argv) {
                        mp::protocol::kAppKeyEnvironment + "; no key: none needed");
     app.add_option("--log-level", logLevel, "info, error or debug")
         ->check(CLI::IsMember({"info", "error", "debug"}))
+        ->capture_default_str();
+    app.add_option("--log-format", logFormat, "text for people, json (one object a line) for collectors")
+        ->check(CLI::IsMember({"text", "json"}))
         ->capture_default_str();
     app.add_option("--max-peers", limits.maxPeers, "connected peers")->capture_default_str();
     app.add_option("--max-rooms", limits.maxRooms, "rooms")->capture_default_str();
@@ -68,6 +76,10 @@ int main(int argc, char** argv) {
                    "how long a player whose link dropped keeps their place in the room (0: not kept)")
         ->check(CLI::Range(0.0, 600.0))
         ->capture_default_str();
+    app.add_option("--metrics-port", metricsPort,
+                   "TCP port of the HTTP endpoint with /metrics and /healthz; 0: any free port; unset: none")
+        ->check(CLI::Range(0, 65535));
+    app.add_option("--metrics-bind", metricsBind, "address of the HTTP endpoint")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
     limits.rejoinWindowMs = static_cast<int64_t>(rejoinSeconds * 1000.0);
     const mp::protocol::AppKeyResult appKey = mp::protocol::LoadAppKey(appKeyFile);
@@ -79,18 +91,36 @@ int main(int argc, char** argv) {
     mp::LogLevel threshold = logLevel == "debug"  ? mp::LogLevel::Debug
                              : logLevel == "info" ? mp::LogLevel::Info
                                                   : mp::LogLevel::Error;
-    mp::server::EnetRelayServer server(limits, appKey.key, MakeLogSink(threshold));
+    apps::ProcessLog log(*apps::ParseLogFormat(logFormat), threshold);
+    mp::server::EnetRelayServer server(limits, appKey.key, log.RelaySink());
     if (!server.Start(bind, port)) {
-        std::cerr << "relay could not listen on " << bind << ":" << port << std::endl;
+        log.Error("relay", "could not listen on " + bind + ":" + std::to_string(port));
         return 1;
     }
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
-    std::cout << "relay listening on " << server.BindAddress() << ":" << server.Port() << std::endl;
-    while (g_stopRequested == 0) {
-        server.Service(10);
+    log.Info("relay", "listening on " + server.BindAddress() + ":" + std::to_string(server.Port()));
+    relay::RelayMetrics metrics;
+    std::optional<relay::MetricsServer> endpoint;
+    if (metricsPort >= 0) {
+        endpoint.emplace(metrics, SteadyMs);
+        if (!endpoint->Start(metricsBind, static_cast<uint16_t>(metricsPort))) {
+            log.Error("relay", "the metrics endpoint could not listen on " + metricsBind + ":" +
+                                   std::to_string(metricsPort));
+            server.Stop();
+            return 1;
+        }
+        log.Info("relay",
+                 "metrics on http://" + metricsBind + ":" + std::to_string(endpoint->Port()) + "/metrics");
     }
+    while (g_stopRequested == 0) {
+        const int64_t workMicros = server.Service(10);
+        const auto& core = server.Core();
+        metrics.Publish({core.PeerCount(), core.RoomCount(), core.PlayerCount(), core.Stats()}, workMicros,
+                        SteadyMs());
+    }
+    endpoint.reset();
     server.Stop();
-    std::cout << "relay stopped" << std::endl;
+    log.Info("relay", "stopped");
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "engine/ui/TextMarkup.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -8,6 +9,9 @@
 namespace engine {
 
 namespace {
+
+constexpr std::string_view NoParseOpen = "<noparse>";
+constexpr std::string_view NoParseClose = "</noparse>";
 
 struct Style {
     glm::vec4 color;
@@ -119,6 +123,15 @@ std::vector<TextRun> SplitMarkup(std::string_view markup, const glm::vec4& baseC
     std::size_t textStart = 0;
     std::size_t i = 0;
     while (i < markup.size()) {
+        if (markup.substr(i).starts_with(NoParseOpen)) {
+            Append(runs, markup.substr(textStart, i - textStart), tags.Current());
+            const std::size_t literal = i + NoParseOpen.size();
+            const std::size_t end = std::min(markup.find(NoParseClose, literal), markup.size());
+            Append(runs, markup.substr(literal, end - literal), tags.Current());
+            i = std::min(end + NoParseClose.size(), markup.size());
+            textStart = i;
+            continue;
+        }
         const std::size_t close = markup[i] == '<' ? markup.find('>', i + 1) : std::string_view::npos;
         if (close == std::string_view::npos) {
             ++i;
@@ -135,6 +148,28 @@ std::vector<TextRun> SplitMarkup(std::string_view markup, const glm::vec4& baseC
     }
     Append(runs, markup.substr(textStart), tags.Current());
     return runs;
+}
+
+// A "</noparse>" inside the text would end the literal stretch: it is left between two stretches,
+// where, closing nothing, it shows as typed.
+std::string EscapeMarkup(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size() + NoParseOpen.size() + NoParseClose.size());
+    std::size_t start = 0;
+    for (std::size_t at = text.find(NoParseClose); at != std::string_view::npos;
+         at = text.find(NoParseClose, start)) {
+        if (at > start) {
+            (escaped += NoParseOpen) += text.substr(start, at - start);
+            escaped += NoParseClose;
+        }
+        escaped += NoParseClose;
+        start = at + NoParseClose.size();
+    }
+    if (start < text.size()) {
+        (escaped += NoParseOpen) += text.substr(start);
+        escaped += NoParseClose;
+    }
+    return escaped;
 }
 
 std::string StripMarkup(std::string_view markup) {

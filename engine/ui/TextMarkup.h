@@ -21,9 +21,14 @@ struct TextRun {
 // Splits rich-text markup into runs for the renderer. Understood tags, which nest:
 // <color=#RRGGBB>, <color=#RRGGBBAA>, <color=red> (also quoted), <b>, <i>, <size=N>, each closed by
 // its </...>. A tag that is not understood, a colour that does not parse and a closing tag with
-// nothing open stay in the text as typed; a tag left open runs to the end. Adjacent runs of one
-// style are merged and empty ones dropped.
+// nothing open stay in the text as typed; a tag left open runs to the end. Between <noparse> and the
+// next </noparse> (or the end) the text is shown as typed, in the style around it. Adjacent runs of
+// one style are merged and empty ones dropped.
 std::vector<TextRun> SplitMarkup(std::string_view markup, const glm::vec4& baseColor);
+
+// The markup that shows the text exactly as typed, whatever tags it holds: for names and lines that
+// come from other players, placed inside our own markup.
+std::string EscapeMarkup(std::string_view text);
 
 // The text as read on screen, without the understood tags.
 std::string StripMarkup(std::string_view markup);

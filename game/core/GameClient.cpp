@@ -5,6 +5,7 @@
 #include "engine/core/Format.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/activities/ActivitiesComponents.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/PlayerData.h"
 #include "game/effects/EffectsComponents.h"
@@ -16,6 +17,8 @@
 #include "game/social/SocialComponents.h"
 #include "game/ui/MenuComponents.h"
 #include "game/world/WorldComponents.h"
+#include "platform/ads/DesktopAdService.h"
+#include "platform/analytics/AnalyticsFile.h"
 
 namespace game {
 
@@ -31,6 +34,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterServicesComponents(registry);
     RegisterSocialComponents(registry);
     RegisterEffectsComponents(registry);
+    RegisterActivitiesComponents(registry);
 }
 
 GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {
@@ -44,6 +48,7 @@ GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {
     _app = std::make_unique<engine::Application>(std::move(config));
     RegisterGameComponents(_app->ComponentTypes());
     RegisterWorldBehaviours(engine::StateMachineBehaviourTypes::Of(*_app));
+    AddOutsideServices();
     if (_options.makeTransport) {
         auto& app = *_app;
         auto& link = app.Services().Owned<RelayLink>([&] {
@@ -56,6 +61,19 @@ GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {
 }
 
 GameClient::~GameClient() = default;
+
+void GameClient::AddOutsideServices() {
+    auto& app = *_app;
+    app.Services().Set<ServiceSettings>(&_options.services);
+    auto& ads = app.Services().Owned<platform::DesktopAdService>(
+        [&] { return std::make_unique<platform::DesktopAdService>(_options.services.ads, app.GetLog()); });
+    app.AddFrameSystem(ads);
+    app.Services().Set<platform::IAdService>(&ads);
+    auto& analytics = app.Services().Owned<platform::AnalyticsFile>([&] {
+        return std::make_unique<platform::AnalyticsFile>(_options.dataDir, app.Clock(), app.GetLog());
+    });
+    app.Services().Set<platform::IAnalyticsService>(&analytics);
+}
 
 void GameClient::Start() {
     const PlayerData& profile = PlayerData::Of(*_app);

@@ -6,6 +6,7 @@
 
 #include "engine/app/Application.h"
 #include "game/net/RelayLink.h"
+#include "game/services/ServiceSettings.h"
 
 namespace game {
 
@@ -20,6 +21,7 @@ struct ClientOptions {
     std::string appKey;              // the relay's application key, when it asks for one
     std::string serverAddress;       // host:port of the relay, as the player's notices name it
     mp::client::RelayClientSettings relaySettings;
+    ServiceSettings services;        // ads, remote settings, analytics, store links
 };
 
 // One player's running game: the engine application with every component type of the game
@@ -38,6 +40,8 @@ public:
     void Step(float dt) { _app->Step(dt); }
 
 private:
+    void AddOutsideServices();
+
     ClientOptions _options;
     std::unique_ptr<engine::Application> _app;
 };

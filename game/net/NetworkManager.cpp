@@ -35,6 +35,23 @@ void NetworkManager::Awake() {
         _client = &link->Client();
         _client->AddListener(this);
     }
+    _sceneLoaded = App().SceneLoadedEvent().Subscribe([this](int) { ReleaseHeldEvents(); });
+}
+
+void NetworkManager::Update(float) {
+    // A load that was asked for but never happened (a missing scene) must not hold events for ever.
+    if (_holdEventsSince && App().Time().frameCount > *_holdEventsSince) {
+        ReleaseHeldEvents();
+    }
+}
+
+void NetworkManager::ReleaseHeldEvents() {
+    _holdEventsSince.reset();
+    while (!_heldEvents.empty() && !_holdEventsSince) {
+        const HeldEvent held = std::move(_heldEvents.front());
+        _heldEvents.pop_front();
+        EventReceived.Invoke(RoomEvent{held.code, held.content, held.senderActor, held.fromCache});
+    }
 }
 
 void NetworkManager::Start() {
@@ -209,29 +226,49 @@ bool NetworkManager::GetFriendsList(std::vector<FriendInfo>& list) const {
     return true;
 }
 
-const std::vector<RoomPlayer>& NetworkManager::RoomPlayers() {
+const std::vector<PlayerRef>& NetworkManager::RoomPlayers() {
     if (!_roomPlayersCached) {
         RefreshRoomPlayers();
     }
     return _roomPlayers;
 }
 
+// Keeps the record of every member still in the same room, so handles held by panels stay current.
 void NetworkManager::RefreshRoomPlayers() {
     if (!_client || !_client->InRoom()) {
         return;
     }
-    _roomPlayers.clear();
-    for (const auto& [actor, player] : _client->CurrentRoom().players) {
-        _roomPlayers.push_back(player);
+    const auto& room = _client->CurrentRoom();
+    if (room.name != _recordsRoom) {
+        _records.clear();
+        _recordsRoom = room.name;
     }
+    std::vector<std::shared_ptr<RoomPlayer>> kept;
+    kept.reserve(room.players.size());
+    for (const auto& [actor, player] : room.players) {
+        const auto known = std::find_if(_records.begin(), _records.end(), [&](const auto& r) {
+            return r->actorNumber == actor && r->userId == player.userId;
+        });
+        if (known != _records.end()) {
+            **known = player;
+            kept.push_back(*known);
+        } else {
+            kept.push_back(std::make_shared<RoomPlayer>(player));
+        }
+    }
+    _records = std::move(kept);
+    _roomPlayers.assign(_records.begin(), _records.end());
     _roomPlayersCached = true;
     RoomPlayersChangedEvent.Invoke();
 }
 
-const RoomPlayer* NetworkManager::GetPlayer(int actorNumber) {
+PlayerRef NetworkManager::GetPlayer(int actorNumber) {
+    if (!InRoom()) {
+        return nullptr;
+    }
     for (const auto& p : RoomPlayers()) {
-        if (p.actorNumber == actorNumber) {
-            return &p;
+        if (p->actorNumber == actorNumber) {
+            return p;
         }
     }
     App().GetLog().Error(
@@ -239,14 +276,22 @@ const RoomPlayer* NetworkManager::GetPlayer(int actorNumber) {
     return nullptr;
 }
 
-const RoomPlayer* NetworkManager::GetPlayer(const std::string& userId) {
+PlayerRef NetworkManager::GetPlayer(const std::string& userId) {
+    if (!InRoom()) {
+        return nullptr;
+    }
     for (const auto& p : RoomPlayers()) {
-        if (p.userId == userId) {
-            return &p;
+        if (p->userId == userId) {
+            return p;
         }
     }
     App().GetLog().Error("Player with user id " + userId + " is not in RoomPlayers list.");
     return nullptr;
+}
+
+bool NetworkManager::IsPlayerInRoom(const RoomPlayer& player) const {
+    return InRoom() && _client->CurrentRoom().name == _recordsRoom &&
+           std::any_of(_records.begin(), _records.end(), [&](const auto& r) { return r.get() == &player; });
 }
 
 namespace {
@@ -394,16 +439,20 @@ void NetworkManager::OnPlayerLeft(const RoomPlayer& player) {
 }
 
 void NetworkManager::OnPlayerPropertiesUpdated(const RoomPlayer& player, const mp::protocol::Properties&) {
-    // The cached records are copies: keep their level and character current without a rebuild.
-    for (auto& cached : _roomPlayers) {
-        if (cached.actorNumber == player.actorNumber) {
-            cached = player;
+    // Holders of a record see its level and character change without a rebuild.
+    for (auto& record : _records) {
+        if (record->actorNumber == player.actorNumber) {
+            *record = player;
         }
     }
 }
 
 void NetworkManager::OnEvent(std::uint8_t code, const Value& content, std::int32_t senderActor,
                              bool fromCache) {
+    if (_holdEventsSince) {
+        _heldEvents.push_back({code, content, senderActor, fromCache});
+        return;
+    }
     EventReceived.Invoke(RoomEvent{code, content, senderActor, fromCache});
 }
 
@@ -422,6 +471,7 @@ void NetworkManager::OnLoadSceneRequested(std::int32_t sceneIndex) {
         }
         return;
     }
+    _holdEventsSince = App().Time().frameCount;
     App().LoadScene(sceneIndex);
 }
 

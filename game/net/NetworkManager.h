@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,10 @@ namespace game {
 
 using RoomPlayer = mp::client::RoomPlayer;
 using FriendInfo = mp::protocol::FriendInfo;
+// A room member as the game holds it. Shared, so a panel may keep it across frames and room changes;
+// the manager keeps it current (nickname, level, character) while the player stays in the room, and
+// it keeps its last state once they have left.
+using PlayerRef = std::shared_ptr<const RoomPlayer>;
 
 // The client's link to the multiplayer service: connects under the stable user id, puts the player
 // into the room of a location and moves between locations, keeps the room's players, looks up which
@@ -39,9 +46,13 @@ public:
     // True and the list when the last lookup has been answered.
     bool GetFriendsList(std::vector<FriendInfo>& list) const;
 
-    const std::vector<RoomPlayer>& RoomPlayers();
-    const RoomPlayer* GetPlayer(int actorNumber);
-    const RoomPlayer* GetPlayer(const std::string& userId);
+    const std::vector<PlayerRef>& RoomPlayers();
+    // The current room's member, or none. Outside a room none, silently; in a room an unknown
+    // player is logged.
+    PlayerRef GetPlayer(int actorNumber);
+    PlayerRef GetPlayer(const std::string& userId);
+    // Whether this record is of a member of the current room (not one who left, nor of an old room).
+    bool IsPlayerInRoom(const RoomPlayer& player) const;
     int GetPlayerLevel(const RoomPlayer& player) const;
     int GetPlayerCharId(const RoomPlayer& player) const;
     bool IsConnectionInProgress() const { return _isConnectionInProgress; }
@@ -69,7 +80,9 @@ public:
 
     engine::Event<> ConnectedToMasterEvent;
     engine::Event<bool> ConnectionInProgressEvent;
-    // Every room event the client receives; receivers subscribe while enabled.
+    // Every room event the client receives; receivers subscribe while enabled. Events that arrive
+    // while the room's scene is loading wait for it, so its receivers hear the room's cache and the
+    // master's first messages.
     engine::Event<const RoomEvent&> EventReceived;
     // The cached player list changed (joined, entered, left).
     engine::Event<> RoomPlayersChangedEvent;
@@ -81,6 +94,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void Update(float dt) override;
     void OnDestroy() override;
 
 private:
@@ -107,6 +121,14 @@ private:
     void CreateRoom(int sceneIndex);
     void EndJoinAttempt();
     void RefreshRoomPlayers();
+    void ReleaseHeldEvents();
+
+    struct HeldEvent {
+        std::uint8_t code;
+        EventContent content;
+        int senderActor;
+        bool fromCache;
+    };
 
     mp::client::RelayClient* _client = nullptr;  // the application's relay client; null when offline-only
     bool _isInstance = false;
@@ -114,10 +136,15 @@ private:
     bool _isConnectionInProgress = false;
     bool _isWaitingForConnect = false;  // leaving a room or connecting; join _mapIndexToConnect after
     int _mapIndexToConnect = 0;         // negative: a random owned location
-    std::vector<RoomPlayer> _roomPlayers;
+    std::vector<std::shared_ptr<RoomPlayer>> _records;  // the members, updated in place
+    std::vector<PlayerRef> _roomPlayers;                // the same records, as handed out
+    std::string _recordsRoom;                           // the room the records belong to
     bool _roomPlayersCached = false;
     std::vector<FriendInfo> _friendsList;
     bool _isFriendsListReady = false;
+    std::optional<std::uint64_t> _holdEventsSince;  // frame of the scene load the events wait for
+    std::deque<HeldEvent> _heldEvents;
+    engine::Connection _sceneLoaded;
 };
 
 }  // namespace game

@@ -14,9 +14,10 @@ using ReceiverGroup = mp::protocol::ReceiverGroup;
 using EventCaching = mp::protocol::EventCaching;
 
 // One room event as a receiver sees it. The sender's actor number is the one the service stamped.
+// It owns its payload, so a receiver may keep the event (a queued request) past the delivery.
 struct RoomEvent {
     std::uint8_t code;
-    const EventContent& content;
+    EventContent content;
     int senderActor;
     bool fromCache = false;  // replayed to this joiner from the room's cache, with its original sender
 };

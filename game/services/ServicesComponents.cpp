@@ -1,12 +1,20 @@
 #include "game/services/ServicesComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/services/AdTimeoutPanel.h"
+#include "game/services/AdsManager.h"
+#include "game/services/AnalyticManager.h"
 #include "game/services/TextLocalization.h"
+#include "platform/ads/AdvertisementPanel.h"
 
 namespace game {
 
 void RegisterServicesComponents(engine::ComponentRegistry& registry) {
     registry.Register<TextLocalization>("TextLocalization");
+    registry.Register<AdsManager>("AdsManager");
+    registry.Register<AdTimeoutPanel>("AdTimeoutPanel");
+    registry.Register<AnalyticManager>("AnalyticManager");
+    registry.Register<platform::AdvertisementPanel>("AdvertisementPanel");
 }
 
 }  // namespace game

@@ -6,7 +6,7 @@ class ComponentRegistry;
 
 namespace game {
 
-// The component types of the services folder that content may name: "TextLocalization".
+// The component types of the services folder that content may name.
 void RegisterServicesComponents(engine::ComponentRegistry& registry);
 
 }  // namespace game

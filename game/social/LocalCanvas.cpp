@@ -8,6 +8,7 @@
 #include "engine/ui/TextMarkup.h"
 #include "game/core/Linker.h"
 #include "game/net/NetworkView.h"
+#include "game/services/AdsManager.h"
 #include "game/world/Ownership.h"
 
 namespace game {
@@ -67,6 +68,33 @@ engine::GameObject* LocalCanvas::FindChild(const std::string& path) {
     return &found->Owner();
 }
 
+void LocalCanvas::OnEnable() {
+    if (AdsManager* ads = AdsManager::Instance(App())) {
+        _adStarted = ads->AdStartedEvent.Subscribe([this] { OnAdStarted(); });
+        _adEnded = ads->AdEndedEvent.Subscribe([this] { OnAdEnded(); });
+    }
+}
+
+void LocalCanvas::OnDisable() {
+    _adStarted.Disconnect();
+    _adEnded.Disconnect();
+}
+
+// Every avatar's canvas hears the local advertisement; only the local player's tells the room.
+void LocalCanvas::OnAdStarted() {
+    if (IsLocallyOwned(Object())) {
+        App().GetLog().Info("Ad started");
+        CmdShowAdIcon(true);
+    }
+}
+
+void LocalCanvas::OnAdEnded() {
+    if (IsLocallyOwned(Object())) {
+        App().GetLog().Info("Ad ended");
+        CmdShowAdIcon(false);
+    }
+}
+
 bool LocalCanvas::CanSend() {
     return _view && IsLocallyOwned(Object());
 }
@@ -95,13 +123,13 @@ void LocalCanvas::CmdSetTitle(const std::string& pName, int level) {
     }
 }
 
-// The name comes from another player: its own markup is dropped so it cannot restyle or resize the label.
+// The name comes from another player: shown as typed, its markup escaped so it cannot restyle the label.
 void LocalCanvas::SetPlayerTitle(const std::string& nickName, int level) {
     engine::Text* label = _nameText.Get();
     if (!label) {
         return;
     }
-    const std::string name = engine::StripMarkup(nickName);
+    const std::string name = engine::EscapeMarkup(nickName);
     label->text = level > 0 ? engine::Format("<color=#fac004>{0}</color> {1}", level, name) : name;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 
@@ -40,6 +41,8 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void OnEnable() override;   // follows the ads manager's advertisements, when there is one
+    void OnDisable() override;  // and stops
 
 private:
     struct Paths {
@@ -47,6 +50,8 @@ private:
     };
     engine::GameObject* FindChild(const std::string& path);
     bool CanSend();
+    void OnAdStarted();
+    void OnAdEnded();
     void RpcSyncEmoji(int index);
     void RpcShowVoiceIcon(bool show);
     void RpcShowAdIcon(bool show);
@@ -62,6 +67,8 @@ private:
     engine::Ref<engine::GameObject> _namePanel;
     engine::Ref<engine::Text> _nameText;
     engine::Ref<engine::Transform> _canvas;
+    engine::Connection _adStarted;
+    engine::Connection _adEnded;
 };
 
 }  // namespace game

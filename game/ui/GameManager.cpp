@@ -4,13 +4,17 @@
 
 #include "engine/app/Application.h"
 #include "engine/ui/Button.h"
+#include "game/activities/PortalDialogPanel.h"
 #include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
 #include "game/net/EventCodes.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/PackedDateTime.h"
 #include "game/net/Spawner.h"
+#include "game/services/AdsManager.h"
+#include "game/services/AnalyticManager.h"
 #include "game/ui/GlobalMenu.h"
+#include "game/ui/IStatusIcons.h"
 #include "game/ui/UiLinks.h"
 #include "game/world/IInteractable.h"
 #include "multiplayer/client/RelayClient.h"
@@ -53,10 +57,12 @@ void GameManager::Awake() {
         {"cinemaExpBoostPanel", &GameManager::_cinemaExpBoostPanel},
         {"cinemaCoinsBoostPanel", &GameManager::_cinemaCoinsBoostPanel},
         {"cinemaExitPanel", &GameManager::_cinemaExitPanel},
+        {"statusBlock", &GameManager::_statusBlock},
     };
     for (const Link& link : links) {
         this->*link.field = FindLinked(*this, PathOf(link.key));
     }
+    _portalPanel = FindLinkedComponent<PortalDialogPanel>(*this, PathOf("portalPanel"));
     if (_actionButton) {
         if (auto* button = _actionButton->GetComponent<engine::Button>()) {
             button->onClick.AddListener(this, [this] { OnActionButtonClicked(); });
@@ -94,8 +100,16 @@ void GameManager::Start() {
     SendRoomStartTime();
     SpawnLocalPlayer();
     ShowPanel("Game");
+    if (AdsManager* ads = AdsManager::Instance(App())) {
+        ads->EnableTimerAds(true);
+        ads->ShowAdOnLocationStart();
+    }
     if (PlayerData::Of(App()).IsWaitingForRatePanel()) {
         ShowRatePanel();
+    }
+    if (AnalyticManager* analytics = AnalyticManager::Instance(App())) {
+        analytics->GameStarted();
+        analytics->PlayerLevel(PlayerData::Of(App()).Level());
     }
 }
 
@@ -183,6 +197,30 @@ void GameManager::ShowPortalEffect() {
         camera->Owner().SetActive(false);
     }
     HideActivePanels();
+}
+
+void GameManager::ShowPortalDialogPanel(PortalController& portal) {
+    if (PortalDialogPanel* panel = _portalPanel.Get()) {
+        panel->Show(portal);
+    }
+}
+
+void GameManager::HidePortalDialogPanel() {
+    if (PortalDialogPanel* panel = _portalPanel.Get()) {
+        panel->Hide();
+    }
+}
+
+void GameManager::ShowStatusIcon(const std::string& iconName, float time) {
+    if (IStatusIcons* icons = _statusBlock ? _statusBlock->GetComponent<IStatusIcons>() : nullptr) {
+        icons->ShowStatusIcon(iconName, time);
+    }
+}
+
+void GameManager::HideStatusIcon(const std::string& iconName) {
+    if (IStatusIcons* icons = _statusBlock ? _statusBlock->GetComponent<IStatusIcons>() : nullptr) {
+        icons->HideStatusIcon(iconName);
+    }
 }
 
 void GameManager::ExitCinema() {

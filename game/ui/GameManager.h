@@ -11,6 +11,9 @@
 namespace game {
 
 class IInteractable;
+class IStatusIcons;
+class PortalController;
+class PortalDialogPanel;
 
 // The menu of a location scene. It starts the location (the master stamps the room's start time,
 // every client spawns its avatar and shows "Game") and is the one place through which the
@@ -24,7 +27,8 @@ public:
     // Paths of the scene objects: "portalEffectCamera", "menuPanel", "playersListPanel",
     // "newLevelPanel", "ratePanel", "playerPanel", "actionButton", "expBoostButton",
     // "coinsBoostButton", "joinFlagButton", "cinemaNoTicketPanel", "cinemaExpBoostPanel",
-    // "cinemaCoinsBoostPanel", "cinemaExitPanel"; the buttons "exitButton", "lobbyButton",
+    // "cinemaCoinsBoostPanel", "cinemaExitPanel", "portalPanel", "statusBlock" (carries the
+    // status icons); the buttons "exitButton", "lobbyButton",
     // "settingsButton"; "spawner": name of the scene's spawner object
     // (the first spawner of the scene when empty).
     void Configure(const nlohmann::json& properties) override;
@@ -50,6 +54,11 @@ public:
     void ShowNewLevelPanel();
     void DoShowLevelPanel() { SetShown(_newLevelPanel, true); }
     void ShowPortalEffect();
+    void ShowPortalDialogPanel(PortalController& portal);
+    void HidePortalDialogPanel();
+    void ShowStatusIcon(const std::string& iconName, float time);
+    void HideStatusIcon(const std::string& iconName);
+    PortalDialogPanel* PortalPanel() const { return _portalPanel.Get(); }
     void ExitCinema();
     void Exit();
 
@@ -89,6 +98,8 @@ private:
     engine::Ref<engine::GameObject> _cinemaExpBoostPanel;
     engine::Ref<engine::GameObject> _cinemaCoinsBoostPanel;
     engine::Ref<engine::GameObject> _cinemaExitPanel;
+    engine::Ref<engine::GameObject> _statusBlock;
+    engine::Ref<PortalDialogPanel> _portalPanel;
     IInteractable* _activeInteractable = nullptr;  // what the action button acts on
     engine::Connection _levelChanged;
 };

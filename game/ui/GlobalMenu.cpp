@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "game/net/NetworkManager.h"
+#include "game/services/AdTimeoutPanel.h"
 #include "game/ui/BuyConfirmationPanel.h"
 #include "game/ui/UiLinks.h"
 
@@ -30,6 +31,7 @@ void GlobalMenu::Configure(const nlohmann::json& p) {
     _paths.addMoney = p.value("addMoneyPanel", _paths.addMoney);
     _paths.effects = p.value("effectsPanel", _paths.effects);
     _paths.buyConfirmation = p.value("buyConfirmationPanel", _paths.buyConfirmation);
+    _paths.adTimeout = p.value("adTimeoutPanel", _paths.adTimeout);
     _coinEffectTemplate = p.value("coinEffectTemplate", _coinEffectTemplate);
     _expEffectTemplate = p.value("expEffectTemplate", _expEffectTemplate);
     _coinsEffectCount = p.value("coinsEffectCount", _coinsEffectCount);
@@ -59,6 +61,7 @@ void GlobalMenu::Awake() {
     if (engine::GameObject* confirmation = FindLinked(*this, _paths.buyConfirmation)) {
         _buyConfirmationPanel = confirmation->GetComponent<BuyConfirmationPanel>();
     }
+    _adTimeoutPanel = FindLinkedComponent<AdTimeoutPanel>(*this, _paths.adTimeout);
     NetworkMenu::Awake();
 }
 
@@ -110,6 +113,12 @@ void GlobalMenu::ShowBuyConfirmationPanel(const glm::vec4& backColor, const std:
                                           const std::string& itemName, int itemId, int price) {
     if (_buyConfirmationPanel) {
         _buyConfirmationPanel->Show(backColor, itemIcon, itemName, itemId, price);
+    }
+}
+
+void GlobalMenu::ShowAdTimeoutPanel(IShowAd& requester) {
+    if (_adTimeoutPanel) {
+        _adTimeoutPanel->Show(requester);
     }
 }
 

@@ -12,7 +12,9 @@
 
 namespace game {
 
+class AdTimeoutPanel;
 class BuyConfirmationPanel;
+class IShowAd;
 
 // The overlay menu that lives for the whole run: the way into locations, the panels every scene
 // can open on top ("Lobby", "Settings", "Friends", "Character", "Roulette"), the simple overlay
@@ -37,6 +39,8 @@ public:
     void ShowBuyConfirmationPanel(const glm::vec4& backColor, const std::string& itemIcon,
                                   const std::string& itemName, int itemId, int price);
 
+    void ShowAdTimeoutPanel(IShowAd& requester);
+
     void ShowCoinsAddEffect() override;
     void ShowExpAddEffect();
 
@@ -54,7 +58,7 @@ protected:
 
 private:
     struct Paths {
-        std::string waiting, warning, noMoney, noLevel, addMoney, effects, buyConfirmation;
+        std::string waiting, warning, noMoney, noLevel, addMoney, effects, buyConfirmation, adTimeout;
     };
     static void SetShown(const engine::Ref<engine::GameObject>& panel, bool show);
     engine::Routine GainEffect(std::string markTemplate);
@@ -71,6 +75,7 @@ private:
     engine::Ref<engine::GameObject> _addMoneyPanel;
     engine::Ref<engine::GameObject> _effectsPanel;  // parent of the flying marks
     engine::Ref<BuyConfirmationPanel> _buyConfirmationPanel;
+    engine::Ref<AdTimeoutPanel> _adTimeoutPanel;
     std::string _coinEffectTemplate;
     std::string _expEffectTemplate;
     int _coinsEffectCount = 5;       // marks per effect

@@ -6,22 +6,15 @@
 
 namespace game {
 
-const RoomPlayer* PlayersInteractionController::Owner() {
-    if (!_owner) {
-        const auto* view = Object().GetComponentInParent<NetworkView>();
-        NetworkManager* net = NetworkManager::Instance(App());
-        if (view && net) {
-            if (const RoomPlayer* player = net->GetPlayer(view->OwnerActor())) {
-                _owner = *player;
-            }
-        }
-    }
-    return _owner ? &*_owner : nullptr;
+PlayerRef PlayersInteractionController::Owner() {
+    const auto* view = Object().GetComponentInParent<NetworkView>();
+    NetworkManager* net = NetworkManager::Instance(App());
+    return view && net ? net->GetPlayer(view->OwnerActor()) : nullptr;
 }
 
 void PlayersInteractionController::OnInteraction() {
     InteractablePlace::OnInteraction();
-    const RoomPlayer* owner = Owner();
+    const PlayerRef owner = Owner();
     auto* host = App().Services().Get<IActionButtonHost>();
     if (owner && host) {
         host->ShowPlayerPanel(owner->actorNumber);

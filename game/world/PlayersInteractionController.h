@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "game/net/NetworkManager.h"
 #include "game/world/InteractablePlace.h"
 
@@ -10,14 +8,12 @@ namespace game {
 // The place every avatar carries: interacting with it opens the card of the avatar's owner.
 class PlayersInteractionController : public InteractablePlace {
 public:
-    // The room's record of the avatar's owner, looked up once; null while it cannot be found.
-    const RoomPlayer* Owner();
+    // The room's current record of the avatar's owner, by the avatar's owner actor; none while the
+    // owner is not (or no longer) in the room.
+    PlayerRef Owner();
 
 protected:
     void OnInteraction() override;
-
-private:
-    std::optional<RoomPlayer> _owner;
 };
 
 }  // namespace game

@@ -68,12 +68,13 @@ bool EnetRelayServer::Start(const std::string& bindAddress, uint16_t port) {
     return true;
 }
 
-void EnetRelayServer::Service(int timeoutMs) {
+int64_t EnetRelayServer::Service(int timeoutMs) {
     if (_host == nullptr) {
-        return;
+        return 0;
     }
     ENetEvent event;
     int result = enet_host_service(_host, &event, static_cast<enet_uint32>(std::max(timeoutMs, 0)));
+    const auto workStart = std::chrono::steady_clock::now();
     while (result > 0) {
         Handle(event);
         result = enet_host_check_events(_host, &event);
@@ -87,6 +88,8 @@ void EnetRelayServer::Service(int timeoutMs) {
         _core.Tick(now);
     }
     enet_host_flush(_host);
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - workStart)
+        .count();
 }
 
 void EnetRelayServer::Handle(ENetEvent& event) {

@@ -35,8 +35,9 @@ public:
 
     // Binds bindAddress:port (port 0: any free port, see Port()). False, with a log line, on failure.
     bool Start(const std::string& bindAddress, uint16_t port);
-    // Serves the network for at most timeoutMs, then ticks the core and flushes.
-    void Service(int timeoutMs);
+    // Serves the network for at most timeoutMs, then ticks the core and flushes. Returns the
+    // microseconds spent on work after the wait: handling what arrived, the tick and the flush.
+    int64_t Service(int timeoutMs);
     bool RunOnThread();
     // Tells every peer the server stops, flushes, joins the thread if any and closes the socket.
     void Stop();
@@ -44,6 +45,8 @@ public:
     bool IsRunning() const { return _host != nullptr; }
     uint16_t Port() const { return _port; }
     const std::string& BindAddress() const { return _bindAddress; }
+    // Read only from the thread that serves.
+    const RelayCore& Core() const { return _core; }
 
 private:
     void Send(std::span<const PeerId> peers, protocol::Channel channel,

@@ -73,12 +73,15 @@ void RelayCore::OnPeerFrame(PeerId id, std::span<const uint8_t> frame, int64_t n
     }
     RelayPeer& peer = it->second;
     peer.lastHeardMs = nowMs;
+    ++_stats.framesIn;
+    _stats.bytesIn += frame.size();
     if (!PassesRateLimits(peer, frame.size(), nowMs)) {
         return;
     }
     std::string error;
     std::optional<Message> message = DecodeMessage(frame, _limits.decode, &error);
     if (!message) {
+        ++_stats.decodeErrors;
         Log(LogLevel::Error, "Dropped a malformed message from " + PeerName(peer) + ": " + error);
         return;
     }
@@ -99,6 +102,11 @@ void RelayCore::OnPeerFrame(PeerId id, std::span<const uint8_t> frame, int64_t n
         return;
     }
     (this->*route->handler)(peer, *message);
+}
+
+size_t RelayCore::PlayerCount() const {
+    return static_cast<size_t>(std::count_if(_peers.begin(), _peers.end(),
+                                             [](const auto& entry) { return entry.second.room != nullptr; }));
 }
 
 void RelayCore::OnPeerDisconnected(PeerId id, bool closedByClient) {
@@ -252,6 +260,7 @@ void RelayCore::OnFindFriends(RelayPeer& peer, FindFriends& m) {
 }
 
 void RelayCore::Kick(RelayPeer& peer, DisconnectCause cause, const std::string& why) {
+    ++_stats.kicks[static_cast<std::size_t>(cause)];
     Log(cause == DisconnectCause::ServerShutdown ? LogLevel::Debug : LogLevel::Info,
         "Disconnecting " + PeerName(peer) + ": " + std::string(DisconnectCauseName(cause)) + ", " + why);
     PeerId id = peer.id;
@@ -589,6 +598,7 @@ void RelayCore::OnSetRoomProperties(RelayPeer& peer, SetRoomProperties& m) {
                 entry.first == kSceneProperty ||
                 std::find(lobbyKeys.begin(), lobbyKeys.end(), entry.first) != lobbyKeys.end();
             if (reserved) {
+                ++_stats.wrongSenderDropped;
                 Log(LogLevel::Error, "Dropped the room property " + entry.first + " from " + PeerName(peer) +
                                          ": not the master client");
             }
@@ -639,6 +649,7 @@ void RelayCore::OnVoice(RelayPeer& peer, SendVoice& m) {
 void RelayCore::OnInstantiate(RelayPeer& peer, Instantiate& m) {
     Room& room = *peer.room;
     if (m.roomObject && peer.actor != room.masterActor) {
+        ++_stats.wrongSenderDropped;
         Log(LogLevel::Error, "Dropped a room object from " + PeerName(peer) + ": not the master client");
         return;
     }
@@ -672,6 +683,7 @@ void RelayCore::OnDestroy(RelayPeer& peer, Destroy& m) {
     }
     bool isOwner = !it->second.roomObject && it->second.ownerActor == peer.actor;
     if (!isOwner && peer.actor != room.masterActor) {
+        ++_stats.wrongSenderDropped;
         Log(LogLevel::Error, "Dropped the destruction of view " + std::to_string(m.viewId) + " by " +
                                  PeerName(peer) + ": neither owner nor master client");
         return;
@@ -715,7 +727,11 @@ void RelayCore::OnRpc(RelayPeer& peer, RpcCall& m) {
 void RelayCore::OnObjectState(RelayPeer& peer, SendObjectState& m) {
     Room& room = *peer.room;
     auto it = room.objects.find(m.viewId);
-    if (it == room.objects.end() || room.ControllerOf(it->second) != peer.actor) {
+    if (it == room.objects.end()) {
+        return;
+    }
+    if (room.ControllerOf(it->second) != peer.actor) {
+        ++_stats.wrongSenderDropped;
         return;
     }
     if (!IsUsable(m.state.position) || !IsUsable(m.state.rotation)) {
@@ -740,6 +756,8 @@ void RelayCore::Send(PeerId peer, const Message& message) {
 
 void RelayCore::SendFrame(std::span<const PeerId> peers, std::span<const uint8_t> frame, Channel channel) {
     if (!peers.empty()) {
+        _stats.framesOut += peers.size();
+        _stats.bytesOut += peers.size() * frame.size();
         _output.Send(peers, channel, frame);
     }
 }

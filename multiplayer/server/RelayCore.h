@@ -13,6 +13,7 @@
 #include "multiplayer/server/Lobby.h"
 #include "multiplayer/server/RelayLimits.h"
 #include "multiplayer/server/RelayPeer.h"
+#include "multiplayer/server/RelayStats.h"
 
 namespace mp::server {
 
@@ -39,6 +40,8 @@ public:
 
     size_t PeerCount() const { return _peers.size(); }
     size_t RoomCount() const { return _lobby.RoomCount(); }
+    size_t PlayerCount() const;  // peers in a room
+    const RelayStats& Stats() const { return _stats; }
     const Lobby& GetLobby() const { return _lobby; }
     const std::string& RunId() const { return _runId; }
 
@@ -122,6 +125,7 @@ private:
     std::unordered_map<std::string, PeerId> _peerByUserId;  // accepted peers only
     std::vector<PeerId> _recipients;                        // reused by every fan-out
     int64_t _nowMs = 0;                                     // time of the entry point being served
+    RelayStats _stats;
 };
 
 }  // namespace mp::server

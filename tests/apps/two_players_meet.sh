@@ -12,7 +12,7 @@ for attempt in 1 2 3 4 5; do
     port=$((20000 + RANDOM % 40000))
     "$relay" --port "$port" >"$work/relay.log" 2>&1 &
     for _ in $(seq 50); do
-        grep -q "relay listening on" "$work/relay.log" && { started=yes; break; }
+        grep -q "listening on" "$work/relay.log" && { started=yes; break; }
         sleep 0.1
     done
     [ -n "$started" ] && break

@@ -49,6 +49,32 @@ TEST(TextMarkup, SplitsColourTagsIntoRuns) {
     }
 }
 
+TEST(TextMarkup, EscapedTextShowsAsTypedInTheStyleAroundIt) {
+    const char* typed[] = {
+        "<3 you>",
+        "<color=red>red</color>",
+        "<b>",
+        "</noparse><color=red>x",
+        "a</noparse>b</noparse>",
+        "<noparse>",
+        "",
+        "plain",
+    };
+    for (const char* text : typed) {
+        SCOPED_TRACE(text);
+        const auto runs = SplitMarkup("<color=blue>" + EscapeMarkup(text) + "</color>: hi", Base);
+        std::string shown;
+        for (const TextRun& run : runs) {
+            shown += run.text;
+            if (run.text != ": hi") {
+                EXPECT_EQ(run.color, Blue) << "only our own markup styles the line";
+            }
+        }
+        EXPECT_EQ(shown, std::string(text) + ": hi");
+    }
+    EXPECT_EQ(StripMarkup("<noparse><b>left open"), "<b>left open");
+}
+
 TEST(TextMarkup, SizeAndAlphaAreRead) {
     const auto runs = SplitMarkup("<size=30><color=#FF000080>big</color></size>", Base);
     ASSERT_EQ(runs.size(), 1u);

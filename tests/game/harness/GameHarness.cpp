@@ -43,6 +43,7 @@ HarnessClient& GameHarness::AddClient(const std::string& name, ClientSetup setup
     options.seed = setup.seed != 0 ? setup.seed : _clients.size() + 1;
     options.clock = client->clock;
     options.device = client->device;
+    options.services = setup.services;
     options.makeTransport = [this, raw = client.get()] {
         auto transport = std::make_unique<mp::client::InMemoryClientTransport>(_hub);
         raw->transport = transport.get();

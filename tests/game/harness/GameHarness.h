@@ -33,6 +33,7 @@ struct ClientSetup {
     bool networkReachable = true;
     bool startMainMenu = true;      // load scene 0 as the application does at start
     std::filesystem::path dataDir;  // empty: a fresh folder of the harness
+    ServiceSettings services;       // ads, remote settings, analytics
 };
 
 // N game clients and one in-memory relay in one process, stepped frame by frame: each frame every

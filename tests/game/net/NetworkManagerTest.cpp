@@ -51,7 +51,7 @@ TEST(NetworkManager, TwoPlayersOfOneLocationShareItsRoom) {
     EXPECT_EQ(h.Relay().RoomCount(), 1u);
     EXPECT_EQ(Net(second).RoomPlayers().size(), 2u);
     ASSERT_TRUE(h.StepUntil([&] { return Net(first).RoomPlayers().size() == 2; }));
-    const auto* me = Net(first).GetPlayer(Net(second).LocalActorNumber());
+    const PlayerRef me = Net(first).GetPlayer(Net(second).LocalActorNumber());
     ASSERT_NE(me, nullptr);
     EXPECT_EQ(me->userId, "device-second");
 }
@@ -317,18 +317,49 @@ TEST(NetworkManager, PlayerLookupsLogWhenAPlayerIsMissing) {
     GameHarness h;
     auto& c = h.AddClient("c");
     ASSERT_TRUE(h.ConnectAll());
+    EXPECT_EQ(Net(c).GetPlayer(1), nullptr);
+    EXPECT_FALSE(c.App().GetLog().Contains("is not in RoomPlayers list."))
+        << "outside a room there is nobody to find, and nothing to report";
     Enter(h, c, 2);
     EXPECT_EQ(Net(c).GetPlayer(99), nullptr);
     EXPECT_TRUE(c.App().GetLog().Contains("Player with actor number 99 is not in RoomPlayers list."));
     EXPECT_EQ(Net(c).GetPlayer(std::string("ghost")), nullptr);
     EXPECT_TRUE(c.App().GetLog().Contains("Player with user id ghost is not in RoomPlayers list."));
 
-    const auto* me = Net(c).GetPlayer(Net(c).LocalActorNumber());
+    const PlayerRef me = Net(c).GetPlayer(Net(c).LocalActorNumber());
     ASSERT_NE(me, nullptr);
     EXPECT_EQ(Net(c).GetPlayerLevel(*me), PlayerData::Of(c.App()).Level());
     RoomPlayer forged = *me;
     forged.properties["level"] = EventContent("high");
     EXPECT_EQ(Net(c).GetPlayerLevel(forged), 0) << "a property of another type reads as missing";
+}
+
+// Guards against handles into a list that is rebuilt whenever a player enters or leaves.
+TEST(NetworkManager, PlayerHandlesOutliveListChanges) {
+    GameHarness h;
+    auto& a = h.AddClient("a");
+    auto& b = h.AddClient("b");
+    auto& c = h.AddClient("c");
+    ASSERT_TRUE(h.ConnectAll());
+    Enter(h, a, 2);
+    Enter(h, b, 2);
+    ASSERT_TRUE(h.StepUntil([&] { return Net(a).RoomPlayers().size() == 2; }));
+    const PlayerRef held = Net(a).GetPlayer(Net(b).LocalActorNumber());
+    ASSERT_NE(held, nullptr);
+
+    Enter(h, c, 2);
+    ASSERT_TRUE(h.StepUntil([&] { return Net(a).RoomPlayers().size() == 3; }));
+    PlayerData::Of(b.App()).SetLevel(7);
+    Net(b).UpdatePlayerProperties();
+    ASSERT_TRUE(h.StepUntil([&] { return Net(a).GetPlayerLevel(*held) == 7; }))
+        << "a record held across a rebuild follows the player's later changes";
+    EXPECT_EQ(Net(a).GetPlayer(Net(b).LocalActorNumber()), held) << "one record per member";
+    EXPECT_TRUE(Net(a).IsPlayerInRoom(*held));
+
+    Net(b).Client()->LeaveRoom();
+    ASSERT_TRUE(h.StepUntil([&] { return Net(a).RoomPlayers().size() == 2; }));
+    EXPECT_FALSE(Net(a).IsPlayerInRoom(*held));
+    EXPECT_EQ(held->userId, "device-b") << "a player who left keeps their last state for the holder";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/net/NetworkView.h"
 #include "game/net/PlayerManager.h"
 #include "game/net/Spawner.h"
+#include "game/services/AdsManager.h"
 #include "harness/GameHarness.h"
 
 namespace game {
@@ -18,7 +19,7 @@ using testing::GameHarness;
 using testing::HarnessClient;
 
 constexpr int Location = 1;
-constexpr const char* GoldSeven = "<color=#fac004>7</color> Ann";
+constexpr const char* GoldSeven = "<color=#fac004>7</color> <noparse>Ann</noparse>";
 
 int Actor(HarnessClient& c) {
     return NetworkManager::Instance(c.App())->LocalActorNumber();
@@ -83,10 +84,10 @@ TEST(LocalCanvas, OthersSeeTheTitleJoinersTooButNeverTheOwner) {
     auto& joiner = r.Add("Cy", 3);
 
     EXPECT_EQ(TitleOf(bob, ann), GoldSeven) << "the level in gold, a space, the name";
-    EXPECT_EQ(TitleOf(ann, bob), "Bob") << "level 0 shows the bare name";
+    EXPECT_EQ(TitleOf(ann, bob), "<noparse>Bob</noparse>") << "level 0 shows the bare name";
     EXPECT_EQ(TitleOf(joiner, ann), GoldSeven) << "a joiner gets the title the room kept";
-    EXPECT_EQ(TitleOf(joiner, bob), "Bob");
-    EXPECT_EQ(TitleOf(ann, joiner), "<color=#fac004>3</color> Cy");
+    EXPECT_EQ(TitleOf(joiner, bob), "<noparse>Bob</noparse>");
+    EXPECT_EQ(TitleOf(ann, joiner), "<color=#fac004>3</color> <noparse>Cy</noparse>");
 
     for (auto* on : r.players) {
         for (auto* of : r.players) {
@@ -111,13 +112,17 @@ TEST(LocalCanvas, TitleTextByLevelAndName) {
         const char* name;
         int level;
         std::string nick;
-        std::string expected;
+        std::string shown;  // as read on screen
+        std::size_t runs;   // the level's gold run and the name's one
     } cases[] = {
-        {"level zero", 0, "Ann", "Ann"},
-        {"negative level", -4, "Ann", "Ann"},
-        {"level seven", 7, "Ann", GoldSeven},
-        // Guards against another player resizing or recolouring their label through their name.
-        {"markup in the name", 2, "<size=400><color=red>Big</color></size>", "<color=#fac004>2</color> Big"},
+        {"level zero", 0, "Ann", "Ann", 1},
+        {"negative level", -4, "Ann", "Ann", 1},
+        {"level seven", 7, "Ann", "7 Ann", 2},
+        // Guards against another player resizing or recolouring their label through their name, and
+        // against a name that reads like markup being mangled.
+        {"markup in the name", 2, "<size=400><color=red>Big</color></size>",
+         "2 <size=400><color=red>Big</color></size>", 2},
+        {"a heart", 3, "<3 you>", "3 <3 you>", 2},
     };
     Room r;
     auto& ann = r.Add("Ann", 0);
@@ -126,7 +131,8 @@ TEST(LocalCanvas, TitleTextByLevelAndName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         canvas->SetPlayerTitle(c.nick, c.level);
-        EXPECT_EQ(canvas->NameText()->text, c.expected);
+        EXPECT_EQ(canvas->NameText()->PlainText(), c.shown);
+        EXPECT_EQ(canvas->NameText()->Runs().size(), c.runs);
     }
 }
 
@@ -174,6 +180,22 @@ TEST(LocalCanvas, AdIconReplacesTheVoiceIconUntilTheButtonIsPressedAgain) {
     ASSERT_TRUE(r.h.StepUntil([&] { return !Shown(seen.AdIcon()); }));
     EXPECT_TRUE(bob.App().GetLog().Contains("Enable ad icon: False."));
     EXPECT_FALSE(Shown(seen.VoiceIcon())) << "the voice icon stays hidden";
+}
+
+TEST(LocalCanvas, TheOthersSeeTheAdIconWhileThePlayerWatchesAnAdvertisement) {
+    Room r;
+    auto& ann = r.Add("Ann", 1);
+    auto& bob = r.Add("Bob", 1);
+    AdsManager* ads = AdsManager::Instance(ann.App());
+    ASSERT_NE(ads, nullptr);
+    ads->AdStartedEvent.Invoke();
+    ASSERT_TRUE(r.h.StepUntil([&] { return Shown(CanvasOf(bob, ann)->AdIcon()); }));
+    EXPECT_EQ(ann.App().GetLog().Count(engine::LogLevel::Info, "Ad started"), 1u)
+        << "only Ann's own avatar acts";
+    EXPECT_FALSE(Shown(CanvasOf(ann, bob)->AdIcon())) << "Bob's avatar on Ann's screen stays as it is";
+    ads->AdEndedEvent.Invoke();
+    ASSERT_TRUE(r.h.StepUntil([&] { return !Shown(CanvasOf(bob, ann)->AdIcon()); }));
+    EXPECT_TRUE(ann.App().GetLog().Contains("Ad ended"));
 }
 
 TEST(LocalCanvas, EmojiSentQuicklyShowTogetherUnderTheCanvasThenGo) {

@@ -472,3 +472,33 @@ TEST(RelayCore, MalformedAndMisdirectedFramesAreDroppedWithoutHarm) {
     EXPECT_EQ(a->CurrentRoom().players.size(), 2u) << "the peer goes on after its bad frames";
     EXPECT_GE(h.serverLog.size(), 2u);
 }
+
+// The operator's figures: frames and bytes both ways, malformed frames, messages from a member
+// without the right to them, and kicks by cause.
+TEST(RelayCore, StatsCountTrafficDecodeErrorsWrongSendersAndKicksByCause) {
+    RelayHarness h;
+    TestClient& a = h.InLocation("a", 1);
+    TestClient& b = h.InLocation("b", 1);
+    const server::RelayStats before = h.core.Stats();
+    EXPECT_GT(before.framesIn, 0u);
+    EXPECT_GT(before.bytesOut, before.framesOut) << "bytes are counted per recipient as the frames are";
+
+    b->Instantiate("Avatar", {0, 0, 0}, {0, 0, 0, 1}, true);  // only the master may
+    server::PeerId raw = h.hub.OpenLink();
+    h.hub.ConnectLink(raw);
+    server::PeerId old = h.hub.OpenLink();
+    h.hub.ConnectLink(old);
+    h.Step();
+    h.hub.SendOnLink(raw, Channel::Reliable, std::vector<uint8_t>{250, 1, 2});
+    h.hub.SendOnLink(old, Channel::Reliable, Frame(ConnectRequest{kProtocolVersion + 1, "old", ""}));
+    h.Settle();
+
+    const server::RelayStats& after = h.core.Stats();
+    EXPECT_EQ(after.decodeErrors, 1u);
+    EXPECT_EQ(after.wrongSenderDropped, 1u);
+    EXPECT_EQ(after.kicks[static_cast<std::size_t>(DisconnectCause::ProtocolMismatch)], 1u);
+    EXPECT_EQ(after.kicks[static_cast<std::size_t>(DisconnectCause::KickedForLimits)], 0u);
+    EXPECT_GT(after.framesIn, before.framesIn);
+    EXPECT_EQ(h.core.PlayerCount(), 2u);
+    EXPECT_TRUE(a->IsMasterClient());
+}

@@ -1,0 +1,36 @@
+#include "game/activities/PortalDialogPanel.h"
+
+#include <nlohmann/json.hpp>
+
+#include "game/activities/PortalController.h"
+#include "game/ui/UiLinks.h"
+
+namespace game {
+
+void PortalDialogPanel::Configure(const nlohmann::json& p) {
+    _acceptButtonPath = p.value("acceptButton", _acceptButtonPath);
+    _closeButtonPath = p.value("closeButton", _closeButtonPath);
+}
+
+void PortalDialogPanel::Awake() {
+    BindButton(*this, _acceptButtonPath, [this] { OnAcceptButtonClicked(); });
+    BindButton(*this, _closeButtonPath, [this] { Hide(); });
+}
+
+void PortalDialogPanel::Show(PortalController& portal) {
+    _portal = &portal;
+    Object().SetActive(true);
+}
+
+void PortalDialogPanel::Hide() {
+    Object().SetActive(false);
+}
+
+void PortalDialogPanel::OnAcceptButtonClicked() {
+    Hide();
+    if (PortalController* portal = _portal.Get()) {
+        portal->OnPortalAccepted();
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,49 @@
+"""The services' templates: the ads manager with the desktop's own full-screen advertisement, the
+analytics manager, and the overlay's ad-timeout panel. Called from generate_menus.py; uses its
+widget helpers."""
+
+
+def ads_manager(m):
+    """The advertisement draws over every other canvas; its close control shows after the countdown."""
+    return m.obj("AdsManager", [
+        {"type": "Canvas", "sortOrder": 100},
+        {"type": "AdsManager", "adsShowDelay": 210.0, "adsTimeout": 60.0, "queuedAdShowDelay": 5.0,
+         "instantAdsLimit": 4, "disableAds": False, "timerAdRewardAmount": 20},
+        {"type": "AdvertisementPanel"},
+    ], [
+        m.panel("Screen", [m.image([0.04, 0.04, 0.06, 1])], [
+            m.backdrop("Poster", m.centre([0, -60], [1300, 640]), [0.25, 0.18, 0.5, 1]),
+            m.label("Kind", m.at([0, 0], [40, 30], [700, 70]), "Advertisement", 40, "MiddleLeft",
+                    [0.8, 0.8, 0.85, 1]),
+            m.label("Title", m.centre([0, -180], [1200, 120]), "Space Garden", 96, color=m.GOLD),
+            m.label("Pitch", m.centre([0, -40], [1200, 120]), "Grow a garden among the stars!", 52),
+            m.label("Countdown", m.at([1, 0], [-40, 30], [500, 70]), "", 40, "MiddleRight"),
+            m.button("CloseButton", m.at([1, 0], [-40, 30], [120, 120]), "X", m.NEUTRAL, size=60, active=False),
+        ]),
+    ])
+
+
+def analytic_manager(m):
+    return m.obj("AnalyticManager", [{"type": "AnalyticManager"}])
+
+
+def ad_timeout_panel(m):
+    """Rewarded advertisements paused: the countdown, then the offer to watch."""
+    return m.obj("AdTimeout", [m.stretch(), m.image(m.DIM), {"type": "AdTimeoutPanel"}], [
+        m.backdrop("Window", m.centre([0, 0], [900, 480]), m.CARD),
+        m.label("Text", m.centre([0, -120], [820, 140]), "Too many videos in a row. Try again in:", 44),
+        m.label("Timer", m.centre([0, 10], [400, 100]), "0", 72, color=m.GOLD),
+        m.button("OkButton", m.centre([0, 150], [300, 100]), "OK", m.NEUTRAL),
+        m.button("WatchButton", m.centre([0, 150], [360, 100]), "Watch", m.POSITIVE, active=False),
+    ], active=False)
+
+
+GLOBAL_MENU_LINKS = {"adTimeoutPanel": "AdTimeout"}
+
+
+def global_menu_panels(m):
+    return [ad_timeout_panel(m)]
+
+
+def templates(m):
+    return [ads_manager(m), analytic_manager(m)]
