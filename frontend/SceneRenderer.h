@@ -13,14 +13,16 @@
 namespace engine {
 class Application;
 class MeshRenderer;
+struct Model;
 }  // namespace engine
 
 namespace frontend {
 
 struct MeshGeometry;
 
-// Draws every active mesh of an application's scene with one directional light and an ambient term,
-// from its main camera (or a default view). Needs a current GL 3.3 context for its whole life.
+// Draws every active mesh and model of an application's scene from its main camera (or a default
+// view): a sky, one directional light with a shadow map, an ambient term and distance fog, skinned
+// models posed on the GPU. Needs a current GL 3.3 context for its whole life.
 class SceneRenderer {
 public:
     SceneRenderer();
@@ -28,11 +30,11 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
     ~SceneRenderer();
 
-    bool IsValid() const { return _shader.IsValid(); }
-    const std::string& Error() const { return _shader.Error(); }
+    bool IsValid() const { return _shader.IsValid() && _depthShader.IsValid() && _skyShader.IsValid(); }
+    const std::string& Error() const;
 
-    // Clears to the camera's colour and draws the scene into the current framebuffer; returns the
-    // view it used, so overlays can project world positions onto the screen.
+    // Draws the scene into the current framebuffer; returns the view it used, so overlays can project
+    // world positions onto the screen.
     CameraView Render(engine::Application& app, glm::ivec2 framebufferSize);
     std::size_t DrawnMeshCount() const { return _drawn; }
 
@@ -43,24 +45,61 @@ private:
         unsigned indexBuffer = 0;
         int indexCount = 0;
     };
+    struct GpuPrimitive {
+        GpuMesh mesh;
+        glm::vec4 color{1.0f};
+        unsigned texture = 0;
+    };
+    struct GpuModel {
+        std::vector<std::vector<GpuPrimitive>> meshes;  // by the model's mesh index
+        std::vector<unsigned> textures;
+    };
     struct DrawItem {
         const GpuMesh* mesh;
         glm::mat4 model;
         glm::vec4 color;
-        float depth;  // along the view, for sorting see-through meshes
+        unsigned texture;
+        const std::vector<glm::mat4>* joints;  // skinning matrices, or none for a rigid mesh
+        float depth;                           // along the view, for sorting see-through meshes
+        bool castsShadow;
+    };
+    struct Lighting {
+        glm::vec3 direction;
+        glm::vec3 color;
+        float ambient;
+        bool shadows;
+        float shadowRange;
+        bool sky;  // a gradient sky; otherwise the camera's clear colour
+        glm::vec3 skyZenith, skyHorizon, ground;
+        float fogStart, fogEnd;
     };
 
     GpuMesh Upload(const MeshGeometry& geometry) const;
     void Release(GpuMesh& mesh) const;
     const GpuMesh& CapsuleFor(int tenthsOfHeightOverDiameter);
-    void Collect(const engine::MeshRenderer& mesh, const CameraView& view);
-    void SetLighting(engine::Application& app, const CameraView& view);
+    const GpuModel& ModelFor(const engine::Model& model);
+    void Collect(engine::MeshRenderer& mesh, const CameraView& view, float seconds);
+    void CollectModel(engine::MeshRenderer& mesh, const CameraView& view, float seconds);
+    Lighting FindLighting(engine::Application& app, const CameraView& view) const;
+    glm::mat4 LightViewProjection(const Lighting& light, const CameraView& view) const;
+    void DrawShadowMap(const glm::mat4& lightViewProjection);
+    void DrawSky(const Lighting& light, const CameraView& view);
+    void SetFrameUniforms(const Lighting& light, const CameraView& view,
+                          const glm::mat4& lightViewProjection);
     void Draw(const DrawItem& item);
+    void SetJoints(int skinnedLocation, int jointsLocation, const std::vector<glm::mat4>* joints);
 
-    ShaderProgram _shader;
+    ShaderProgram _shader, _depthShader, _skyShader;
     int _uModel, _uViewProjection, _uNormalMatrix, _uColor, _uLightDirection, _uLightColor, _uAmbient;
+    int _uSkinned, _uJoints, _uTexture, _uHasTexture, _uShadowMap, _uLightViewProjection, _uShadows;
+    int _uCameraPosition, _uFogColor, _uFogStart, _uFogEnd, _uShadowTexel;
+    int _uDepthModel, _uDepthViewProjection, _uDepthSkinned, _uDepthJoints;
+    int _uSkyInverse, _uSkyZenith, _uSkyHorizon, _uSkyGround;
     GpuMesh _box, _sphere, _cylinder, _quad;
-    std::map<int, GpuMesh> _capsules;  // by height over diameter, in tenths
+    unsigned _skyVao = 0;
+    unsigned _shadowFramebuffer = 0, _shadowTexture = 0;
+    std::map<int, GpuMesh> _capsules;                  // by height over diameter, in tenths
+    std::map<const engine::Model*, GpuModel> _models;  // models stay loaded for the application's life
     std::vector<engine::MeshRenderer*> _meshes;
     std::vector<DrawItem> _opaque;
     std::vector<DrawItem> _transparent;

@@ -6,6 +6,8 @@ sheets (emoji, animation icons, portraits, location pictures) and the nickname l
 import json
 from pathlib import Path
 
+import character_models
+
 CONTENT = Path(__file__).resolve().parent.parent / "content"
 
 # id order is the character id. (name, height in metres, body colour, head colour, accessory)
@@ -118,66 +120,20 @@ def mesh(shape, size, offset, colour, skinned=False):
     return part
 
 
-def accessory(kind, top, head, colour):
-    """Parts that sit on or around the head; top is the height of the body's top."""
-    r = head / 2
-    centre = top - r
-    if kind == "cap":
-        return [mesh("cylinder", [head * 1.05, 0.08, head * 1.05], [0, top - 0.04, 0], colour),
-                mesh("box", [head * 0.6, 0.03, head * 0.4], [0, top - 0.07, r * 1.0], colour)]
-    if kind == "bow":
-        return [mesh("box", [head * 0.5, head * 0.2, 0.06], [r * 0.6, top - 0.05, 0], colour)]
-    if kind == "antenna":
-        return [mesh("cylinder", [0.03, 0.25, 0.03], [0, top + 0.1, 0], "#AAAAAA"),
-                mesh("sphere", [0.08, 0.08, 0.08], [0, top + 0.24, 0], colour)]
-    if kind == "halo":
-        return [mesh("cylinder", [head * 1.1, 0.02, head * 1.1], [0, top + 0.1, 0], "#FFE599")]
-    if kind == "helmet":
-        return [mesh("sphere", [head * 1.15, head * 0.8, head * 1.15], [0, centre + r * 0.25, 0], colour)]
-    if kind == "propeller":
-        return [mesh("cylinder", [0.03, 0.08, 0.03], [0, top + 0.02, 0], "#444444"),
-                mesh("box", [head * 1.2, 0.02, 0.06], [0, top + 0.06, 0], colour)]
-    if kind == "visor":
-        return [mesh("box", [head * 0.9, head * 0.22, 0.06], [0, centre + r * 0.1, r * 0.9], "#111111")]
-    if kind == "mohawk":
-        return [mesh("box", [0.06, head * 0.35, head * 0.8], [0, top + 0.02, 0], colour)]
-    if kind == "ears":
-        return [mesh("sphere", [head * 0.35] * 3, [-r * 0.8, top - 0.02, 0], colour),
-                mesh("sphere", [head * 0.35] * 3, [r * 0.8, top - 0.02, 0], colour)]
-    if kind == "horns":
-        return [mesh("cylinder", [0.05, head * 0.4, 0.05], [-r * 0.6, top + 0.02, 0], "#F3F3F3"),
-                mesh("cylinder", [0.05, head * 0.4, 0.05], [r * 0.6, top + 0.02, 0], "#F3F3F3")]
-    if kind == "crown":
-        return [mesh("cylinder", [head * 0.7, head * 0.3, head * 0.7], [0, top + 0.04, 0], "#F1C232")]
-    if kind == "tophat":
-        return [mesh("cylinder", [head * 1.1, 0.03, head * 1.1], [0, top - 0.02, 0], "#111111"),
-                mesh("cylinder", [head * 0.7, head * 0.5, head * 0.7], [0, top + head * 0.23, 0], "#111111")]
-    if kind == "cube":
-        return [mesh("box", [head * 0.4] * 3, [0, top + head * 0.1, 0], colour)]
-    raise ValueError(kind)
-
-
-def character_parts(height, body, skin, kind):
-    width = round(0.28 + height * 0.12, 3)  # bulkier as they grow
-    head = round(min(0.42, 0.22 + height * 0.06), 3)
-    parts = [mesh("capsule", [width, height, width], [0, height / 2, 0], body, skinned=True),
-             mesh("sphere", [head, head, head], [0, height - head / 2, width * 0.15], skin)]
-    return parts + accessory(kind, height, head, body)
-
-
 def rig(height):
     return "Rig_Short" if height < 1.5 else "Rig_Tall" if height > 2.1 else "Rig_Normal"
 
 
 def characters():
+    character_models.write_all(CONTENT, CHARACTERS)
     entries = []
     for name, height, body, skin, kind in CHARACTERS:
-        parts = character_parts(height, body, skin, kind)
+        parts = [{"type": "MeshRenderer", "model": f"Char_{name}", "skinned": True}]
         write_json(f"templates/Char_{name}.json",
                    {"name": f"Char_{name}", "children": [{"name": "Body", "components": parts}]})
         write_json(f"templates/Dummy_{name}.json",
                    {"name": f"Dummy_{name}",
-                    "children": [{"name": "Body", "rotation": [0, 180, 0], "components": parts},
+                    "children": [{"name": "Body", "components": parts},
                                  {"name": "Stand", "components": [
                                      mesh("cylinder", [1.0, 0.05, 1.0], [0, -0.025, 0], "#D9D9D9")]}]})
         entries.append({"Image": name, "ModelTemplate": f"Char_{name}", "DummyTemplate": f"Dummy_{name}",

@@ -5,6 +5,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/render/Model.h"
 
 namespace engine {
 
@@ -30,6 +31,32 @@ bool IsContentName(const std::string& name) {
 }  // namespace
 
 ContentLibrary::ContentLibrary(std::filesystem::path root, Log& log) : _root(std::move(root)), _log(log) {}
+
+std::shared_ptr<const Model> ContentLibrary::LoadModel(const std::string& name) {
+    constexpr std::uintmax_t MaxModelBytes = 64u << 20;
+    if (const auto it = _models.find(name); it != _models.end()) {
+        return it->second;
+    }
+    std::shared_ptr<const Model> model;
+    const std::filesystem::path path = _root / "models" / (name + ".glb");
+    std::error_code error;
+    if (!IsContentName(name)) {
+        _log.Error("Model " + name + " is not a valid model name.");
+    } else if (const auto size = std::filesystem::file_size(path, error); error || size > MaxModelBytes) {
+        _log.Error("Model " + name + " was not found or is larger than 64 MB.");
+    } else if (const auto bytes = ReadWholeFile(path); !bytes) {
+        _log.Error("Model " + name + " could not be read.");
+    } else {
+        auto result = LoadGlbModel(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+        if (result.model) {
+            model = std::make_shared<const Model>(std::move(*result.model));
+        } else {
+            _log.Error("Model " + name + " couldn't be loaded: " + result.error);
+        }
+    }
+    _models[name] = model;
+    return model;
+}
 
 const nlohmann::json* ContentLibrary::LoadJson(const std::filesystem::path& relative) {
     const std::string key = relative.generic_string();

@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -11,12 +12,14 @@
 namespace engine {
 
 class Log;
+struct Model;
 
 // The authored data of the game, read by name from the content folder:
 //   templates/<name>.json   object templates ("Global menu", the avatar, panels)
 //   resources/<name>.txt    text resources ("Shop data", "LocalizationData", ...)
 //   scenes/scenes.json      the list of scenes by index; scenes/<file> each scene
 //   sprites/<sheet>.json    sprite sheets: {"sprites": [{"name": ...}, ...]}
+//   models/<name>.glb       3D models (binary glTF): characters and props
 // Parsed files are cached; a file that does not parse is logged once and treated as missing.
 class ContentLibrary {
 public:
@@ -46,6 +49,10 @@ public:
     const std::vector<Sprite>& SpriteSheet(const std::string& sheetName);
     const Sprite* FindSprite(const std::string& spriteName);
 
+    // The model of that name, read once; nothing (and one error in the log) when it is missing or the
+    // file is refused.
+    std::shared_ptr<const Model> LoadModel(const std::string& name);
+
 private:
     const nlohmann::json* LoadJson(const std::filesystem::path& relative);
 
@@ -55,6 +62,7 @@ private:
     std::optional<std::vector<SceneEntry>> _scenes;
     std::map<std::string, std::vector<Sprite>> _sheets;
     std::map<std::string, Sprite> _spritesByName;
+    std::map<std::string, std::shared_ptr<const Model>> _models;  // refused ones stay null
 };
 
 }  // namespace engine

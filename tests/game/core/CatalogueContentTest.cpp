@@ -7,6 +7,7 @@
 
 #include "core/StoreTestApp.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
 #include "game/core/GameClient.h"
 #include "game/core/Linker.h"
 #include "game/economy/ShopDataManager.h"
@@ -54,11 +55,15 @@ TEST(CatalogueContent, CharactersHaveModelsPortraitsAndVariedHeights) {
             ASSERT_NE(model, nullptr) << templateName;
             const engine::MeshRenderer* body = SkinnedBody(*model);
             ASSERT_NE(body, nullptr) << templateName << " has a skinned body";
-            EXPECT_EQ(body->shape, engine::MeshRenderer::Shape::Capsule);
-            shortest = std::min(shortest, body->size.y);
-            tallest = std::max(tallest, body->size.y);
-            EXPECT_GE(body->size.y, data.CharactersMinHeight - 1e-4f)
-                << "no avatar slower than the base speed";
+            EXPECT_EQ(body->shape, engine::MeshRenderer::Shape::Model);
+            ASSERT_NE(body->model, nullptr);
+            for (const char* clip : {"Idle", "Walk", "Run", "Jump", "Fall", "Land", "Sit", "SocialWave"}) {
+                EXPECT_NE(body->model->FindClip(clip), nullptr) << clip;
+            }
+            const float height = body->LocalBounds().Size().y;
+            shortest = std::min(shortest, height);
+            tallest = std::max(tallest, height);
+            EXPECT_GE(height, data.CharactersMinHeight - 1e-4f) << "no avatar slower than the base speed";
             content->DestroyImmediate(*model);
         }
     }

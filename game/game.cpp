@@ -1,1 +1,0 @@
-// The game library; its sources are listed by each folder.
