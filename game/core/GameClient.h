@@ -21,7 +21,7 @@ struct ClientOptions {
     std::string appKey;              // the relay's application key, when it asks for one
     std::string serverAddress;       // host:port of the relay, as the player's notices name it
     mp::client::RelayClientSettings relaySettings;
-    ServiceSettings services;        // ads, remote settings, analytics, store links
+    ServiceSettings services;  // ads, remote settings, analytics, store links
 };
 
 // One player's running game: the engine application with every component type of the game
