@@ -110,8 +110,10 @@ void UiPainter::PaintImage(const engine::Image& image, const engine::Rect& rect,
         PaintFill(image, rect, color);
         return;
     }
-    const SpriteTextures::Texture* texture =
-        sprite != nullptr && !sprite->image.empty() ? _textures.Find(_spriteFolder, sprite->image) : nullptr;
+    const SpriteTextures::Texture* texture = image.picture ? _textures.Find(image.picture)
+                                             : sprite != nullptr && !sprite->image.empty()
+                                                 ? _textures.Find(_spriteFolder, sprite->image)
+                                                 : nullptr;
     if (texture == nullptr) {
         _list.AddRectFilled(ToIm(rect.position), ToIm(rect.Max()), ToImColor(color));
         if (sprite != nullptr && !sprite->label.empty()) {

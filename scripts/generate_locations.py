@@ -2,7 +2,8 @@
 """Writes the locations' geometry and spawn point templates and puts them into the location scenes.
 
 For every location scene (index 1 and up in content/scenes/scenes.json) it writes
-  content/templates/Level_<Name>.json    floor, walls, steps, ledges, light and the marked places
+  content/templates/Level_<Name>.json    floor, walls, sun, sky and fog, the marked places and the props
+                                         (location_props.py: each location's own layout and models)
   content/templates/Spawner_<Name>.json  the avatar spawner with its spawn points
 and makes sure content/scenes/<file> holds one object of each and of "Location camera". Objects other
 people added to a scene are kept as they are. Run it again after changing it; the output is stable.
@@ -13,24 +14,12 @@ import math
 import random
 from pathlib import Path
 
+import location_props
 import locations_activities
 
 ROOT = Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
 CINEMA = "Cinema"
-
-# floor and wall colours of each location, RGB
-THEMES = {
-    "Park": ([0.36, 0.62, 0.30], [0.55, 0.45, 0.35]),
-    "Beach": ([0.93, 0.84, 0.58], [0.60, 0.75, 0.85]),
-    "City": ([0.45, 0.45, 0.48], [0.70, 0.66, 0.60]),
-    "Forest": ([0.25, 0.45, 0.22], [0.35, 0.27, 0.18]),
-    "Snow": ([0.93, 0.95, 0.98], [0.70, 0.80, 0.90]),
-    "Desert": ([0.86, 0.70, 0.45], [0.70, 0.52, 0.35]),
-    "Castle": ([0.50, 0.50, 0.52], [0.40, 0.38, 0.36]),
-    "Space": ([0.22, 0.22, 0.30], [0.40, 0.42, 0.55]),
-    CINEMA: ([0.35, 0.10, 0.12], [0.20, 0.15, 0.18]),
-}
 
 
 def r3(values):
@@ -63,7 +52,8 @@ def shade(color, factor):
     return [min(1.0, c * factor) for c in color]
 
 
-def geometry(name, half, floor_color, wall_color, rng):
+def geometry(half, floor_color, wall_color):
+    """The floor and four walls; walls without a colour are colliders only."""
     objects = [block("Floor", [0, -0.25, 0], [2 * half, 0.5, 2 * half], floor_color)]
     wall_h = 3.0
     for wall, pos, size in (
@@ -72,19 +62,26 @@ def geometry(name, half, floor_color, wall_color, rng):
         ("WallEast", [half + 0.25, wall_h / 2, 0], [0.5, wall_h, 2 * half]),
         ("WallWest", [-half - 0.25, wall_h / 2, 0], [0.5, wall_h, 2 * half]),
     ):
-        objects.append(block(wall, pos, size, wall_color))
-    # a flight of steps of 0.2 m up to a ledge of 1 m, and a free-standing ledge to jump onto
-    sx = round(rng.uniform(-half * 0.5, -half * 0.3), 2)
-    sz = round(rng.uniform(-half * 0.5, half * 0.5), 2)
-    step_color = shade(floor_color, 0.85)
-    for i in range(5):
-        height = 0.2 * (i + 1)
-        objects.append(block(f"Step{i + 1}", [sx + 0.5 * i, height / 2, sz], [0.5, height, 2.0], step_color))
-    objects.append(block("LedgeHigh", [sx + 2.5 + 1.5, 0.5, sz], [3.0, 1.0, 3.0], step_color))
-    objects.append(block("LedgeLow", [half * 0.45, 0.25, -half * 0.45], [2.5, 0.5, 2.5], shade(wall_color, 1.1)))
-    objects.append(block("Ramp", [half * 0.45, 0.3, half * 0.4], [4.0, 0.2, 2.0], step_color))
-    objects[-1]["rotation"] = [0, 0, 8.5]
+        objects.append(block(wall, pos, size, wall_color or [0.5, 0.5, 0.5]))
+        if wall_color is None:
+            objects[-1]["components"].pop()
     return objects
+
+
+def keep_clear(children, half):
+    """Where no prop may stand: the spawn circle and a ring around every marked place."""
+    clear = [(0.0, 0.0, 6.5)]
+
+    def visit(objects):
+        for o in objects:
+            name = o.get("name", "")
+            if "Spot" in name or "Spawn" in name or "Marker" in name:
+                x, _, z = o.get("position", [0, 0, 0])
+                clear.append((x, z, 2.5))
+            visit(o.get("children", []))
+
+    visit(children)
+    return clear
 
 
 def marked_places(half):
@@ -120,18 +117,14 @@ def cinema_hall(wall_color):
 
 
 def level_template(name):
-    rng = random.Random(name)
-    floor_color, wall_color = THEMES.get(name, ([0.6, 0.6, 0.6], [0.5, 0.5, 0.5]))
+    floor_color, wall_color = location_props.colours(name)
     half = 12.0 if name == CINEMA else 18.0
-    children = geometry(name, half, floor_color, wall_color, rng)
-    children.append({
-        "name": "Sun",
-        "rotation": [50, -30, 0],
-        "components": [{"type": "Light", "color": [1.0, 0.96, 0.88], "intensity": 1.0, "ambient": 0.35}],
-    })
+    children = geometry(half, floor_color, wall_color)
+    children.append(location_props.sun(name))
     if name == CINEMA:
         children += cinema_hall(wall_color)
     children.append({"name": "Places", "children": marked_places(half)})
+    children.append({"name": "Props", "children": location_props.dressing(name, half, keep_clear(children, half))})
     return {"name": f"Level_{name}", "children": children}
 
 
@@ -169,6 +162,7 @@ def place_in_scene(scene_path, name):
 
 def main():
     scenes = json.loads((CONTENT / "scenes" / "scenes.json").read_text())["scenes"]
+    location_props.write_models(CONTENT)
     for entry in scenes:
         if entry["index"] == 0:
             continue

@@ -73,6 +73,21 @@ class GlbWriter:
         self.doc["meshes"].append({"name": name, "primitives": [primitive]})
         return len(self.doc["meshes"]) - 1
 
+    def static_mesh(self, name, positions, normals, colors, indices):
+        material = len(self.doc["materials"])
+        self.doc["materials"].append({"name": name, "pbrMetallicRoughness": {
+            "baseColorFactor": [1, 1, 1, 1], "metallicFactor": 0.0, "roughnessFactor": 0.9}})
+        attributes = {
+            "POSITION": self.accessor(positions, "VEC3", target=ARRAY_BUFFER, bounds=True),
+            "NORMAL": self.accessor(normals, "VEC3", target=ARRAY_BUFFER),
+            "COLOR_0": self.accessor(colors, "VEC3", target=ARRAY_BUFFER),
+        }
+        component = USHORT if len(positions) < 65536 else UINT
+        primitive = {"attributes": attributes, "material": material,
+                     "indices": self.accessor(indices, "SCALAR", component, target=ELEMENT_ARRAY_BUFFER)}
+        self.doc["meshes"].append({"name": name, "primitives": [primitive]})
+        return len(self.doc["meshes"]) - 1
+
     def skin(self, joint_nodes, inverse_bind_matrices):
         self.doc.setdefault("skins", []).append({
             "joints": joint_nodes, "skeleton": joint_nodes[0],

@@ -38,11 +38,22 @@ def ad_timeout_panel(m):
     ], active=False)
 
 
+def promo(m):
+    """The banner over the whole screen; the picture is a button, the close control shows later."""
+    return m.obj("Promo", [m.stretch(), {"type": "PromoManager", "closeButtonAppearanceTime": 3.0}], [
+        m.panel("Panel", [m.image([0, 0, 0, 0.85])], [
+            m.obj("Picture", [m.centre([0, 0], [1500, 844]), m.image(m.WHITE, preserveAspect=True),
+                              {"type": "Button"}]),
+            m.button("CloseButton", m.at([1, 0], [-40, 40], [120, 120]), "X", m.NEUTRAL, size=60, active=False),
+        ]),
+    ])
+
+
 GLOBAL_MENU_LINKS = {"adTimeoutPanel": "AdTimeout"}
 
 
 def global_menu_panels(m):
-    return [ad_timeout_panel(m)]
+    return [ad_timeout_panel(m), promo(m)]
 
 
 def templates(m):

@@ -12,7 +12,7 @@ targets=()
 packages=(
     build-essential cmake ninja-build pkg-config git
     libglm-dev libbullet-dev libenet-dev nlohmann-json3-dev libopus-dev
-    libsdl2-dev libimgui-dev libstb-dev libfontconfig-dev fonts-dejavu-core libcpp-httplib-dev libcli11-dev libspdlog-dev
+    libsdl2-dev libimgui-dev libstb-dev libfontconfig-dev fonts-dejavu-core libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev libcli11-dev libspdlog-dev
     libgtest-dev libgmock-dev libbenchmark-dev libtinygltf-dev
     libgl-dev libgl1-mesa-dri xvfb xauth
     clang clang-format libclang-rt-14-dev

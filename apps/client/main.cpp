@@ -15,6 +15,7 @@
 #include "EmbeddedRelay.h"
 #include "HeadlessLoop.h"
 #include "LocationShortcut.h"
+#include "ServiceOptions.h"
 #include "apps/common/ContentLocation.h"
 #include "apps/common/ProcessLog.h"
 #include "apps/version/BuildVersion.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
     std::string logFormat = "text";
     std::optional<std::filesystem::path> appKeyFile;
     AddOptions(cli, command, server, appKeyFile);
+    game::ServiceSettings services;
+    client::AddServiceOptions(cli, services);
     cli.add_option("--log-format", logFormat, "text for people, json (one object a line) for collectors")
         ->check(CLI::IsMember({"text", "json"}))
         ->capture_default_str();
@@ -160,6 +163,8 @@ int main(int argc, char** argv) {
     options.contentDir = command.contentDir;
     options.seed = command.seed.value_or(std::random_device{}());
     options.device = std::make_shared<platform::DesktopDevice>(command.dataDir);
+    client::ReadServiceEnvironment(services);
+    options.services = std::move(services);
     options.makeTransport = [host, port] {
         return std::make_unique<mp::client::EnetClientTransport>(host, port);
     };

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Picture.h"
 
 namespace engine {
 
@@ -15,6 +17,7 @@ public:
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 
     std::string sprite;
+    std::shared_ptr<const Picture> picture;  // drawn in place of the sprite when set
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     // Where the fill starts: 0 left / bottom / top for the radial fill; 1 right / top / right;

@@ -19,6 +19,8 @@
 #include "game/world/WorldComponents.h"
 #include "platform/ads/DesktopAdService.h"
 #include "platform/analytics/AnalyticsFile.h"
+#include "platform/http/HttpClient.h"
+#include "platform/remote/HttpRemoteConfig.h"
 
 namespace game {
 
@@ -73,6 +75,14 @@ void GameClient::AddOutsideServices() {
         return std::make_unique<platform::AnalyticsFile>(_options.dataDir, app.Clock(), app.GetLog());
     });
     app.Services().Set<platform::IAnalyticsService>(&analytics);
+    if (!_options.services.remoteConfigUrl.empty()) {
+        auto& remote = app.Services().Owned<platform::HttpRemoteConfig>([&] {
+            return std::make_unique<platform::HttpRemoteConfig>(platform::HttpClientOf(app),
+                                                                _options.services.remoteConfigUrl,
+                                                                _options.dataDir, app.GetLog());
+        });
+        app.Services().Set<platform::IRemoteConfigSource>(&remote);
+    }
 }
 
 void GameClient::Start() {

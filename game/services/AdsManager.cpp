@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "game/core/PlayerData.h"
 #include "game/services/IShowAd.h"
+#include "game/services/PromoManager.h"
 #include "game/services/RemoteSettingsManager.h"
 #include "game/services/ServiceSettings.h"
 #include "game/ui/GlobalMenu.h"
@@ -66,6 +67,9 @@ void AdsManager::Start() {
     _service->Init(settings ? settings->adsAppKey : std::string(), {RewardedUnit, InterstitialUnit});
     _service->LoadInterstitial();
     _adsTimer = _adsShowDelay;
+    if (PromoManager* promo = PromoManager::Instance(App())) {
+        _promoClosed = promo->PromoCloseEvent.Subscribe([this] { OnPromoClosed(); });
+    }
 }
 
 void AdsManager::OnDestroy() {
@@ -151,6 +155,9 @@ void AdsManager::ShowRewardedVideo(IShowAd& requester) {
     } else if (_service && _service->IsInterstitialReady()) {
         PlayInterstitial();
     } else {
+        if (PromoManager* promo = PromoManager::Instance(App())) {
+            promo->ShowPromo();
+        }
         return;
     }
     _isRequesterWaiting = true;

@@ -40,12 +40,12 @@ RemoteSettingsManager& RemoteSettingsManager::Of(engine::Application& app) {
         return std::make_unique<RemoteSettingsManager>(app.GetLog(), settings ? settings->promo : Defaults{});
     });
     if (created) {
-        store.Initialize(app.Services().Get<IRemoteConfigSource>());
+        store.Initialize(app.Services().Get<platform::IRemoteConfigSource>());
     }
     return store;
 }
 
-void RemoteSettingsManager::Initialize(IRemoteConfigSource* source) {
+void RemoteSettingsManager::Initialize(platform::IRemoteConfigSource* source) {
     if (_isFetching || _isConfigsReady) {
         return;
     }

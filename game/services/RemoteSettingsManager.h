@@ -1,9 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+
+#include "platform/remote/RemoteConfigSource.h"
 
 namespace engine {
 class Application;
@@ -11,14 +12,6 @@ class Log;
 }  // namespace engine
 
 namespace game {
-
-// Where the remote settings come from. Fetch answers once, on the frame thread: the fetched
-// values, or nothing when neither the service nor its cached copy could give any.
-class IRemoteConfigSource {
-public:
-    virtual ~IRemoteConfigSource() = default;
-    virtual void Fetch(std::function<void(std::optional<nlohmann::json>)> done) = 0;
-};
 
 // The few tuning values fetched once per process: the interstitial period, the location-start
 // interstitial, the rewarded limit and the cross-promotion links. The getters answer from the
@@ -37,7 +30,7 @@ public:
     static RemoteSettingsManager& Of(engine::Application& app);
 
     // Asks the source once; without a source the built-in values are ready at once.
-    void Initialize(IRemoteConfigSource* source);
+    void Initialize(platform::IRemoteConfigSource* source);
     // Takes a fetch's answer: the values it carries (absent keys give 0, false or ""), then bounds.
     void OnConfigsReady(const std::optional<nlohmann::json>& values);
 

@@ -4,6 +4,7 @@
 #include "game/services/AdTimeoutPanel.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticManager.h"
+#include "game/services/PromoManager.h"
 #include "game/services/TextLocalization.h"
 #include "platform/ads/AdvertisementPanel.h"
 
@@ -14,6 +15,7 @@ void RegisterServicesComponents(engine::ComponentRegistry& registry) {
     registry.Register<AdsManager>("AdsManager");
     registry.Register<AdTimeoutPanel>("AdTimeoutPanel");
     registry.Register<AnalyticManager>("AnalyticManager");
+    registry.Register<PromoManager>("PromoManager");
     registry.Register<platform::AdvertisementPanel>("AdvertisementPanel");
 }
 

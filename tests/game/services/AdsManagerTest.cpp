@@ -208,7 +208,7 @@ TEST(AdsManager, ARequesterDestroyedDuringItsVideoIsNotCalled) {
 
 // The remote settings arrive after the ads manager started: the timer restarts with their period.
 TEST(AdsManager, LateRemoteSettingsRestartTheInterstitialTimer) {
-    struct LateSource final : IRemoteConfigSource {
+    struct LateSource final : platform::IRemoteConfigSource {
         std::function<void(std::optional<nlohmann::json>)> answer;
         void Fetch(std::function<void(std::optional<nlohmann::json>)> done) override {
             answer = std::move(done);
@@ -216,7 +216,7 @@ TEST(AdsManager, LateRemoteSettingsRestartTheInterstitialTimer) {
     } source;
     GameHarness h;
     auto& c = h.AddClient("c");
-    c.App().Services().Set<IRemoteConfigSource>(&source);
+    c.App().Services().Set<platform::IRemoteConfigSource>(&source);
     h.Step(2);
     AdsManager* ads = AdsManager::Instance(c.App());
     ASSERT_NE(ads, nullptr);
@@ -228,7 +228,7 @@ TEST(AdsManager, LateRemoteSettingsRestartTheInterstitialTimer) {
     EXPECT_FLOAT_EQ(ads->AdsShowDelay(), 45);
     EXPECT_NEAR(ads->AdsTimer(), 45, 1) << "the timer restarts with the new period";
     EXPECT_EQ(ads->InstantAdsLimit(), 3);
-    c.App().Services().Clear<IRemoteConfigSource>(&source);
+    c.App().Services().Clear<platform::IRemoteConfigSource>(&source);
 }
 
 }  // namespace
