@@ -4,9 +4,11 @@ main-menu templates, the shop catalogue and default ownership, the localisation 
 sheets (emoji, animation icons, portraits, location pictures) and the nickname list. Run it from anywhere; the output is committed beside it. Standard library only."""
 
 import json
+import sys
 from pathlib import Path
 
 import character_models
+import content_economy
 
 CONTENT = Path(__file__).resolve().parent.parent / "content"
 
@@ -345,6 +347,7 @@ def main():
     shop()
     localisation()
     nicknames()
+    content_economy.main(sys.modules[__name__])
 
 
 if __name__ == "__main__":

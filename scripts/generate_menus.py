@@ -9,6 +9,7 @@ import json
 import sys
 from pathlib import Path
 
+import menus_economy
 import menus_activities
 import menus_services
 
@@ -146,10 +147,12 @@ def dialog(name, message, extra=None, size=(900, 420)):
 
 
 def card_notice(name, message, active=False):
-    """A card in the middle of the screen that leaves the rest of it to the game."""
-    return panel(name, [], [
-        backdrop("Window", centre([0, 0], [820, 260]), CARD),
-        label("Text", centre([0, 0], [760, 220]), message, 48),
+    """A card in the middle of the screen that leaves the rest of it to the game; its close control
+    hides it."""
+    return panel(name, [{"type": "SimplePanel", "panelName": name}], [
+        backdrop("Window", centre([0, 0], [820, 320]), CARD),
+        label("Text", centre([0, -40], [760, 200]), message, 48),
+        button("CloseButton", centre([0, 100], [260, 90]), "Close", NEUTRAL),
     ], active)
 
 
@@ -354,7 +357,8 @@ def game_menu():
         # The heads-up layer over the location: see-through, and it leaves the pointer to the world.
         panel("Game", [image(CLEAR, raycastTarget=False),
                        {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}], hud),
-    ] + [card_notice(name, message) for name, message in notices] + [
+    ] + [card_notice(name, message) for name, message in notices
+         if name not in menus_services.REPLACED_NOTICES] + menus_services.game_menu_panels(sys.modules[__name__]) + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
     ] + menus_activities.panels(sys.modules[__name__]))
 
@@ -383,7 +387,9 @@ def write(name, value):
 
 
 def main():
-    for template in [main_menu(), global_menu(), game_menu(), avatar_button(),
+    game = game_menu()
+    menus_economy.extend_game_menu(sys.modules[__name__], game)
+    for template in [main_menu(), global_menu(), game, avatar_button(),
                      gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")] + \
             menus_services.templates(sys.modules[__name__]):
         write(template["name"], template)

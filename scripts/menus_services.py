@@ -49,6 +49,36 @@ def promo(m):
     ])
 
 
+STAR_COUNT = 5
+
+
+def rate_panel(m):
+    """The rate-us prompt: a row of stars, the rate button once one is picked, and a close control."""
+    step = 150
+    first = -step * (STAR_COUNT - 1) / 2
+    stars = [m.obj(f"Star{i + 1}", [m.centre([first + i * step, -10], [120, 120]), m.image(sprite="Star_Off"),
+                                    {"type": "Button"}]) for i in range(STAR_COUNT)]
+    return m.panel("Rate", [m.image(m.DIM),
+                            {"type": "RateUsPanel", "stars": [f"Stars/Star{i + 1}" for i in range(STAR_COUNT)],
+                             "starOffIcon": "Star_Off", "starOnIcon": "Star_On", "starAnimDelay": 0.25,
+                             "startStarOpaque": 0.3, "rateUrl": "https://store.example/social-game"}], [
+        m.backdrop("Window", m.centre([0, 0], [1000, 560]), m.CARD),
+        m.label("Title", m.centre([0, -200], [900, 90]), "Do you enjoy the game?", 56, color=m.GOLD),
+        m.label("Text", m.centre([0, -120], [900, 70]), "Tap a star to rate it", 40),
+        m.obj("Stars", [m.centre([0, 0], [1000, 200])], stars),
+        m.button("RateButton", m.centre([0, 185], [320, 100]), "Rate", m.POSITIVE, active=False),
+        m.button("CloseButton", m.at([1, 0], [-40, 40], [100, 100]), "X", m.NEUTRAL, size=52),
+    ])
+
+
+# Placeholder notices of the location menu that this module replaces with their real panel.
+REPLACED_NOTICES = {"Rate"}
+
+
+def game_menu_panels(m):
+    return [rate_panel(m)]
+
+
 GLOBAL_MENU_LINKS = {"adTimeoutPanel": "AdTimeout"}
 
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -31,6 +33,10 @@ struct DateTime {
         return {ticks + static_cast<std::int64_t>(seconds * TicksPerSecond), kind};
     }
     std::string ToString() const;  // "yyyy-MM-dd HH:mm:ss"
+    // The stored form, ISO 8601 to the whole second and free of any culture: "yyyy-MM-ddTHH:mm:ss".
+    std::string ToIsoText() const;
+    // Reads exactly the ToIsoText form; nothing for any other text or an impossible date or time.
+    static std::optional<DateTime> FromIsoText(std::string_view text, Kind kind = Kind::Unspecified);
 
     friend bool operator==(const DateTime&, const DateTime&) = default;
 };

@@ -8,6 +8,7 @@
 #include "game/activities/ActivitiesComponents.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/PlayerData.h"
+#include "game/economy/EconomyComponents.h"
 #include "game/effects/EffectsComponents.h"
 #include "game/net/NetComponents.h"
 #include "game/net/NetworkManager.h"
@@ -18,6 +19,7 @@
 #include "game/ui/MenuComponents.h"
 #include "game/world/WorldComponents.h"
 #include "platform/ads/DesktopAdService.h"
+#include "platform/analytics/AnalyticsCollector.h"
 #include "platform/analytics/AnalyticsFile.h"
 #include "platform/http/HttpClient.h"
 #include "platform/remote/HttpRemoteConfig.h"
@@ -36,6 +38,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterServicesComponents(registry);
     RegisterSocialComponents(registry);
     RegisterEffectsComponents(registry);
+    RegisterEconomyComponents(registry);
     RegisterActivitiesComponents(registry);
 }
 
@@ -75,6 +78,14 @@ void GameClient::AddOutsideServices() {
         return std::make_unique<platform::AnalyticsFile>(_options.dataDir, app.Clock(), app.GetLog());
     });
     app.Services().Set<platform::IAnalyticsService>(&analytics);
+    if (!_options.services.analyticsCollectorUrl.empty()) {
+        auto& collector = app.Services().Owned<platform::AnalyticsCollector>([&] {
+            return std::make_unique<platform::AnalyticsCollector>(
+                platform::HttpClientOf(app), _options.services.analyticsCollectorUrl, app.GetLog());
+        });
+        app.AddFrameSystem(collector);
+        analytics.SetListener([&collector](const nlohmann::ordered_json& event) { collector.Add(event); });
+    }
     if (!_options.services.remoteConfigUrl.empty()) {
         auto& remote = app.Services().Owned<platform::HttpRemoteConfig>([&] {
             return std::make_unique<platform::HttpRemoteConfig>(platform::HttpClientOf(app),

@@ -8,10 +8,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
+#include "game/economy/StatusController.h"
 #include "game/net/EventCodes.h"
 #include "game/net/IPortalEntry.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkView.h"
+#include "game/services/AnalyticManager.h"
 #include "game/social/LocalCanvas.h"
 #include "game/world/CharAnimController.h"
 #include "game/world/InteractiveController.h"
@@ -101,7 +103,14 @@ void PlayerManager::CmdUpdateCharacterModel() {
     if (!IsMine() || !View()) {
         return;
     }
-    View()->Rpc("SetPlayerModel", RpcTarget::All, MakeRpcArgs(PlayerData::Of(App()).CharacterIndex()), true);
+    const int charIndex = PlayerData::Of(App()).CharacterIndex();
+    View()->Rpc("SetPlayerModel", RpcTarget::All, MakeRpcArgs(charIndex), true);
+    AnalyticManager* analytics = AnalyticManager::Instance(App());
+    const Linker* linker = Linker::Instance(App());
+    if (analytics && linker) {
+        const std::string name = linker->GetCharName(charIndex);
+        analytics->CharacterSelected(name.empty() ? "error getting name" : name);
+    }
 }
 
 void PlayerManager::SetPlayerModel(int charIndex) {
@@ -133,6 +142,9 @@ void PlayerManager::SetPlayerModel(int charIndex) {
     }
     if (MovementController* movement = Movement()) {
         movement->SetNormalMoveSpeed(GetCharHeight());
+    }
+    if (StatusController* status = Object().GetComponent<StatusController>()) {
+        status->ResetCoinsHolderPosition(GetCharHeight());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticManager.h"
 #include "game/services/PromoManager.h"
+#include "game/services/RateUsPanel.h"
 #include "game/services/TextLocalization.h"
 #include "platform/ads/AdvertisementPanel.h"
 
@@ -16,6 +17,7 @@ void RegisterServicesComponents(engine::ComponentRegistry& registry) {
     registry.Register<AdTimeoutPanel>("AdTimeoutPanel");
     registry.Register<AnalyticManager>("AnalyticManager");
     registry.Register<PromoManager>("PromoManager");
+    registry.Register<RateUsPanel>("RateUsPanel");
     registry.Register<platform::AdvertisementPanel>("AdvertisementPanel");
 }
 

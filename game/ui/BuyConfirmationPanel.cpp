@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/PlayerData.h"
 #include "game/economy/ShopDataManager.h"
+#include "game/services/AnalyticManager.h"
 #include "game/ui/UiLinks.h"
 
 namespace game {
@@ -56,6 +57,9 @@ void BuyConfirmationPanel::OnBuyButtonClicked() {
     profile.SetMoney(profile.Money() - _price);
     ShopDataManager::Of(App()).AddLocationItemState(_itemId);
     Hide();
+    if (AnalyticManager* analytics = AnalyticManager::Instance(App())) {
+        analytics->LocationPurchase(_itemId, "Locations list");
+    }
 }
 
 }  // namespace game

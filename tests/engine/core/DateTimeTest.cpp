@@ -53,6 +53,22 @@ TEST(DateTime, ArithmeticCrossesDaysYearsAndLeapDays) {
               DateTime::TicksPerSecond / 2);
 }
 
+TEST(DateTime, IsoTextRoundTripsToTheSecondAndRefusesAnythingElse) {
+    const DateTime t = DateTime::FromCivil(2026, 12, 24, 9, 5, 7, DateTime::Kind::Local).AddSeconds(0.75);
+    EXPECT_EQ(t.ToIsoText(), "2026-12-24T09:05:07");
+    const auto back = DateTime::FromIsoText(t.ToIsoText(), DateTime::Kind::Local);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, DateTime::FromCivil(2026, 12, 24, 9, 5, 7, DateTime::Kind::Local));
+    EXPECT_EQ(DateTime{}.ToIsoText(), "0001-01-01T00:00:00");
+    EXPECT_EQ(DateTime::FromIsoText("0001-01-01T00:00:00")->ticks, 0);
+    for (const char* bad : {"", "2026-12-24 09:05:07", "24.12.2026 09:05:07", "2026-02-30T00:00:00",
+                            "2026-12-24T24:00:00", "2026-12-24T09:60:00", "0000-01-01T00:00:00",
+                            "2026-12-24T09:05:07Z", "2026-1a-24T09:05:07", "12/24/2026 9:05:07 AM"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(DateTime::FromIsoText(bad).has_value());
+    }
+}
+
 TEST(DateTime, ManualClockAppliesItsOffsetToLocalTime) {
     engine::ManualClock clock(DateTime::FromCivil(2026, 3, 1, 22, 0, 0, DateTime::Kind::Utc), 3.0);
     EXPECT_EQ(clock.Now().ToString(), "2026-03-02 01:00:00");

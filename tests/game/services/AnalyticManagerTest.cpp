@@ -57,6 +57,11 @@ TEST(AnalyticManager, EnteringALocationSendsTheGameStartThenTheLevelAndTheRunEnd
     ASSERT_NE(at + 1, lines.end());
     EXPECT_EQ((at + 1)->at("event"), "Enter game scene");
     EXPECT_EQ((at + 1)->at("params"), (nlohmann::json{{"Level", 0}}));
+    const auto character = std::find_if(lines.begin(), lines.end(), [](const auto& l) {
+        return l["event"] == "Enter game scene" && l["params"].contains("Character selected");
+    });
+    ASSERT_NE(character, lines.end()) << "the avatar's announcement sends a second entry";
+    EXPECT_FALSE(character->at("params")["Character selected"].get<std::string>().empty());
 
     c.clock->Advance(100);
     h.RemoveClient(c);

@@ -1,0 +1,59 @@
+"""The economy's authored content: the ten effects of each boost kind (and, as they come, the score
+item, the lootbox and the prize groups). Called from generate_content.py with its helpers."""
+
+import math
+
+# One look per effect index: (count of beads, ring radius, bead size, height band)
+EXP_LOOKS = [(6, 0.55, 0.12, 0.0), (8, 0.6, 0.1, 0.2), (5, 0.5, 0.16, -0.1), (10, 0.65, 0.08, 0.3),
+             (7, 0.45, 0.14, 0.1), (12, 0.7, 0.07, 0.0), (4, 0.5, 0.2, 0.2), (9, 0.6, 0.1, -0.2),
+             (6, 0.75, 0.1, 0.4), (8, 0.4, 0.12, 0.5)]
+COINS_COLORS = ["#F1C232", "#FFD966", "#E69138", "#FFE599", "#BF9000", "#F6B26B", "#FFF2CC", "#F1C232",
+                "#FFD966", "#E69138"]
+
+
+def bead(g, name, position, size, shape, colour):
+    return {"name": name, "position": [round(v, 3) for v in position],
+            "components": [dict(g.mesh(shape, [size] * 3, [0, 0, 0], colour), castsShadow=False)]}
+
+
+def exp_effect(g, index):
+    """A ring of beads around the avatar's middle; the owner's colour paints every bead."""
+    count, radius, size, band = EXP_LOOKS[index]
+    beads = []
+    for i in range(count):
+        angle = 2 * math.pi * i / count
+        y = band + 0.25 * math.sin(3 * angle)
+        beads.append(bead(g, f"Bead{i + 1}", [math.cos(angle) * radius, y, math.sin(angle) * radius], size,
+                          "sphere", "#FFFFFF"))
+    return {"name": f"Exp boost fx {index}", "children": beads}
+
+
+def coins_effect(g, index):
+    """Coins circling above the head: flat discs of gold, one more per index."""
+    count = 3 + index
+    coins = []
+    for i in range(count):
+        angle = 2 * math.pi * i / count
+        coin = bead(g, f"Coin{i + 1}", [math.cos(angle) * 0.35, 0.05 * (i % 2), math.sin(angle) * 0.35], 0.14,
+                    "cylinder", COINS_COLORS[index])
+        coin["components"][0]["size"] = [0.14, 0.03, 0.14]
+        coins.append(coin)
+    return {"name": f"Coins boost fx {index}", "children": coins}
+
+
+
+
+STATUS_SPRITES = [("PortalIcon", "O", "#8E7CC3"), ("CinemaIcon", "T", "#CC0000"),
+                  ("CinemaPortalIcon", "C", "#E06666")]
+
+
+def status_sprites(g):
+    for name, label, colour in STATUS_SPRITES:
+        g.write_json(f"sprites/{name}.json", {"sprites": [{"name": name, "label": label, "color": g.color(colour)}]})
+
+
+def main(g):
+    for i in range(10):
+        g.write_json(f"templates/Exp boost fx {i}.json", exp_effect(g, i))
+        g.write_json(f"templates/Coins boost fx {i}.json", coins_effect(g, i))
+    status_sprites(g)
