@@ -52,7 +52,26 @@ def status_sprites(g):
         g.write_json(f"sprites/{name}.json", {"sprites": [{"name": name, "label": label, "color": g.color(colour)}]})
 
 
+def score_item(g):
+    """A gold coin standing on its edge; its trigger is what the avatar touches."""
+    return {"name": "Score item", "tag": "Score", "components": [
+        {"type": "NetworkView", "syncTransform": False},
+        {"type": "SphereCollider", "isTrigger": True, "radius": 0.6},
+        dict(g.mesh("cylinder", [0.6, 0.08, 0.6], [0, 0, 0], "#F1C232"), castsShadow=True),
+        {"type": "ScoreItem", "score": 10, "particleEffect": "Score burst"},
+    ], "rotation": [90, 0, 0]}
+
+
+def score_burst(g):
+    sparks = [bead(g, f"Spark{i + 1}", [math.cos(2 * math.pi * i / 8) * 0.5, 0.1 * (i % 3),
+                                        math.sin(2 * math.pi * i / 8) * 0.5], 0.12, "sphere", "#FFD966")
+              for i in range(8)]
+    return {"name": "Score burst", "components": [{"type": "SelfDestroy", "seconds": 1.0}], "children": sparks}
+
+
 def main(g):
+    g.write_json("templates/Score item.json", score_item(g))
+    g.write_json("templates/Score burst.json", score_burst(g))
     for i in range(10):
         g.write_json(f"templates/Exp boost fx {i}.json", exp_effect(g, i))
         g.write_json(f"templates/Coins boost fx {i}.json", coins_effect(g, i))

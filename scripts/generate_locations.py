@@ -16,6 +16,7 @@ from pathlib import Path
 
 import location_props
 import locations_activities
+import locations_economy
 
 ROOT = Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
@@ -171,6 +172,12 @@ def main():
         write_json(CONTENT / "templates" / f"Spawner_{name}.json", spawner_template(name))
         place_in_scene(CONTENT / "scenes" / entry["file"], name)
     locations_activities.write(CONTENT, scenes)
+    for entry in scenes[1:]:
+        scene_path = CONTENT / "scenes" / entry["file"]
+        scene = json.loads(scene_path.read_text())
+        locations_economy.add(CONTENT / "templates", scene, entry["name"], 12.0 if entry["name"] == CINEMA else 18.0,
+                              write_json)
+        write_json(scene_path, scene)
 
 
 if __name__ == "__main__":

@@ -389,7 +389,9 @@ def write(name, value):
 def main():
     game = game_menu()
     menus_economy.extend_game_menu(sys.modules[__name__], game)
-    for template in [main_menu(), global_menu(), game, avatar_button(),
+    main = main_menu()
+    menus_economy.extend_main_menu(sys.modules[__name__], main)
+    for template in [main, global_menu(), game, avatar_button(),
                      gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")] + \
             menus_services.templates(sys.modules[__name__]):
         write(template["name"], template)

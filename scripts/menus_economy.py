@@ -35,4 +35,21 @@ def child(template, name):
 def extend_game_menu(m, game_menu):
     manager = next(c for c in game_menu["components"] if c["type"] == "GameManager")
     manager["statusBlock"] = "Game/StatusBlock"
-    child(game_menu, "Game")["children"].append(status_block(m))
+    child(game_menu, "Game")["children"] += [status_block(m), values_block(m, m.at([0.5, 0], [0, 30], [560, 100]))]
+
+
+def values_block(m, rect):
+    """Level and money, with the button that offers more money."""
+    return m.obj("ValuesBlock", [rect, m.image(m.CARD),
+                                 {"type": "ValuesBlock", "levelText": "Level", "moneyText": "Money",
+                                  "addMoneyButton": "AddMoneyButton"}], [
+        m.obj("LevelIcon", [m.at([0, 0.5], [16, 0], [64, 64]), m.image(sprite="Exp")]),
+        m.obj("Level", [m.at([0, 0.5], [90, 0], [110, 70]), m.text("0", 44, "MiddleLeft", m.GOLD)]),
+        m.obj("MoneyIcon", [m.at([0, 0.5], [210, 0], [64, 64]), m.image(sprite="Coin")]),
+        m.obj("Money", [m.at([0, 0.5], [284, 0], [180, 70]), m.text("0", 44, "MiddleLeft", m.WHITE)]),
+        m.button("AddMoneyButton", m.at([1, 0.5], [-12, 0], [70, 70]), "+", m.POSITIVE, size=48),
+    ])
+
+
+def extend_main_menu(m, main_menu):
+    child(main_menu, "Main")["children"].append(values_block(m, m.at([0.5, 0], [0, 40], [560, 100])))

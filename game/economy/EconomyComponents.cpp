@@ -2,8 +2,12 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/economy/PlayerStatusIconsBlock.h"
+#include "game/economy/ScoreClient.h"
+#include "game/economy/ScoreItem.h"
+#include "game/economy/ScoreManager.h"
 #include "game/economy/StatusController.h"
 #include "game/economy/StatusIconEntry.h"
+#include "game/economy/ValuesBlock.h"
 
 namespace game {
 
@@ -11,6 +15,10 @@ void RegisterEconomyComponents(engine::ComponentRegistry& registry) {
     registry.Register<StatusController>("StatusController");
     registry.Register<PlayerStatusIconsBlock>("PlayerStatusIconsBlock");
     registry.Register<StatusIconEntry>("StatusIconEntry");
+    registry.Register<ScoreManager>("ScoreManager");
+    registry.Register<ScoreItem>("ScoreItem");
+    registry.Register<ScoreClient>("ScoreClient");
+    registry.Register<ValuesBlock>("ValuesBlock");
 }
 
 }  // namespace game
