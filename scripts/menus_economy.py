@@ -35,7 +35,9 @@ def child(template, name):
 def extend_game_menu(m, game_menu):
     manager = next(c for c in game_menu["components"] if c["type"] == "GameManager")
     manager["statusBlock"] = "Game/StatusBlock"
-    child(game_menu, "Game")["children"] += [status_block(m), values_block(m, m.at([0.5, 0], [0, 30], [560, 100]))]
+    child(game_menu, "Game")["children"] += [status_block(m), values_block(m, m.at([0.5, 0], [0, 30], [560, 100])),
+                                             experience_bar(m)]
+    replace_child(game_menu, new_level_panel(m))
 
 
 def values_block(m, rect):
@@ -53,3 +55,55 @@ def values_block(m, rect):
 
 def extend_main_menu(m, main_menu):
     child(main_menu, "Main")["children"].append(values_block(m, m.at([0.5, 0], [0, 40], [560, 100])))
+
+
+EXP_CELLS = 10
+
+
+def experience_bar(m):
+    """Ten cells along the bottom, with the fine slider of the cell being filled above them."""
+    width = 900
+    cell = (width - 20 - (EXP_CELLS - 1) * 6) / EXP_CELLS
+    cells = [m.obj(f"Cell{i + 1}", [m.at([0, 0], [10 + i * (cell + 6), 40], [cell, 26]), m.image([0.1, 0.12, 0.2, 1]),
+                                     {"type": "FillSliderAnimation"}], [
+        m.obj("Fill", [m.stretch(), m.image([0.42, 0.66, 0.86, 1], imageType="Filled", fillMethod="Horizontal")]),
+    ]) for i in range(EXP_CELLS)]
+    return m.obj("ExperienceBar", [m.at([0.5, 1], [0, -20], [width, 76]), m.image([0.06, 0.08, 0.15, 0.8]),
+                                   {"type": "ExperienceBar", "progressSlider": "Progress/Fill",
+                                    "cells": [f"Cell{i + 1}" for i in range(EXP_CELLS)], "cellFillTime": 0.5}], [
+        m.obj("Progress", [m.at([0, 0], [10, 10], [width - 20, 20]), m.image([0.1, 0.12, 0.2, 1])], [
+            m.obj("Fill", [m.stretch(), m.image(m.GOLD, imageType="Filled", fillMethod="Horizontal", fillAmount=0)]),
+        ]),
+    ] + cells)
+
+
+def new_level_panel(m):
+    views = [m.obj(f"Item{i + 1}", [m.centre([-330 + i * 220, 0], [200, 200]), m.image([0.1, 0.12, 0.2, 1]),
+                                    {"type": "ShopItemSimpleView", "iconImage": "Icon"}], [
+        m.obj("Icon", [m.inset(10, 10, 10, 10), m.image(preserveAspect=True)]),
+    ], active=False) for i in range(4)]
+    return m.panel("NewLevel", [m.image(m.DIM),
+                                {"type": "NewLevelPanel", "itemsAvailablePanel": "Items", "noItemsPanel": "NoItems",
+                                 "levelTexts": ["Title"], "shopItemViews": [f"Items/Row/Item{i + 1}" for i in range(4)],
+                                 "shopButton": "ShopButton", "closeButton": "CloseButton"}], [
+        m.backdrop("Window", m.centre([0, 0], [1100, 640]), m.CARD),
+        m.label("Title", m.centre([0, -240], [1000, 100]), "Level 1", 72, color=m.GOLD),
+        m.obj("Items", [m.centre([0, -20], [1000, 300])], [
+            m.label("Caption", m.at([0.5, 0], [0, 0], [1000, 60]), "New items in the shop", 44),
+            m.obj("Row", [m.centre([0, 30], [1000, 220])], views),
+        ]),
+        m.obj("NoItems", [m.centre([0, -20], [1000, 300])], [
+            m.label("Text", m.stretch(), "Keep playing to unlock new items", 44),
+        ], active=False),
+        m.button("ShopButton", m.centre([210, 220], m.BUTTON), "Go to shop", m.POSITIVE),
+        m.button("CloseButton", m.centre([-210, 220], m.BUTTON), "Close", m.NEUTRAL),
+    ])
+
+
+def replace_child(template, panel):
+    children = template["children"]
+    for i, c in enumerate(children):
+        if c["name"] == panel["name"]:
+            children[i] = panel
+            return
+    children.append(panel)

@@ -1,10 +1,14 @@
 #include "game/economy/EconomyComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/economy/ExperienceBar.h"
+#include "game/economy/FillSliderAnimation.h"
+#include "game/economy/NewLevelPanel.h"
 #include "game/economy/PlayerStatusIconsBlock.h"
 #include "game/economy/ScoreClient.h"
 #include "game/economy/ScoreItem.h"
 #include "game/economy/ScoreManager.h"
+#include "game/economy/ShopItemSimpleView.h"
 #include "game/economy/StatusController.h"
 #include "game/economy/StatusIconEntry.h"
 #include "game/economy/ValuesBlock.h"
@@ -19,6 +23,10 @@ void RegisterEconomyComponents(engine::ComponentRegistry& registry) {
     registry.Register<ScoreItem>("ScoreItem");
     registry.Register<ScoreClient>("ScoreClient");
     registry.Register<ValuesBlock>("ValuesBlock");
+    registry.Register<ExperienceBar>("ExperienceBar");
+    registry.Register<FillSliderAnimation>("FillSliderAnimation");
+    registry.Register<NewLevelPanel>("NewLevelPanel");
+    registry.Register<ShopItemSimpleView>("ShopItemSimpleView");
 }
 
 }  // namespace game
