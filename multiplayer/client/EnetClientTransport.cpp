@@ -61,6 +61,13 @@ void EnetClientTransport::Disconnect() {
     Close();
 }
 
+void EnetClientTransport::Abandon() {
+    if (_peer != nullptr) {
+        enet_peer_reset(_peer);
+    }
+    Close();
+}
+
 void EnetClientTransport::Close() {
     if (_host != nullptr) {
         enet_host_destroy(_host);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,9 @@ public:
     // growing pauses, until OnRejoinedRoom or OnRejoinFailed. The room and its objects stay as they were.
     virtual void OnConnectionLost() {}
     virtual void OnReconnectAttempt(int /*attempt*/) {}  // counts from 1
-    virtual void OnRejoinedRoom() {}  // same room, same actor; the room's objects and calls are replayed
+    // Same room, same actor; the room's objects and calls are replayed. roomViewIds: every object the
+    // room still holds, so the client drops its copies of those removed meanwhile.
+    virtual void OnRejoinedRoom(std::span<const int32_t> /*roomViewIds*/) {}
     // The room is gone for this client. RelayRestarted and PlaceGone: OnConnectedToMaster follows;
     // TimedOut: OnDisconnected(ConnectFailed) follows.
     virtual void OnRejoinFailed(RejoinFailure) {}

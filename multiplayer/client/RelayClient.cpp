@@ -140,12 +140,12 @@ void RelayClient::HandleFrame(const TransportEvent& event) {
 
 void RelayClient::CheckLiveness(int64_t nowMs) {
     if (_rejoin && _state < State::OnMaster && nowMs >= _rejoin->deadlineMs) {
-        _transport->Disconnect();
+        _transport->Abandon();
         GiveUpRejoin();
         return;
     }
     if (_state == State::Connecting && nowMs - _connectStartedMs > _settings.connectTimeoutMs) {
-        _transport->Disconnect();
+        _transport->Abandon();
         LoseLink(DisconnectCause::ConnectFailed);
         return;
     }
@@ -154,7 +154,7 @@ void RelayClient::CheckLiveness(int64_t nowMs) {
     }
     if (nowMs - _lastHeardMs > _settings.serverTimeoutMs) {
         Log(LogLevel::Error, "The relay stopped answering");
-        _transport->Disconnect();
+        _transport->Abandon();
         LoseLink(DisconnectCause::ServerTimeout);
         return;
     }
@@ -506,7 +506,7 @@ void RelayClient::OnRoomJoined(RoomJoined& m) {
     _rejoinWindowMs = m.rejoinWindowMs;
     if (std::exchange(_rejoin, std::nullopt)) {
         Log(LogLevel::Info, "Back in room " + _room.name + " as actor " + std::to_string(_localActor));
-        Notify([](IRelayListener& l) { l.OnRejoinedRoom(); });
+        Notify([&](IRelayListener& l) { l.OnRejoinedRoom(m.roomViewIds); });
         return;
     }
     if (m.created) {

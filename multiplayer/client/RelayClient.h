@@ -81,6 +81,8 @@ public:
     bool LoadLevel(int32_t sceneIndex);
 
     bool IsConnected() const;
+    // A connection was started and is not accepted yet.
+    bool IsConnecting() const { return _state == State::Connecting || _state == State::Authenticating; }
     // Between a drop in a room and OnRejoinedRoom or OnRejoinFailed.
     bool IsReconnecting() const { return _rejoin.has_value(); }
     int ReconnectAttempt() const { return _rejoin ? _rejoin->attempt : 0; }

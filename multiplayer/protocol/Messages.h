@@ -322,12 +322,13 @@ struct RoomJoined {
     bool created = false;
     int32_t localActor = 0;
     RoomSnapshot room;
-    bool rejoined = false;       // a kept place taken back: same actor, objects and calls still there
-    std::string rejoinTicket;    // takes the place back after a drop; empty: places are not kept
-    int64_t rejoinWindowMs = 0;  // how long after a drop the relay keeps the place
+    bool rejoined = false;             // a kept place taken back: same actor, objects and calls still there
+    std::string rejoinTicket;          // takes the place back after a drop; empty: places are not kept
+    int64_t rejoinWindowMs = 0;        // how long after a drop the relay keeps the place
+    std::vector<int32_t> roomViewIds;  // rejoined: every object the room holds now
     template <class S, class A>
     static void Fields(S& s, A& a) {
-        a(s.created, s.localActor, s.room, s.rejoined, s.rejoinTicket, s.rejoinWindowMs);
+        a(s.created, s.localActor, s.room, s.rejoined, s.rejoinTicket, s.rejoinWindowMs, s.roomViewIds);
     }
 };
 

@@ -211,7 +211,13 @@ void RelayCore::OnConnect(RelayPeer& peer, ConnectRequest& m) {
         return;
     }
     if (auto previous = _peerByUserId.find(m.userId); previous != _peerByUserId.end()) {
-        Kick(_peers.at(previous->second), DisconnectCause::DuplicateUserId, "the user id connected again");
+        RelayPeer& holder = _peers.at(previous->second);
+        if (!MayTakeOver(holder, m)) {
+            Kick(peer, DisconnectCause::DuplicateUserId, "the user id is logged in already");
+            return;
+        }
+        // The holder's place is kept: the newcomer takes it back with its ticket.
+        Kick(holder, DisconnectCause::DuplicateUserId, "the user id connected again");
     }
     peer.accepted = true;
     peer.userId = m.userId;
@@ -374,8 +380,13 @@ void RelayCore::EnterRoom(RelayPeer& peer, Room& room, PlayerProfile profile, bo
     if (created) {
         room.masterActor = peer.actor;
     }
-    Send(peer.id, RoomJoined{created, peer.actor, SnapshotFor(room, peer), false, peer.rejoinTicket,
-                             _limits.rejoinWindowMs});
+    Send(peer.id, RoomJoined{created,
+                             peer.actor,
+                             SnapshotFor(room, peer),
+                             false,
+                             peer.rejoinTicket,
+                             _limits.rejoinWindowMs,
+                             {}});
     PickAll(room, peer.actor);
     SendFrame(_recipients, EncodeMessage(PlayerJoined{RecordOf(peer, room, false)}));
     ReplayRoomTo(peer, room, true);
@@ -450,7 +461,13 @@ void RelayCore::KeepPlace(RelayPeer& peer) {
     HandMasterOnIfGone(room);
 }
 
-// Today the ticket alone, for the same user id; a proof of identity would be checked here as well.
+// The one place that decides whether a second login of a user id may take over the connection of the
+// first (and so its place in a room). Today the user id alone is the identity, so it may.
+bool RelayCore::MayTakeOver(const RelayPeer& holder, const ConnectRequest& login) const {
+    return holder.userId == login.userId;
+}
+
+// The ticket of the join, for the same user id.
 int32_t RelayCore::PlaceFor(const Room& room, const RelayPeer& peer, const std::string& ticket) const {
     for (const auto& [actor, place] : room.away) {
         if (place.userId == peer.userId && !ticket.empty() && SameKey(place.ticket, ticket)) {
@@ -485,8 +502,12 @@ void RelayCore::OnRejoinRoom(RelayPeer& peer, RejoinRoom& m) {
         room->masterActor = actor;  // everybody else was away
     }
     Log(LogLevel::Info, PeerName(peer) + " took back its place in room " + room->name);
-    Send(peer.id,
-         RoomJoined{false, actor, SnapshotFor(*room, peer), true, peer.rejoinTicket, _limits.rejoinWindowMs});
+    RoomJoined joined{false, actor, SnapshotFor(*room, peer), true, peer.rejoinTicket, _limits.rejoinWindowMs,
+                      {}};
+    for (const auto& [viewId, object] : room->objects) {
+        joined.roomViewIds.push_back(viewId);
+    }
+    Send(peer.id, joined);
     PickAll(*room, actor);
     SendFrame(_recipients, EncodeMessage(PlayerAwayChanged{actor, false}));
     if (takesMaster) {

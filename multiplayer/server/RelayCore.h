@@ -88,6 +88,7 @@ private:
     void HandMasterOnIfGone(Room& room);
 
     // kept places
+    bool MayTakeOver(const RelayPeer& holder, const protocol::ConnectRequest& login) const;
     void KeepPlace(RelayPeer& peer);
     // The one check of a rejoin: the actor of room whose kept place this peer may take back, or 0.
     int32_t PlaceFor(const Room& room, const RelayPeer& peer, const std::string& ticket) const;

@@ -54,7 +54,7 @@ public:
     void OnLeftRoom() override { calls.push_back("left"); }
     void OnConnectionLost() override { calls.push_back("connectionLost"); }
     void OnReconnectAttempt(int attempt) override { calls.push_back("attempt:" + std::to_string(attempt)); }
-    void OnRejoinedRoom() override { calls.push_back("rejoined"); }
+    void OnRejoinedRoom(std::span<const int32_t>) override { calls.push_back("rejoined"); }
     void OnRejoinFailed(client::RejoinFailure reason) override;
     void OnPlayerAwayChanged(const client::RoomPlayer& p) override;
     void OnPlayerEntered(const client::RoomPlayer& p) override;

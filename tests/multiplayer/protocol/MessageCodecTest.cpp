@@ -70,7 +70,7 @@ TEST(MessageCodec, RichMessagesRoundTrip) {
     room.players.push_back({1, "u1", "Ann", {{"level", Value(4)}}, false});
     room.players.push_back({3, "", "Bob", {}, true});
     std::vector<Message> messages = {
-        RoomJoined{true, 3, room, true, "0123456789abcdef", 30000},
+        RoomJoined{true, 3, room, true, "0123456789abcdef", 30000, {7, 9}},
         RejoinRoom{"room-1", "0123456789abcdef", {"Ann", {{"charId", Value(2)}}}},
         PlayerAwayChanged{3, true},
         ObjectCreated{7, 2, "Player", {1, 2, 3}, {0, 1, 0, 0}, EveryKindOfValue(), false},
