@@ -12,6 +12,7 @@ from pathlib import Path
 import menus_economy
 import menus_activities
 import menus_services
+import menus_connection
 
 TEMPLATES = Path(__file__).resolve().parent.parent / "content/templates"
 LOCALISATION = Path(__file__).resolve().parent.parent / "content/resources/LocalizationData.txt"
@@ -322,7 +323,8 @@ def global_menu():
         dialog("AddMoney", "Get more money"),
         panel("Effects", [{"type": "HorizontalLayoutGroup", "padding": [0, 0, 150, 0], "spacing": 18,
                            "childAlignment": "UpperCenter"}], [], active=True),
-    ] + menus_services.global_menu_panels(sys.modules[__name__]))
+    ] + menus_services.global_menu_panels(sys.modules[__name__])
+       + menus_connection.global_menu_panels(sys.modules[__name__]))
 
 
 # --- location menu ----------------------------------------------------------------------------

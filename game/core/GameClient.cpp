@@ -10,6 +10,7 @@
 #include "game/core/PlayerData.h"
 #include "game/economy/EconomyComponents.h"
 #include "game/effects/EffectsComponents.h"
+#include "game/net/ConnectionKeeper.h"
 #include "game/net/NetComponents.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkObjects.h"
@@ -33,6 +34,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterCoreComponents(registry);
     RegisterWorldComponents(registry);
     registry.Register<NetworkManager>("NetworkManager");
+    registry.Register<ConnectionKeeper>("ConnectionKeeper");
     RegisterNetComponents(registry);
     RegisterMenuComponents(registry);
     RegisterServicesComponents(registry);
