@@ -9,6 +9,7 @@ namespace frontend {
 struct ControlState {
     glm::vec2 move{0.0f};  // "Horizontal" (right +), "Vertical" (forward +)
     glm::vec2 look{0.0f};  // "HorizontalLook" (right +), "VerticalLook" (up +)
+    float zoom = 0;        // "Zoom": notches of the mouse wheel this frame, + draws the camera in
     bool jump = false;     // "Jump"
     bool voice = false;    // "Voice"
 };

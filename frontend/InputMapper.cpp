@@ -55,8 +55,11 @@ void InputMapper::Handle(const SDL_Event& event, engine::Application& app, glm::
             int x = 0;
             int y = 0;
             SDL_GetMouseState(&x, &y);
-            _pointer.Scroll(app, {static_cast<float>(x), static_cast<float>(y)},
-                            {static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)});
+            // A wheel over a scroll view scrolls it; anywhere else it zooms the camera.
+            if (!_pointer.Scroll(app, {static_cast<float>(x), static_cast<float>(y)},
+                                 {static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)})) {
+                _zoomNotches += static_cast<float>(event.wheel.y);
+            }
             break;
         }
         case SDL_FINGERDOWN:
@@ -78,10 +81,14 @@ void InputMapper::Handle(const SDL_Event& event, engine::Application& app, glm::
 void InputMapper::FeedButtons(engine::Application& app) {
     const bool jump = _jumpKey || _touch.JumpHeld();
     const bool voice = _voiceKey || _touch.VoiceHeld();
-    if (jump == _jumpFed && voice == _voiceFed) {
+    if (jump == _jumpFed && voice == _voiceFed && _submitKey == _submitFed) {
         return;
     }
     engine::InputState& input = engine::InputState::Of(app);
+    if (_submitKey != _submitFed) {
+        input.SetButton("Submit", _submitKey);
+        _submitFed = _submitKey;
+    }
     if (jump != _jumpFed) {
         input.SetButton("Jump", jump);
         _jumpFed = jump;
@@ -94,8 +101,8 @@ void InputMapper::FeedButtons(engine::Application& app) {
 
 void InputMapper::ReleaseAll(engine::Application& app) {
     _left = _right = _forward = _back = false;
-    _jumpKey = _voiceKey = false;
-    _jumpFed = _voiceFed = false;
+    _jumpKey = _voiceKey = _submitKey = false;
+    _jumpFed = _voiceFed = _submitFed = false;
     const bool touchShown = _touch.IsShown();
     _touch = TouchControls{};
     _touch.Show(touchShown);
@@ -107,6 +114,14 @@ void InputMapper::ReleaseAll(engine::Application& app) {
 
 void InputMapper::HandleKey(const SDL_Event& event, bool down) {
     const SDL_Scancode key = event.key.keysym.scancode;
+    if (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) {
+        // Enter is the game's "Submit" whether or not a field has the keyboard: it opens the chat's
+        // input, and leaving the input with it sends the line. The game may focus a field for it.
+        _submitKey = down;
+        if (down) {
+            _pointer.ExpectFocus();
+        }
+    }
     if (_pointer.FocusedField() != nullptr) {
         if (down && key == SDL_SCANCODE_BACKSPACE) {
             _pointer.Backspace();
@@ -228,6 +243,8 @@ ControlState InputMapper::FeedFrame(engine::Application& app, float dt) {
         const glm::vec2 speed = drag / dt / FullLookSpeed;
         state.look = glm::clamp(glm::vec2(speed.x, -speed.y), glm::vec2(-1.0f), glm::vec2(1.0f));
     }
+    state.zoom = _zoomNotches;
+    _zoomNotches = 0;
     state.jump = _jumpFed;
     state.voice = _voiceFed;
     engine::InputState& input = engine::InputState::Of(app);
@@ -235,6 +252,7 @@ ControlState InputMapper::FeedFrame(engine::Application& app, float dt) {
     input.SetAxis("Vertical", state.move.y);
     input.SetAxis("HorizontalLook", state.look.x);
     input.SetAxis("VerticalLook", state.look.y);
+    input.SetAxis("Zoom", state.zoom);
     return state;
 }
 

@@ -18,10 +18,10 @@ class UiPointer;
 
 // Turns the window's keyboard, mouse and touch events into the engine's virtual input
 // (engine::InputState) and UI presses. Keys: WASD or arrows move, Space jumps, V held talks. The
-// mouse presses the UI first; a right drag, or a left drag that began on free space, looks around.
-// Fingers press the UI, then the on-screen controls, and drag on the right half to look. While a
-// text field has the keyboard, typing goes there and the avatar stands still. Buttons are fed as
-// they go down and up, so a tap shorter than a frame still counts; axes once per frame.
+// mouse presses the UI first; Enter is the button "Submit"; a right drag, or a left drag that began on free
+// space, looks around. Fingers press the UI, then the on-screen controls, and drag on the right half to look.
+// While a text field has the keyboard, typing goes there and the avatar stands still. Buttons are fed as they
+// go down and up, so a tap shorter than a frame still counts; axes once per frame.
 class InputMapper {
 public:
     explicit InputMapper(UiPointer& pointer) : _pointer(pointer) {}
@@ -55,11 +55,14 @@ private:
     bool _voiceKey = false;
     bool _jumpFed = false;  // as last told to the engine
     bool _voiceFed = false;
+    bool _submitKey = false;  // Enter, fed as the button "Submit"
+    bool _submitFed = false;
     enum class MouseDrag { None, Ui, Look, Touch };
     MouseDrag _mouseDrag = MouseDrag::None;
     int _dragButton = 0;                    // the SDL button that began the drag
     std::optional<std::int64_t> _uiFinger;  // the finger that pressed the UI
     glm::vec2 _lookDelta{0.0f};
+    float _zoomNotches = 0;  // wheel notches not taken by a scroll view since the last frame
 };
 
 }  // namespace frontend

@@ -108,6 +108,23 @@ void UiPointer::Backspace() {
     }
 }
 
+void UiPointer::AdoptFocus(engine::Application& app) {
+    if (_adoptFrames == 0) {
+        return;
+    }
+    --_adoptFrames;
+    if (_focused) {
+        return;
+    }
+    for (engine::InputField* field : app.FindObjectsOfType<engine::InputField>()) {
+        if (field->IsFocused()) {
+            _focused = field;
+            _adoptFrames = 0;
+            return;
+        }
+    }
+}
+
 void UiPointer::EndEdit() {
     engine::InputField* field = _focused.Get();
     _focused = nullptr;

@@ -33,6 +33,10 @@ public:
     void Type(std::string_view utf8);
     void Backspace();
     void EndEdit();
+    // The game may focus a field itself in the next frames (Enter opens the chat's input): until
+    // AdoptFocus finds it, or a few frames have gone, the pointer looks for a focused field.
+    void ExpectFocus() { _adoptFrames = 3; }
+    void AdoptFocus(engine::Application& app);  // once per frame, after the game's frame
 
     const engine::Selectable* Hovered() const { return _hovered.Get(); }
     const engine::Selectable* Pressed() const { return _pressed.Get(); }
@@ -46,6 +50,7 @@ private:
     engine::Ref<engine::Slider> _dragging;
     engine::Ref<engine::InputField> _focused;
     bool _pressing = false;  // a press that began on the UI is held
+    int _adoptFrames = 0;    // frames left to look for a field the game focused
 };
 
 }  // namespace frontend

@@ -108,6 +108,7 @@ bool WindowLoop::PollInput(float dt) {
         }
     }
     _input->FeedFrame(_app, dt);
+    _pointer->AdoptFocus(_app);
     // The platform's text input (and its on-screen keyboard) follows the focused field.
     const bool typing = _pointer->FocusedField() != nullptr;
     if (typing != (SDL_IsTextInputActive() == SDL_TRUE)) {

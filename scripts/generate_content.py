@@ -145,7 +145,7 @@ def characters():
 
 def game_data(character_entries):
     write_json("resources/GameData.txt", {
-        "CharactersBaseSpeed": 3.0,
+        "CharactersBaseSpeed": 2.2,
         "CharactersMinHeight": 1.2,
         "CharactersEqualSpeed": 4.0,
         "SpriteSheets": ["Characters", "Location", "AnimIcon"],
@@ -321,6 +321,10 @@ TEXTS = [
      "Por favor, avalie-nos na loja"),
     ("Voice", "Voice", "Голос", "Voz"),
     ("HoldToTalk", "Hold to talk", "Удерживайте, чтобы говорить", "Segure para falar"),
+    # The first-time hint in a location
+    ("ControlsHint", "Move: W A S D   Jump: Space   Look: drag with the right mouse button   Zoom: wheel   Talk: hold V",
+     "Ходьба: W A S D   Прыжок: пробел   Обзор: правая кнопка мыши   Масштаб: колесо   Голос: удерживайте V",
+     "Andar: W A S D   Pular: espaço   Olhar: botão direito do mouse   Zoom: roda   Falar: segure V"),
 ]
 
 

@@ -11,7 +11,9 @@ from pathlib import Path
 
 import menus_economy
 import menus_activities
+import menus_looks
 import menus_services
+import menus_social
 import menus_connection
 
 TEMPLATES = Path(__file__).resolve().parent.parent / "content/templates"
@@ -272,11 +274,12 @@ def lobby_panel():
 
 def settings_panel():
     return panel("Settings", [image(DIM), {"type": "SettingsPanel", "panelName": "Settings"}], [
-        backdrop("Window", centre([0, 0], [960, 520]), CARD),
+        backdrop("Window", centre([0, 20], [960, 640]), CARD),
         label("Title", centre([0, -180], [900, 90]), "Settings", 60, color=GOLD),
         label("SenseTitle", centre([0, -70], [800, 70]), "Camera sensitivity", 42),
         obj("SenseSlider", [centre([0, 20], [720, 60]), {"type": "Slider", "minValue": 0.1, "maxValue": 3}]),
-        button("CloseButton", centre([0, 165], BUTTON), "Close", NEUTRAL),
+        menus_services.language_row(sys.modules[__name__], 120),
+        button("CloseButton", centre([0, 245], BUTTON), "Close", NEUTRAL),
     ])
 
 
@@ -347,6 +350,7 @@ def game_menu():
                ("CinemaCoinsBoost", "Coins boost"), ("CinemaExit", "Exit cinema")]
     return obj("Game menu", [
         {"type": "Canvas", "sortOrder": 0},
+        *menus_social.scene_objects(),
         {"type": "GameManager", "panels": ["Game"], "actionButton": "Game/ActionButton", "menuPanel": "Menu",
          "playersListPanel": "PlayersList", "newLevelPanel": "NewLevel", "ratePanel": "Rate",
          "playerPanel": "PlayerCard", "portalEffectCamera": "PortalEffectCamera",
@@ -358,11 +362,12 @@ def game_menu():
     ], [
         # The heads-up layer over the location: see-through, and it leaves the pointer to the world.
         panel("Game", [image(CLEAR, raycastTarget=False),
-                       {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}], hud),
+                       {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}],
+              hud + menus_social.hud(sys.modules[__name__])),
     ] + [card_notice(name, message) for name, message in notices
          if name not in menus_services.REPLACED_NOTICES] + menus_services.game_menu_panels(sys.modules[__name__]) + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
-    ] + menus_activities.panels(sys.modules[__name__]))
+    ] + menus_activities.panels(sys.modules[__name__]) + menus_looks.game_menu_panels(sys.modules[__name__]))
 
 
 # --- small templates --------------------------------------------------------------------------
@@ -391,6 +396,7 @@ def write(name, value):
 def main():
     game = game_menu()
     menus_economy.extend_game_menu(sys.modules[__name__], game)
+    menus_social.extend_game_menu(sys.modules[__name__], game)
     main = main_menu()
     menus_economy.extend_main_menu(sys.modules[__name__], main)
     for template in [main, global_menu(), game, avatar_button(),

@@ -79,6 +79,14 @@ def game_menu_panels(m):
     return [rate_panel(m)]
 
 
+def language_row(m, y):
+    """The settings' language control, y pixels from the settings window's centre."""
+    return m.obj("Language", [m.centre([0, y], [720, 90]), {"type": "LanguageChoice"}], [
+        m.label("Title", m.at([0, 0.5], [0, 0], [300, 90]), "Language", 42, "MiddleLeft"),
+        m.button("Button", m.at([1, 0.5], [0, 0], [400, 90]), "English", m.PRIMARY, size=38),
+    ])
+
+
 GLOBAL_MENU_LINKS = {"adTimeoutPanel": "AdTimeout"}
 
 

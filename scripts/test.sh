@@ -8,8 +8,8 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$top/scripts/setup.sh" "$preset"
 cd "$top"
 if [ "$preset" = debug ]; then
-    cmake --preset fuzz >/dev/null
-    cmake --build --preset fuzz --target WireDecoderFuzz RelayCoreFuzz
+    [ -f build/fuzz/CMakeCache.txt ] || cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz --target fuzzers
     ctest --test-dir build/fuzz -R Fuzz --output-on-failure
 fi
 ctest --preset "$preset" -j "$(nproc)" --timeout 600

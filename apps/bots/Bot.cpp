@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/input/InputState.h"
+#include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
 #include "game/economy/ShopDataManager.h"
 #include "game/net/NetworkManager.h"
@@ -30,16 +31,26 @@ Bot::Bot(const BotSettings& settings)
     options.appKey = settings.appKey;
     options.serverAddress = settings.host + ":" + std::to_string(settings.port);
     _game = std::make_unique<game::GameClient>(std::move(options));
-    Dress();
+    Dress(settings.anyCharacter);
     _game->Start();
 }
 
-void Bot::Dress() {
+void Bot::Dress(bool anyCharacter) {
     // A crowd of one look and one name is hard to follow: each bot wears one of the characters it
     // owns and a nickname from the game's list.
     auto& app = _game->App();
     auto& profile = game::PlayerData::Of(app);
-    const auto owned = game::ShopDataManager::Of(app).GetAvailableCharactersList();
+    auto owned = game::ShopDataManager::Of(app).GetAvailableCharactersList();
+    if (anyCharacter) {
+        owned.clear();
+        const int count =
+            game::Linker::Instance(app)
+                ? static_cast<int>(game::Linker::Instance(app)->GameDataAsset().Characters.size())
+                : 0;
+        for (int id = 0; id < count; ++id) {
+            owned.push_back(id);
+        }
+    }
     if (!owned.empty()) {
         profile.SetCharacterIndex(
             owned[static_cast<std::size_t>(app.Rng().Range(0, static_cast<int>(owned.size())))]);
@@ -72,15 +83,30 @@ std::string Bot::RoomName() const {
 
 void Bot::Step(float dt) {
     auto* net = game::NetworkManager::Instance(_game->App());
-    if (net && !_joinRequested && net->IsConnectedAndReady() && !net->InRoom() && (_joinDelay -= dt) <= 0) {
+    if (net && _location > 0 && !_joinRequested && net->IsConnectedAndReady() && !net->InRoom() &&
+        (_joinDelay -= dt) <= 0) {
         net->JoinOrCreateLocation(_location);
         _joinRequested = true;
     }
     if (InRoom()) {
         Wander(dt);
         _portals.Step(_game->App());
+        _expression.Step(_game->App(), dt);
     }
     _game->Step(dt);
+}
+
+void Bot::SetLocation(int sceneIndex) {
+    if (sceneIndex == _location) {
+        return;
+    }
+    _location = sceneIndex;
+    _joinRequested = false;
+    auto* net = game::NetworkManager::Instance(_game->App());
+    if (net && net->InRoom() && sceneIndex > 0) {
+        net->JoinOrCreateLocation(sceneIndex);
+        _joinRequested = true;
+    }
 }
 
 void Bot::Wander(float dt) {

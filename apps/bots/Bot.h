@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ExpressionHabit.h"
 #include "PortalHabit.h"
 #include "game/core/GameClient.h"
 
@@ -16,8 +17,9 @@ struct BotSettings {
     std::filesystem::path contentDir;
     std::string host;
     std::uint16_t port = 0;
-    std::string appKey;  // the relay's application key; empty when it asks for none
-    int location = 1;    // scene index to enter once connected
+    std::string appKey;         // the relay's application key; empty when it asks for none
+    int location = 1;           // scene index to enter once connected; 0: none until SetLocation
+    bool anyCharacter = false;  // wear any character of the catalogue, not only the owned ones
     std::uint64_t seed = 1;
     float joinDelay = 0;  // seconds after connecting; random joins made at once would each create a room
     float portalChance = 0.5f;  // 0 to 1: how often the bot goes through a portal that opens
@@ -30,13 +32,15 @@ public:
     explicit Bot(const BotSettings& settings);
 
     void Step(float dt);
+    // Enters that location (leaving the room of another one) once connected; 0 keeps the bot out.
+    void SetLocation(int sceneIndex);
     bool InRoom() const;
     std::string RoomName() const;
     engine::Application& App() { return _game->App(); }
     const std::string& Name() const { return _name; }
 
 private:
-    void Dress();
+    void Dress(bool anyCharacter);
     void Wander(float dt);
 
     std::string _name;
@@ -46,6 +50,7 @@ private:
     bool _joinRequested = false;
     float _untilTurn = 0;  // seconds until the next change of direction
     PortalHabit _portals;
+    ExpressionHabit _expression;
 };
 
 }  // namespace bots

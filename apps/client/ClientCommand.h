@@ -18,6 +18,7 @@ struct ClientCommand {
     std::filesystem::path screenshot;
     std::optional<std::uint64_t> seed;  // empty: a fresh seed each run
     std::optional<int> location;        // a location's scene index to enter once connected
+    int bots = 0;                       // companion bots that join the player's location
     int width = 1280;
     int height = 720;
 };

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "ClientCommand.h"
+#include "CompanionBots.h"
 #include "EmbeddedRelay.h"
 #include "HeadlessLoop.h"
 #include "LocationShortcut.h"
@@ -58,6 +59,12 @@ void AddOptions(CLI::App& cli, client::ClientCommand& command, std::string& serv
     cli.add_option("--location", command.location,
                    "enter this location (scene index, 1 or more) once connected, skipping the menus")
         ->check(CLI::Range(1, 255));
+    cli.add_option("--bots", command.bots,
+                   "start this many bots beside the player; they enter the player's location and follow "
+                   "them (also the environment variable SOCIALGAME_BOTS)")
+        ->envname("SOCIALGAME_BOTS")
+        ->check(CLI::Range(0, 15))
+        ->capture_default_str();
     cli.add_option("--width", command.width, "window width in screen points")
         ->check(CLI::Range(320, 8192))
         ->capture_default_str();
@@ -162,6 +169,7 @@ int main(int argc, char** argv) {
     options.dataDir = command.dataDir;
     options.contentDir = command.contentDir;
     options.seed = command.seed.value_or(std::random_device{}());
+    const std::uint64_t seed = options.seed;
     options.device = std::make_shared<platform::DesktopDevice>(command.dataDir);
     client::ReadServiceEnvironment(services);
     options.services = std::move(services);
@@ -189,6 +197,13 @@ int main(int argc, char** argv) {
         shortcut.emplace(*command.location);
         app.AddFrameSystem(*shortcut);
     }
+    std::optional<client::CompanionBots> companions;
+    if (command.bots > 0) {
+        companions.emplace(client::CompanionBots::Settings{command.bots, host, port, command.dataDir / "bots",
+                                                           command.contentDir, seed});
+        app.AddFrameSystem(*companions);
+        console.Info("client", std::to_string(command.bots) + " bots will join your location.");
+    }
     game.Start();
 
     bool shown = false;
@@ -206,6 +221,9 @@ int main(int argc, char** argv) {
     }
     if (shortcut) {
         app.RemoveFrameSystem(*shortcut);
+    }
+    if (companions) {
+        app.RemoveFrameSystem(*companions);
     }
     return 0;
 }

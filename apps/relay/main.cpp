@@ -68,6 +68,11 @@ int main(int argc, char** argv) {
     app.add_option("--max-messages-per-second", limits.maxMessagesPerSecond, "per peer")
         ->capture_default_str();
     app.add_option("--max-bytes-per-second", limits.maxBytesPerSecond, "per peer")->capture_default_str();
+    app.add_option("--chat-burst-lines", limits.chatBurstLines,
+                   "chat lines a player may send within the burst window; 0 for no limit")
+        ->capture_default_str();
+    app.add_option("--chat-mute-ms", limits.chatMuteMs, "how long a flooding player's chat is refused")
+        ->capture_default_str();
     app.add_option("--peer-timeout-ms", limits.peerTimeoutMs, "silence before a peer is dropped")
         ->check(CLI::Range(int64_t{1000}, int64_t{600000}))
         ->capture_default_str();

@@ -1,15 +1,12 @@
 #include "engine/scene/ObjectBuilder.h"
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 
 namespace engine {
 
 namespace {
 constexpr int MaxDepth = 32;  // guards against templates that include themselves
-
-glm::vec3 ReadVec3(const nlohmann::json& value) {
-    return {value.at(0).get<float>(), value.at(1).get<float>(), value.at(2).get<float>()};
-}
 }  // namespace
 
 nlohmann::json ObjectBuilder::Resolve(const nlohmann::json& definition, int depth) {
@@ -41,14 +38,84 @@ nlohmann::json ObjectBuilder::Resolve(const nlohmann::json& definition, int dept
 void ObjectBuilder::AddComponents(GameObject& object, const nlohmann::json& components) {
     for (const auto& entry : components) {
         const std::string type = entry.at("type").get<std::string>();
-        auto component = _app.ComponentTypes().Create(type);
-        if (!component) {
-            throw std::runtime_error("unknown component type " + type);
-        }
-        Component& added = object.AddComponent(std::move(component));
-        added._enabled = entry.value("enabled", true);
-        added.Configure(entry);
+        auto component = Configured(type, object, entry);
+        component->_enabled = entry.value("enabled", true);
+        object.AddComponent(std::move(component));
     }
+}
+
+std::unique_ptr<Component> ObjectBuilder::Create(const std::string& type, GameObject& object) {
+    auto component = _app.ComponentTypes().Create(type);
+    if (!component) {
+        throw std::runtime_error("unknown component type " + type);
+    }
+    component->_object = &object;  // so configuring may reach the application; attached afterwards
+    return component;
+}
+
+// A property of the wrong kind costs only itself: it is named in the log with its value, the
+// component keeps that property's default, and the rest of the tree is built. Components that
+// declare their properties name the refused keys themselves; for the others each property is
+// offered alone to a spare instance. The component kept is always a fresh one, so nothing of a
+// failed attempt stays in it.
+std::unique_ptr<Component> ObjectBuilder::Configured(const std::string& type, GameObject& object,
+                                                     const nlohmann::json& entry) {
+    nlohmann::json accepted = entry;
+    bool probed = false;
+    while (true) {
+        auto component = Create(type, object);
+        try {
+            component->Configure(accepted);
+            return component;
+        } catch (const RefusedProperties& e) {
+            if (!Drop(type, object, e.Refused(), accepted)) {
+                throw;
+            }
+        } catch (const std::exception&) {
+            // Properties that fail only together are not told apart: the tree is dropped as before.
+            if (probed) {
+                throw;
+            }
+            probed = true;
+            accepted = AcceptedAlone(type, object, accepted);
+        }
+    }
+}
+
+nlohmann::json ObjectBuilder::AcceptedAlone(const std::string& type, GameObject& object,
+                                            const nlohmann::json& entry) {
+    std::vector<RefusedProperty> refused;
+    for (const auto& [key, value] : entry.items()) {
+        if (key == "type" || key == "enabled") {
+            continue;
+        }
+        try {
+            Create(type, object)->Configure(nlohmann::json{{"type", type}, {key, value}});
+        } catch (const std::exception& e) {
+            refused.push_back({key, e.what()});
+        }
+    }
+    nlohmann::json accepted = entry;
+    Drop(type, object, refused, accepted);
+    return accepted;
+}
+
+bool ObjectBuilder::Drop(const std::string& type, GameObject& object,
+                         const std::vector<RefusedProperty>& refused, nlohmann::json& entry) {
+    bool dropped = false;
+    for (const auto& [key, reason] : refused) {
+        const auto found = entry.find(key);
+        if (found == entry.end()) {
+            continue;
+        }
+        _app.GetLog().Error("Component " + type + " on " + object.Name() + " in " + _source +
+                            ": property \"" + key +
+                            "\" = " + found->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                            " is refused (" + reason + "); its default is kept.");
+        entry.erase(found);
+        dropped = true;
+    }
+    return dropped;
 }
 
 GameObject* ObjectBuilder::BuildTree(const nlohmann::json& rawDefinition, Transform* parent, int depth) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -9,8 +10,10 @@
 namespace engine {
 
 class Application;
+class Component;
 class GameObject;
 class Transform;
+struct RefusedProperty;
 
 // Builds object trees from template and scene definitions:
 //   {"template": "Other"?, "name", "tag", "layer", "active", "position": [x,y,z],
@@ -33,6 +36,14 @@ private:
     GameObject* BuildTree(const nlohmann::json& definition, Transform* parent, int depth);
     nlohmann::json Resolve(const nlohmann::json& definition, int depth);
     void AddComponents(GameObject& object, const nlohmann::json& components);
+    std::unique_ptr<Component> Create(const std::string& type, GameObject& object);
+    std::unique_ptr<Component> Configured(const std::string& type, GameObject& object,
+                                          const nlohmann::json& entry);
+    // The entry without the properties that fail when offered alone.
+    nlohmann::json AcceptedAlone(const std::string& type, GameObject& object, const nlohmann::json& entry);
+    // Logs and removes the refused properties present in entry; false when none was there.
+    bool Drop(const std::string& type, GameObject& object, const std::vector<RefusedProperty>& refused,
+              nlohmann::json& entry);
 
     Application& _app;
     std::string _source;

@@ -34,6 +34,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     _owner.OnParentChanged();
 }
 
+void Transform::SetAsLastSibling() {
+    if (_parent) {
+        auto& siblings = _parent->_children;
+        std::erase(siblings, this);
+        siblings.push_back(this);
+    }
+}
+
 void Transform::DetachChild(Transform* child) {
     std::erase(_children, child);
 }

@@ -48,6 +48,9 @@ public:
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
+    // Last among its parent's children, as layout groups and drawing order count them.
+    void SetAsLastSibling();
+
     // A child by name, or by a path of names separated by '/'.
     Transform* Find(std::string_view path) const;
 

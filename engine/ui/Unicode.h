@@ -17,5 +17,7 @@ bool IsUpper(char32_t c);
 bool IsLower(char32_t c);
 char32_t ToUpper(char32_t c);
 char32_t ToLower(char32_t c);
+// A decimal digit of any script (Unicode category Nd).
+bool IsDecimalDigit(char32_t c);
 
 }  // namespace engine

@@ -12,6 +12,8 @@ inline constexpr std::uint8_t CINEMA_CHAIR_STATE_MSG_CODE = 51;
 inline constexpr std::uint8_t FRIEND_REQUEST_MSG_CODE = 60;
 inline constexpr std::uint8_t MONEY_SEND_MSG_CODE = 65;
 inline constexpr std::uint8_t SEND_CHAT_MESSAGE_CODE = 66;
+// To one player: the sender has blocked (true) or unblocked (false) them.
+inline constexpr std::uint8_t BLOCK_NOTICE_MSG_CODE = 67;
 inline constexpr std::uint8_t PORTAL_INITIATOR_MESSAGE_CODE = 70;
 inline constexpr std::uint8_t PORTAL_START_MESSAGE_CODE = 73;
 inline constexpr std::uint8_t PORTAL_ALREADY_OPENED_MSG_CODE = 76;

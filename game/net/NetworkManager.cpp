@@ -500,4 +500,8 @@ void NetworkManager::OnLoadSceneRequested(std::int32_t sceneIndex) {
     App().LoadScene(sceneIndex);
 }
 
+void NetworkManager::OnEventRefused(std::uint8_t code, std::int32_t retryAfterMs) {
+    EventRefusedEvent.Invoke(code, retryAfterMs);
+}
+
 }  // namespace game

@@ -92,6 +92,8 @@ public:
     engine::Event<const RoomPlayer&> PlayerLeftRoomEvent;
     // Another player's link dropped (away: the relay keeps the place) or came back.
     engine::Event<const RoomPlayer&> PlayerAwayChangedEvent;
+    // The relay refused our room events of this code for this many milliseconds (the chat flood limit).
+    engine::Event<std::uint8_t, int> EventRefusedEvent;
 
 protected:
     void Awake() override;
@@ -119,6 +121,7 @@ private:
                  bool fromCache) override;
     void OnFriendsListUpdated(const std::vector<FriendInfo>& friends) override;
     void OnLoadSceneRequested(std::int32_t sceneIndex) override;
+    void OnEventRefused(std::uint8_t code, std::int32_t retryAfterMs) override;
 
     std::string ChooseUserId();
     void ConnectWithSettings();

@@ -14,6 +14,7 @@
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkView.h"
 #include "game/services/AnalyticManager.h"
+#include "game/social/Chat.h"
 #include "game/social/LocalCanvas.h"
 #include "game/world/CharAnimController.h"
 #include "game/world/InteractiveController.h"
@@ -88,6 +89,9 @@ void PlayerManager::Start() {
         Linker* linker = Linker::Instance(App());
         if (linker) {
             linker->OnPlayerSpawned(*this);
+        }
+        if (Chat* chat = Chat::Instance(App())) {
+            chat->SendSystemMessage(engine::Format("{0} has connected.", PlayerData::Of(App()).PlayerName()));
         }
         CmdUpdateCharacterModel();
         if (auto* cam = linker ? linker->OrbitCam<ThirdPersonOrbitCam>() : nullptr) {

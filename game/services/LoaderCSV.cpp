@@ -15,11 +15,27 @@ constexpr const char* ApiKeyHeader = "X-Goog-Api-Key";
 bool IsIdCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
+
+// The key travels in a header, so only over TLS, or to a service on this machine (an authoring
+// proxy or a test's own server).
+bool IsSafeBaseAddress(const std::string& address) {
+    if (address.starts_with("https://")) {
+        return true;
+    }
+    for (const char* loopback : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
+        const std::string prefix = loopback;
+        if (address.starts_with(prefix) && (address.size() == prefix.size() ||
+                                            address[prefix.size()] == ':' || address[prefix.size()] == '/')) {
+            return true;
+        }
+    }
+    return false;
+}
 }  // namespace
 
 bool LoaderCSV::SettingsAreUsable() const {
     const auto& s = _settings;
-    return s.baseAddress.starts_with("https://") && !s.apiKey.empty() && !s.spreadsheetId.empty() &&
+    return IsSafeBaseAddress(s.baseAddress) && !s.apiKey.empty() && !s.spreadsheetId.empty() &&
            std::all_of(s.spreadsheetId.begin(), s.spreadsheetId.end(), IsIdCharacter) &&
            !s.resourcesDir.empty();
 }

@@ -17,6 +17,43 @@ LocalizationManager::LocalizationManager(engine::Application& app) : _app(app) {
     _data = std::move(*data);
 }
 
+namespace {
+constexpr const char* LanguagePreference = "Language";
+struct Choice {
+    engine::SystemLanguage language;
+    const char* stored;
+};
+constexpr Choice Choices[] = {{engine::SystemLanguage::English, "English"},
+                              {engine::SystemLanguage::Russian, "Russian"},
+                              {engine::SystemLanguage::Portuguese, "Portuguese"}};
+}  // namespace
+
+std::optional<engine::SystemLanguage> LocalizationManager::LanguageChoice() const {
+    const std::string stored = _app.Prefs().GetString(LanguagePreference);
+    for (const Choice& choice : Choices) {
+        if (stored == choice.stored) {
+            return choice.language;
+        }
+    }
+    return std::nullopt;
+}
+
+engine::SystemLanguage LocalizationManager::Language() const {
+    return LanguageChoice().value_or(_app.Device().Language());
+}
+
+void LocalizationManager::SetLanguageChoice(std::optional<engine::SystemLanguage> language) {
+    std::string stored;
+    for (const Choice& choice : Choices) {
+        if (language == choice.language) {
+            stored = choice.stored;
+        }
+    }
+    _app.Prefs().SetString(LanguagePreference, stored);
+    _app.Prefs().Save();
+    LanguageChangedEvent.Invoke();
+}
+
 LocalizationManager& LocalizationManager::Of(engine::Application& app) {
     return app.Services().Owned<LocalizationManager>(
         [&app] { return std::make_unique<LocalizationManager>(app); });
@@ -30,7 +67,7 @@ std::string LocalizationManager::GetText(const std::string& itemName) {
         }
         return itemName;
     }
-    switch (_app.Device().Language()) {
+    switch (Language()) {
         case engine::SystemLanguage::Portuguese:
             return item->PortuText;
         case engine::SystemLanguage::Russian:

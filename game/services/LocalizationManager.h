@@ -1,8 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
+
+#include "engine/core/Device.h"
+#include "engine/core/Event.h"
 
 #include "game/services/LocalizationData.h"
 
@@ -29,6 +33,13 @@ public:
     // Portuguese or Russian text on devices in those languages, English on every other. A name the
     // table lacks comes back as it is, and is logged the first time it is asked for.
     std::string GetText(const std::string& itemName);
+
+    // The language of the texts: the player's choice (stored in the preferences under "Language")
+    // over the device's. Only English, Russian and Portuguese can be chosen; nothing follows the device.
+    engine::SystemLanguage Language() const;
+    std::optional<engine::SystemLanguage> LanguageChoice() const;
+    void SetLanguageChoice(std::optional<engine::SystemLanguage> language);
+    engine::Event<> LanguageChangedEvent;
     const LocalizationData& Data() const { return _data; }
 
     // Writes the table, indented, as resourcesDir/LocalizationData.txt (the source of the resource);

@@ -4,6 +4,7 @@
 #include "game/services/AdTimeoutPanel.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticManager.h"
+#include "game/services/LanguageChoice.h"
 #include "game/services/PromoManager.h"
 #include "game/services/RateUsPanel.h"
 #include "game/services/TextLocalization.h"
@@ -18,6 +19,7 @@ void RegisterServicesComponents(engine::ComponentRegistry& registry) {
     registry.Register<AnalyticManager>("AnalyticManager");
     registry.Register<PromoManager>("PromoManager");
     registry.Register<RateUsPanel>("RateUsPanel");
+    registry.Register<LanguageChoice>("LanguageChoice");
     registry.Register<platform::AdvertisementPanel>("AdvertisementPanel");
 }
 

@@ -13,12 +13,25 @@ void TextLocalization::Configure(const nlohmann::json& p) {
 }
 
 void TextLocalization::Awake() {
-    auto* label = Object().GetComponent<engine::Text>();
-    if (!label) {
+    if (!Object().GetComponent<engine::Text>()) {
         App().GetLog().Error("TextLocalization on " + Object().Name() + " has no text label.");
-        return;
     }
-    label->text = LocalizationManager::Of(App()).GetText(_itemName);
+}
+
+// Also on every enabling: a hidden label missed the changes made meanwhile.
+void TextLocalization::OnEnable() {
+    _languageChanged = LocalizationManager::Of(App()).LanguageChangedEvent.Subscribe([this] { Apply(); });
+    Apply();
+}
+
+void TextLocalization::OnDisable() {
+    _languageChanged.Disconnect();
+}
+
+void TextLocalization::Apply() {
+    if (auto* label = Object().GetComponent<engine::Text>()) {
+        label->text = LocalizationManager::Of(App()).GetText(_itemName);
+    }
 }
 
 }  // namespace game

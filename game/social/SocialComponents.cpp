@@ -1,12 +1,31 @@
 #include "game/social/SocialComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/social/BlockController.h"
+#include "game/social/Chat.h"
+#include "game/social/ChatBox.h"
+#include "game/social/ChatInputField.h"
+#include "game/social/ChatMessageItem.h"
+#include "game/social/GridItem.h"
+#include "game/social/GridPanelsManager.h"
+#include "game/social/GridScrollPanel.h"
 #include "game/social/LocalCanvas.h"
+#include "game/social/SocialButton.h"
 
 namespace game {
 
 void RegisterSocialComponents(engine::ComponentRegistry& registry) {
     registry.Register<LocalCanvas>("LocalCanvas");
+    registry.Register<Chat>("Chat");
+    registry.Register<ChatBox>("ChatBox");
+    registry.Register<ChatMessageItem>("ChatMessageItem");
+    registry.Register<ChatInputField>("ChatInputField");
+    registry.Register<BlockController>("BlockController");
+    registry.Register<GridPanelsManager>("GridPanelsManager");
+    registry.Register<GridScrollPanel>("GridScrollPanel");
+    registry.Register<EmojiItem>("EmojiItem");
+    registry.Register<AnimItem>("AnimItem");
+    registry.Register<SocialButton>("SocialButton");
 }
 
 }  // namespace game

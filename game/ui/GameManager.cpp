@@ -14,6 +14,7 @@
 #include "game/net/Spawner.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticManager.h"
+#include "game/social/GridPanelsManager.h"
 #include "game/ui/GlobalMenu.h"
 #include "game/ui/IStatusIcons.h"
 #include "game/ui/UiLinks.h"
@@ -72,6 +73,9 @@ void GameManager::Awake() {
     BindButton(*this, PathOf("exitButton"), [this] { Exit(); });
     BindButton(*this, PathOf("lobbyButton"), [this] { ShowLobby(); });
     BindButton(*this, PathOf("settingsButton"), [this] { ShowSettings(); });
+    _gridPanels = FindLinkedComponent<GridPanelsManager>(*this, PathOf("gridPanels"));
+    BindButton(*this, PathOf("emojiButton"), [this] { ShowEmojiPanel(); });
+    BindButton(*this, PathOf("animButton"), [this] { ShowAnimPanel(); });
     RegisterInvokable(NewLevelInvoke, [this] { DoShowLevelPanel(); });
     NetworkMenu::Awake();
 }
@@ -170,6 +174,18 @@ void GameManager::HideActionButton() {
 void GameManager::OnActionButtonClicked() {
     if (_activeInteractable) {
         _activeInteractable->Interact();
+    }
+}
+
+void GameManager::ShowEmojiPanel() {
+    if (_gridPanels) {
+        _gridPanels->ShowPanel(GridPanelsType::Emoji);
+    }
+}
+
+void GameManager::ShowAnimPanel() {
+    if (_gridPanels) {
+        _gridPanels->ShowPanel(GridPanelsType::Animations);
     }
 }
 

@@ -10,6 +10,7 @@
 
 namespace game {
 
+class GridPanelsManager;
 class IInteractable;
 class IStatusIcons;
 class PortalController;
@@ -28,9 +29,9 @@ public:
     // "newLevelPanel", "ratePanel", "playerPanel", "actionButton", "expBoostButton",
     // "coinsBoostButton", "joinFlagButton", "cinemaNoTicketPanel", "cinemaExpBoostPanel",
     // "cinemaCoinsBoostPanel", "cinemaExitPanel", "portalPanel", "statusBlock" (carries the
-    // status icons); the buttons "exitButton", "lobbyButton",
-    // "settingsButton"; "spawner": name of the scene's spawner object
-    // (the first spawner of the scene when empty).
+    // status icons), "gridPanels" (the emoji and animation picker); the buttons "exitButton",
+    // "lobbyButton", "settingsButton", "emojiButton", "animButton"; "spawner": name of the scene's spawner
+    // object (the first spawner of the scene when empty).
     void Configure(const nlohmann::json& properties) override;
 
     void ShowActionButton(IInteractable& interactable) override;
@@ -50,6 +51,9 @@ public:
     void ShowFriendsList() { ShowOverlayPanel("Friends"); }
     void ShowSettings() { ShowOverlayPanel("Settings"); }
     void ShowLobby() { ShowOverlayPanel("Lobby"); }
+    void ShowEmojiPanel();
+    void ShowAnimPanel();
+    GridPanelsManager* GridPanels() const { return _gridPanels; }
     void ShowRatePanel();
     void ShowNewLevelPanel();
     void DoShowLevelPanel() { SetShown(_newLevelPanel, true); }
@@ -100,6 +104,7 @@ private:
     engine::Ref<engine::GameObject> _cinemaExitPanel;
     engine::Ref<engine::GameObject> _statusBlock;
     engine::Ref<PortalDialogPanel> _portalPanel;
+    GridPanelsManager* _gridPanels = nullptr;
     IInteractable* _activeInteractable = nullptr;  // what the action button acts on
     engine::Connection _levelChanged;
 };

@@ -6,6 +6,7 @@
 #include "game/ui/BuyConfirmationPanel.h"
 #include "game/ui/CharacterPanel.h"
 #include "game/ui/ConnectionNotice.h"
+#include "game/ui/ControlsHint.h"
 #include "game/ui/GameManager.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/GlobalMenu.h"
@@ -32,6 +33,7 @@ void RegisterMenuComponents(engine::ComponentRegistry& registry) {
     registry.Register<GlobalMenu>("GlobalMenu");
     registry.Register<MenuManager>("MenuManager");
     registry.Register<GameManager>("GameManager");
+    registry.Register<ControlsHint>("ControlsHint");
     registry.Register<GameUIManager>("GameUIManager");
     registry.Register<StartPanel>("StartPanel");
     registry.Register<CharacterPanel>("CharacterPanel");

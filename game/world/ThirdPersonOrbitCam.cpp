@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "engine/app/Application.h"
 #include "engine/input/InputState.h"
@@ -34,6 +35,12 @@ void ThirdPersonOrbitCam::Configure(const nlohmann::json& properties) {
     maxVerticalAngle = properties.value("maxVerticalAngle", maxVerticalAngle);
     minVerticalAngle = properties.value("minVerticalAngle", minVerticalAngle);
     sprintFOV = properties.value("sprintFOV", sprintFOV);
+    _zoomMin = properties.value("zoomMin", _zoomMin);
+    _zoomMax = properties.value("zoomMax", _zoomMax);
+    _zoomStep = properties.value("zoomStep", _zoomStep);
+    if (_zoomMin < 0 || _zoomMax < _zoomMin || !(_zoomStep > 0)) {
+        throw std::invalid_argument("zoomMin must lie between 0 and zoomMax, and zoomStep above 0");
+    }
     if (properties.contains("visibilityLayers")) {
         _visibilityLayers = 0;
         for (const auto& layer : properties.at("visibilityLayers")) {
@@ -65,6 +72,7 @@ void ThirdPersonOrbitCam::Init() {
     relCameraPosMag = glm::length(relCameraPos) - 0.5f;
     smoothPivotOffset = pivotOffset;
     smoothCamOffset = camOffset;
+    _zoomDistance = -camOffset.z;
     defaultFOV = _camComponent ? _camComponent->fieldOfView : defaultFOV;
 }
 
@@ -75,12 +83,23 @@ void ThirdPersonOrbitCam::ApplyLook(float dt) {
     angleV += std::clamp(input.GetAxis("VerticalLook"), -1.0f, 1.0f) * verticalAimingSpeed * dt * multi;
 }
 
+// Zooming moves the camera along its offset within the authored limits; the visibility rays grow
+// with the distance, so a zoomed-out camera still comes in before a wall.
+void ThirdPersonOrbitCam::ApplyZoom() {
+    if (_zoomMax <= 0) {
+        return;
+    }
+    const float zoom = engine::InputState::Of(App()).GetAxis("Zoom");
+    _zoomDistance = std::clamp(_zoomDistance - zoom * _zoomStep, _zoomMin, _zoomMax);
+}
+
 void ThirdPersonOrbitCam::LateUpdate(float dt) {
     engine::Transform* player = Player();
     if (!_inited || !player) {
         return;
     }
     ApplyLook(dt);
+    ApplyZoom();
     angleV = std::clamp(angleV, minVerticalAngle, maxVerticalAngle);
     const glm::quat aim = engine::EulerDegrees(-angleV, angleH, 0);
     const glm::quat yaw = engine::EulerDegrees(0, angleH, 0);
@@ -88,6 +107,9 @@ void ThirdPersonOrbitCam::LateUpdate(float dt) {
 
     targetPivotOffset = pivotOffset;
     targetCamOffset = camOffset;
+    if (_zoomMax > 0) {
+        targetCamOffset.z = -_zoomDistance;
+    }
     targetFOV = _sprint ? sprintFOV : defaultFOV;
     if (_camComponent) {
         _camComponent->fieldOfView += (targetFOV - _camComponent->fieldOfView) * std::clamp(dt, 0.0f, 1.0f);
@@ -114,8 +136,9 @@ bool ThirdPersonOrbitCam::IsVisibleFrom(const glm::vec3& candidate) {
 }
 
 bool ThirdPersonOrbitCam::RayIsClear(const glm::vec3& from, const glm::vec3& to) {
-    const auto hit =
-        engine::PhysicsWorld::Of(App()).Raycast(from, to - from, relCameraPosMag, _visibilityLayers);
+    const float zoomedOut = _zoomMax > 0 ? std::max(0.0f, _zoomDistance + camOffset.z) : 0.0f;
+    const auto hit = engine::PhysicsWorld::Of(App()).Raycast(from, to - from, relCameraPosMag + zoomedOut,
+                                                             _visibilityLayers);
     return !hit || hit->collider->IsTrigger() || IsPlayerCollider(hit->collider->Object());
 }
 

@@ -26,8 +26,13 @@ public:
     float AngleV() const { return angleV; }  // pitch, degrees; positive looks up
     const glm::vec3& TargetCamOffset() const { return targetCamOffset; }
 
+    // Metres from the pivot to the camera, as the wheel has set it; -camOffset.z until the wheel moves.
+    float ZoomDistance() const { return _zoomDistance; }
+
     // "pivotOffset", "camOffset" ([x, y, z]), "smooth", "horizontalAimingSpeed", "verticalAimingSpeed",
-    // "maxVerticalAngle", "minVerticalAngle", "sprintFOV", "visibilityLayers" (list of layers)
+    // "maxVerticalAngle", "minVerticalAngle", "sprintFOV", "visibilityLayers" (list of layers),
+    // "zoomMin", "zoomMax" (metres the axis "Zoom" may bring the camera to; both 0: no zoom),
+    // "zoomStep" (metres per unit of the axis)
     void Configure(const nlohmann::json& properties) override;
 
 protected:
@@ -36,6 +41,7 @@ protected:
 
 private:
     void ApplyLook(float dt);
+    void ApplyZoom();
     bool IsVisibleFrom(const glm::vec3& candidate);
     bool RayIsClear(const glm::vec3& from, const glm::vec3& to);
     bool IsPlayerCollider(const engine::GameObject& object) const;
@@ -50,6 +56,10 @@ private:
     float sprintFOV = 100;
     bool _sprint = false;
     engine::LayerMask _visibilityLayers = engine::AllLayers;
+    float _zoomMin = 0;  // metres; with _zoomMax 0 the wheel does nothing
+    float _zoomMax = 0;
+    float _zoomStep = 0.5f;
+    float _zoomDistance = 3;  // metres behind the pivot, replaces -camOffset.z
 
     bool _inited = false;
     float angleH = 0;

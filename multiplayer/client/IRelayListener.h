@@ -67,6 +67,8 @@ public:
     // The room's scene: on joining a room that has one, when the master loads another, and locally on
     // LoadLevel.
     virtual void OnLoadSceneRequested(int32_t /*sceneIndex*/) {}
+    // The relay did not pass on one of our room events of this code, and refuses them for retryAfterMs.
+    virtual void OnEventRefused(uint8_t /*code*/, int32_t /*retryAfterMs*/) {}
 };
 
 }  // namespace mp::client

@@ -273,6 +273,7 @@ const RelayClient::Route* RelayClient::FindRoute(MessageType type) {
         {Requires::InRoom, &RelayClient::Call<ObjectStateDelivery, &RelayClient::OnObjectStateDelivery>},
         {Requires::InRoom, &RelayClient::Call<VoiceDelivery, &RelayClient::OnVoiceDelivery>},
         {Requires::InRoom, &RelayClient::Call<LoadScene, &RelayClient::OnLoadScene>},
+        {Requires::InRoom, &RelayClient::Call<EventRefused, &RelayClient::OnEventRefused>},
         {Requires::InRoom, &RelayClient::Call<PlayerAwayChanged, &RelayClient::OnPlayerAwayChanged>},
     }};
     static_assert(TypeOf<ConnectAccepted>() == kFirstRelayMessage &&
@@ -602,6 +603,10 @@ void RelayClient::OnPlayerAwayChanged(PlayerAwayChanged& m) {
 
 void RelayClient::OnLoadScene(LoadScene& m) {
     Notify([&](IRelayListener& l) { l.OnLoadSceneRequested(m.sceneIndex); });
+}
+
+void RelayClient::OnEventRefused(EventRefused& m) {
+    Notify([&](IRelayListener& l) { l.OnEventRefused(m.code, m.retryAfterMs); });
 }
 
 }  // namespace mp::client

@@ -169,6 +169,7 @@ private:
     void OnVoiceDelivery(protocol::VoiceDelivery& m);
     void OnLoadScene(protocol::LoadScene& m);
     void OnPlayerAwayChanged(protocol::PlayerAwayChanged& m);
+    void OnEventRefused(protocol::EventRefused& m);
 
     std::unique_ptr<IClientTransport> _transport;
     Clock _clock;

@@ -104,7 +104,8 @@ std::string_view MessageName(MessageType type) {
                                                                                "RpcDelivery",
                                                                                "ObjectStateDelivery",
                                                                                "VoiceDelivery",
-                                                                               "LoadScene"};
+                                                                               "LoadScene",
+                                                                               "EventRefused"};
     return type < kNames.size() ? kNames[type] : "unknown";
 }
 

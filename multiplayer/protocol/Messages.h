@@ -467,15 +467,26 @@ struct LoadScene {
     }
 };
 
+// To the sender only: a room event of theirs was not passed on (chat lines past the flood limit).
+struct EventRefused {
+    uint8_t code = 0;
+    int32_t retryAfterMs = 0;  // how long events of this code stay refused
+    template <class S, class A>
+    static void Fields(S& s, A& a) {
+        a(s.code, s.retryAfterMs);
+    }
+};
+
 // ---- the variant; the index of each alternative is its MessageType on the wire. Append only.
 
-using Message = std::variant<ConnectRequest, Ping, SetNickName, SetPlayerProperties, JoinRandomRoom,
-                             CreateRoom, JoinRoom, LeaveRoom, RaiseEvent, SetRoomProperties, FindFriends,
-                             Instantiate, Destroy, RpcCall, SendObjectState, SendVoice, RejoinRoom,
-                             ConnectAccepted, Pong, DisconnectNotice, RoomOperationFailed, RoomJoined,
-                             RoomLeft, PlayerJoined, PlayerLeft, MasterChanged, PlayerPropertiesChanged,
-                             RoomPropertiesChanged, EventDelivery, FriendsList, ObjectCreated, ObjectRemoved,
-                             RpcDelivery, ObjectStateDelivery, VoiceDelivery, LoadScene, PlayerAwayChanged>;
+using Message =
+    std::variant<ConnectRequest, Ping, SetNickName, SetPlayerProperties, JoinRandomRoom, CreateRoom, JoinRoom,
+                 LeaveRoom, RaiseEvent, SetRoomProperties, FindFriends, Instantiate, Destroy, RpcCall,
+                 SendObjectState, SendVoice, RejoinRoom, ConnectAccepted, Pong, DisconnectNotice,
+                 RoomOperationFailed, RoomJoined, RoomLeft, PlayerJoined, PlayerLeft, MasterChanged,
+                 PlayerPropertiesChanged, RoomPropertiesChanged, EventDelivery, FriendsList, ObjectCreated,
+                 ObjectRemoved, RpcDelivery, ObjectStateDelivery, VoiceDelivery, LoadScene, EventRefused,
+                 PlayerAwayChanged>;
 
 using MessageType = uint8_t;
 inline constexpr size_t kMessageTypeCount = std::variant_size_v<Message>;

@@ -645,7 +645,33 @@ void RelayCore::OnSetRoomProperties(RelayPeer& peer, SetRoomProperties& m) {
 
 // ---- room traffic
 
+// A flooding player's chat lines reach nobody; they alone are told, with the time left.
+bool RelayCore::PassesChatLimit(RelayPeer& peer, uint8_t code) {
+    if (code != _limits.chatEventCode || _limits.chatBurstLines == 0) {
+        return true;
+    }
+    auto& times = peer.chatTimesMs;
+    while (!times.empty() && _nowMs - times.front() >= _limits.chatBurstWindowMs) {
+        times.pop_front();
+    }
+    if (_nowMs >= peer.chatMutedUntilMs && times.size() >= _limits.chatBurstLines) {
+        peer.chatMutedUntilMs = _nowMs + _limits.chatMuteMs;
+        times.clear();
+        Log(LogLevel::Info, PeerName(peer) + " sent chat too fast: muted for " +
+                                std::to_string(_limits.chatMuteMs / 1000) + " s");
+    }
+    if (_nowMs < peer.chatMutedUntilMs) {
+        Send(peer.id, EventRefused{code, static_cast<int32_t>(peer.chatMutedUntilMs - _nowMs)});
+        return false;
+    }
+    times.push_back(_nowMs);
+    return true;
+}
+
 void RelayCore::OnRaiseEvent(RelayPeer& peer, RaiseEvent& m) {
+    if (!PassesChatLimit(peer, m.code)) {
+        return;
+    }
     Room& room = *peer.room;
     if (m.caching != EventCaching::None && room.cache.size() >= _limits.maxCachedEventsPerRoom) {
         Kick(peer, DisconnectCause::KickedForLimits, "room event cache full");

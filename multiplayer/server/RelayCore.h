@@ -58,6 +58,7 @@ private:
     }
     static const Route* FindRoute(protocol::MessageType type);
     bool PassesRateLimits(RelayPeer& peer, size_t frameSize, int64_t nowMs);
+    bool PassesChatLimit(RelayPeer& peer, uint8_t code);
 
     // handlers, one per client message
     void OnConnect(RelayPeer& peer, protocol::ConnectRequest& m);

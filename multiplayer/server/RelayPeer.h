@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "multiplayer/protocol/Messages.h"
@@ -28,6 +29,8 @@ struct RelayPeer {
     int64_t connectedAtMs = 0;
     int64_t lastHeardMs = 0;
     RateWindow rate;
+    std::deque<int64_t> chatTimesMs;  // when the last chat lines were passed on, oldest first
+    int64_t chatMutedUntilMs = 0;
 };
 
 }  // namespace mp::server

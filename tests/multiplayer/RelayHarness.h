@@ -71,6 +71,9 @@ public:
     void OnObjectState(int32_t viewId, const protocol::ObjectState& state, int32_t sender) override;
     void OnVoice(int32_t sender, const std::vector<uint8_t>& frame) override;
     void OnLoadSceneRequested(int32_t scene) override { calls.push_back("load:" + std::to_string(scene)); }
+    void OnEventRefused(uint8_t code, int32_t retryAfterMs) override {
+        calls.push_back("refused:" + std::to_string(code) + " for " + std::to_string(retryAfterMs));
+    }
 };
 
 struct TestClient {

@@ -265,17 +265,21 @@ TEST(Animator, TemplatesShareControllerResourcesByName) {
 
     const auto missing =
         nlohmann::json::parse(R"({"components": [{"type": "Animator", "controller": "Nope"}]})");
-    EXPECT_EQ(app->InstantiateJson(missing, "c"), nullptr);
+    auto* withoutController = app->InstantiateJson(missing, "c");
+    ASSERT_NE(withoutController, nullptr) << "a controller that is not there costs only the controller";
+    EXPECT_EQ(withoutController->GetComponent<Animator>()->Controller(), nullptr);
     EXPECT_TRUE(app->GetLog().Contains("Animator controller Nope was not found."));
+    EXPECT_TRUE(app->GetLog().Contains("property \"controller\" = \"Nope\" is refused"));
 }
 
-TEST(Animator, UnregisteredBehaviourInTemplateBuildsNothing) {
+TEST(Animator, UnregisteredBehaviourInTemplateLeavesTheAnimatorWithoutItsController) {
     TestApplication app;
     engine::RegisterAnimationComponents(app->ComponentTypes());
     const auto definition = nlohmann::json::parse(R"({"components": [{"type": "Animator", "controller":
         {"states": [{"name": "Idle", "length": 1, "behaviours": ["Unknown"]}]}}]})");
-    EXPECT_EQ(app->InstantiateJson(definition, "t"), nullptr);
-    EXPECT_EQ(app->ObjectCount(), 0u);
+    auto* object = app->InstantiateJson(definition, "t");
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetComponent<Animator>()->Controller(), nullptr);
     EXPECT_TRUE(app->GetLog().Contains("unknown state behaviour Unknown"));
 }
 

@@ -357,21 +357,30 @@ TEST(PhysicsWorld, TemplatesNamePhysicsComponentsWithProperties) {
         << "the capsule's top; the disabled box is not in the world";
 }
 
-TEST(PhysicsWorld, BadPhysicsPropertiesBuildNothing) {
-    const char* definitions[] = {
-        R"({"components": [{"type": "SphereCollider", "radius": -1}]})",
-        R"({"components": [{"type": "Rigidbody", "mass": 0}]})",
-        R"({"components": [{"type": "Rigidbody", "constraints": ["FreezeEverything"]}]})",
-        R"({"components": [{"type": "CapsuleCollider", "direction": 4}]})",
-        R"({"components": [{"type": "BoxCollider", "size": [1, "two", 3]}]})",
+TEST(PhysicsWorld, ABadPhysicsPropertyIsNamedAndKeepsItsDefault) {
+    struct Case {
+        const char* definition;
+        const char* refused;  // what the one error line names
     };
-    for (const char* text : definitions) {
-        SCOPED_TRACE(text);
+    const Case cases[] = {
+        {R"({"components": [{"type": "SphereCollider", "radius": -1}]})",
+         R"(SphereCollider on Object in bad: property "radius" = -1)"},
+        {R"({"components": [{"type": "Rigidbody", "mass": 0}]})",
+         R"(Rigidbody on Object in bad: property "mass" = 0)"},
+        {R"({"components": [{"type": "Rigidbody", "constraints": ["FreezeEverything"]}]})",
+         R"(property "constraints" = ["FreezeEverything"])"},
+        {R"({"components": [{"type": "CapsuleCollider", "direction": 4}]})", R"(property "direction" = 4)"},
+        {R"({"components": [{"type": "BoxCollider", "size": [1, "two", 3]}]})",
+         R"(property "size" = [1,"two",3])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.definition);
         TestApplication app;
         engine::RegisterPhysicsComponents(app->ComponentTypes());
-        EXPECT_EQ(app->InstantiateJson(nlohmann::json::parse(text), "bad"), nullptr);
-        EXPECT_EQ(app->ObjectCount(), 0u);
-        EXPECT_EQ(app->GetLog().Errors().size(), 1u);
+        EXPECT_NE(app->InstantiateJson(nlohmann::json::parse(c.definition), "bad"), nullptr)
+            << "the object is built with the property's default";
+        ASSERT_EQ(app->GetLog().Errors().size(), 1u);
+        EXPECT_NE(app->GetLog().Errors()[0].find(c.refused), std::string::npos) << app->GetLog().Errors()[0];
     }
 }
 

@@ -85,22 +85,31 @@ TEST(UiComponents, TemplatesConfigureEveryWidget) {
         << "the content path is resolved when the view wakes";
 }
 
-TEST(UiComponents, AWrongPropertyFailsTheWholeTemplate) {
-    const nlohmann::json cases[] = {
-        {{"type", "Text"}, {"alignment", "Sideways"}},
-        {{"type", "Image"}, {"color", "#XYZ"}},
-        {{"type", "InputField"}, {"validation", "Email"}},
-        {{"type", "GridLayoutGroup"}, {"constraintCount", 0}},
-        {{"type", "RectTransform"}, {"sizeDelta", {1}}},
+TEST(UiComponents, AWrongPropertyIsNamedWithItsValueAndTheTemplateStillBuilds) {
+    struct Case {
+        const char* type;
+        const char* key;
+        nlohmann::json value;
     };
-    for (const auto& component : cases) {
-        SCOPED_TRACE(component.dump());
+    const Case cases[] = {
+        {"Text", "alignment", "Sideways"},     {"Image", "color", "#XYZ"},
+        {"InputField", "validation", "Email"}, {"GridLayoutGroup", "constraintCount", 0},
+        {"RectTransform", "sizeDelta", {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
         testing::UiTestApp t;
-        EXPECT_EQ(
+        const nlohmann::json component = {{"type", c.type}, {c.key, c.value}};
+        EXPECT_NE(
             t.App().InstantiateJson({{"name", "Broken"}, {"components", {component}}}, "template Broken"),
             nullptr);
-        EXPECT_EQ(t.App().GetLog().Errors().size(), 1u);
-        EXPECT_EQ(t.App().Find("Broken"), nullptr) << "nothing half-built stays";
+        ASSERT_EQ(t.App().GetLog().Errors().size(), 1u);
+        const std::string error = t.App().GetLog().Errors()[0];
+        EXPECT_NE(error.find("Component " + std::string(c.type) + " on Broken"), std::string::npos) << error;
+        EXPECT_NE(error.find("property \"" + std::string(c.key) + "\" = " + c.value.dump()),
+                  std::string::npos)
+            << error;
+        EXPECT_NE(error.find("its default is kept"), std::string::npos) << error;
     }
 }
 

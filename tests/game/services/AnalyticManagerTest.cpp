@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -73,7 +75,8 @@ TEST(AnalyticManager, EnteringALocationSendsTheGameStartThenTheLevelAndTheRunEnd
 }
 
 TEST(AnalyticsFile, KeepsParameterOrderAndRotatesPastItsSize) {
-    const auto folder = std::filesystem::temp_directory_path() / "analytics-rotation-test";
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("analytics-rotation-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     engine::ManualClock clock;
     engine::Log log;

@@ -118,3 +118,37 @@ TEST(ThirdPersonOrbitCam, FollowsTheAvatarOnlyAfterInit) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(ThirdPersonOrbitCam, TheWheelZoomsWithinTheAuthoredLimitsAndAWallStillPullsIn) {
+    OrbitScene s;
+    s.cam->Configure({{"zoomMin", 2.0f}, {"zoomMax", 6.0f}, {"zoomStep", 1.0f}});
+    s.cam->Init();
+    auto& input = engine::InputState::Of(s.scene.App());
+    EXPECT_FLOAT_EQ(s.cam->ZoomDistance(), 3.0f) << "starts at the authored distance";
+    input.SetAxis("Zoom", -10);  // ten notches away from the player
+    s.scene.Frames(2);
+    EXPECT_FLOAT_EQ(s.cam->ZoomDistance(), 6.0f) << "no farther than zoomMax";
+    EXPECT_FLOAT_EQ(s.cam->TargetCamOffset().z, -6.0f);
+    input.SetAxis("Zoom", 0);
+    s.scene.Box("Wall", PlayerFeet + glm::vec3(0, 1.5f, -4.5f), {10, 5, 0.5f});
+    s.scene.Frames(1);
+    EXPECT_GT(s.cam->TargetCamOffset().z, -4.5f)
+        << "a wall nearer than the zoomed distance pulls the camera in";
+    input.SetAxis("Zoom", 20);
+    s.scene.Frames(2);
+    EXPECT_FLOAT_EQ(s.cam->ZoomDistance(), 2.0f) << "no nearer than zoomMin";
+}
+
+TEST(ThirdPersonOrbitCam, WithoutZoomLimitsTheWheelChangesNothing) {
+    OrbitScene s;
+    s.cam->Init();
+    engine::InputState::Of(s.scene.App()).SetAxis("Zoom", 5);
+    s.scene.Frames(2);
+    EXPECT_FLOAT_EQ(s.cam->TargetCamOffset().z, -3.0f);
+}
+
+}  // namespace
+}  // namespace game

@@ -386,6 +386,34 @@ TEST(RelayCore, AbuserIsDisconnectedForLimitsWhileTheRoomGoesOn) {
     EXPECT_EQ(a.recorder.events[0].sender, 3);
 }
 
+TEST(RelayCore, ChatFloodMutesTheSendersChatAndTellsOnlyThem) {
+    RelayHarness h;
+    TestClient& a = h.InLocation("a", 1);
+    TestClient& flooder = h.InLocation("flooder", 1);
+    const auto chat = [&](int i) {
+        flooder->RaiseEvent(66, Value(i), {ReceiverGroup::All, {}, EventCaching::None});
+        h.Step(100);
+    };
+    for (int i = 0; i < 6; ++i) {
+        chat(i);
+    }
+    h.Settle();
+    EXPECT_EQ(a.recorder.events.size(), 5u) << "the sixth line within 3 s reaches nobody";
+    EXPECT_TRUE(flooder.recorder.Saw("refused:66 for 30000"));
+    EXPECT_FALSE(a.recorder.Saw("refused:66 for 30000"));
+    flooder->RaiseEvent(7, Value("not chat"), {ReceiverGroup::All, {}, EventCaching::None});
+    h.Settle();
+    EXPECT_EQ(a.recorder.events.size(), 6u) << "other events still pass while the chat is muted";
+
+    for (int i = 0; i < 300; ++i) {
+        h.Step(100);
+    }
+    a.recorder.Clear();
+    chat(99);
+    h.Settle();
+    EXPECT_EQ(a.recorder.events.size(), 1u) << "after 30 s the player may chat again";
+}
+
 TEST(RelayCore, OversizedOrByteHeavyPeersAreDisconnected) {
     for (bool oversized : {true, false}) {
         SCOPED_TRACE(oversized ? "one oversized message" : "too many bytes per second");

@@ -1,0 +1,37 @@
+#include "game/social/SocialUi.h"
+
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/Linker.h"
+
+namespace game {
+
+std::string CharacterPortrait(engine::Application& app, int charId) {
+    const Linker* linker = Linker::Instance(app);
+    if (!linker) {
+        return {};
+    }
+    const auto& characters = linker->GameDataAsset().Characters;
+    return charId >= 0 && charId < static_cast<int>(characters.size()) ? characters[charId].Image
+                                                                       : std::string();
+}
+
+void SetLabel(engine::Text* label, const std::string& text) {
+    if (label) {
+        label->text = text;
+    }
+}
+
+void SetShown(engine::GameObject* object, bool show) {
+    if (object && object->ActiveSelf() != show) {
+        object->SetActive(show);
+    }
+}
+
+void SetPortrait(engine::Image* image, engine::Application& app, int charId) {
+    if (image) {
+        image->sprite = CharacterPortrait(app, charId);
+    }
+}
+
+}  // namespace game
