@@ -529,8 +529,9 @@ void RelayCore::ExpireKeptPlaces() {
             Log(LogLevel::Info,
                 "The kept place of actor " + std::to_string(actor) + " in room " + room->name + " expired");
             room->away.erase(actor);
+            const bool wasLast = room->IsEmpty();
             RemoveActor(*room, actor);
-            if (_lobby.FindByName(room->name) != room) {
+            if (wasLast) {
                 break;  // the room went with its last player
             }
         }

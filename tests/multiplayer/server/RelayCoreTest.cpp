@@ -530,3 +530,19 @@ TEST(RelayCore, StatsCountTrafficDecodeErrorsWrongSendersAndKicksByCause) {
     EXPECT_EQ(h.core.PlayerCount(), 2u);
     EXPECT_TRUE(a->IsMasterClient());
 }
+
+// Guards against the expiry of a room's last kept place reading the room it had just removed.
+TEST(RelayCore, TheLastKeptPlaceExpiringRemovesTheRoom) {
+    server::RelayLimits limits;
+    limits.rejoinWindowMs = 1000;
+    RelayHarness h(limits);
+    TestClient& a = h.InLocation("a", 1);
+    a.frozen = true;
+    h.Drop(a);
+    h.Settle();
+    EXPECT_EQ(h.core.GetLobby().RoomCount(), 1u) << "the place keeps the room";
+    for (int i = 0; i < 100; ++i) {
+        h.Step();
+    }
+    EXPECT_EQ(h.core.GetLobby().RoomCount(), 0u);
+}
