@@ -93,6 +93,9 @@ void Bot::Step(float dt) {
         _portals.Step(_game->App());
         _expression.Step(_game->App(), dt);
     }
+    if (_joinRequested) {
+        _comeback.Step(_game->App(), dt, _location);
+    }
     _game->Step(dt);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ComebackHabit.h"
 #include "ExpressionHabit.h"
 #include "PortalHabit.h"
 #include "game/core/GameClient.h"
@@ -51,6 +52,7 @@ private:
     float _untilTurn = 0;  // seconds until the next change of direction
     PortalHabit _portals;
     ExpressionHabit _expression;
+    ComebackHabit _comeback;
 };
 
 }  // namespace bots
