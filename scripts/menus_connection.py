@@ -4,7 +4,7 @@ login, a room lost after a drop. Called from generate_menus.py; uses its widget 
 
 def connection_notice(m):
     """A card along the top that leaves the location in view, so the player sees the avatar stay."""
-    width = 1500
+    width = 1080  # leaves the location menu's corner buttons free
     return m.obj("ConnectionNotice", [m.stretch(), {"type": "ConnectionNotice"}], [
         m.obj("Window", [m.at([0.5, 0], [0, 30], [width, 330]), m.image(m.CARD)], [
             m.label("Message", m.at([0.5, 0], [0, 20], [width - 80, 130]), "", 44, color=m.GOLD),

@@ -69,6 +69,7 @@ HarnessClient& GameHarness::AddClient(const std::string& name, ClientSetup setup
     options.device = client->device;
     options.services = setup.services;
     options.appKey = setup.appKey;
+    options.serverAddress = setup.serverAddress;
     options.makeTransport = [this, raw = client.get()] {
         auto transport = std::make_unique<HarnessTransport>(_hub, raw->cutOff);
         raw->transport = transport.get();

@@ -36,6 +36,7 @@ struct ClientSetup {
     std::filesystem::path dataDir;  // empty: a fresh folder of the harness
     ServiceSettings services;       // ads, remote settings, analytics
     std::string appKey;             // presented to the relay
+    std::string serverAddress;      // as the connection notice names the relay
 };
 
 // N game clients and one in-memory relay in one process, stepped frame by frame: each frame every

@@ -8,6 +8,7 @@
 #include "game/net/NetworkObjects.h"
 #include "game/net/NetworkView.h"
 #include "game/net/PlayerManager.h"
+#include "game/social/LocalCanvas.h"
 #include "game/ui/ConnectionNotice.h"
 #include "harness/GameHarness.h"
 #include "multiplayer/client/RelayClient.h"
@@ -75,10 +76,14 @@ TEST(ConnectionLife, ADroppedLinkComesBackToTheSamePlaceAndNothingDoubles) {
     const int actor = Actor(b);
     PlayerManager* own = AvatarOf(b, actor);
     const glm::vec3 stoodAt = AvatarOf(a, actor)->Object().GetTransform().Position();
+    const engine::Text* title = AvatarOf(a, actor)->Object().GetComponent<LocalCanvas>()->NameText();
+    ASSERT_NE(title, nullptr);
+    const glm::vec4 present = title->color;
 
     b.cutOff = true;
     h.DropLink(b);
     ASSERT_TRUE(h.StepUntil([&] { return AwayFor(a, actor); }, 100, kDt)) << "the others see the player away";
+    EXPECT_NE(title->color, present) << "the away player's title is greyed";
     EXPECT_TRUE(Notice(b).IsShown());
     EXPECT_EQ(Notice(b).Message(), "Connection lost, reconnecting…");
     EXPECT_TRUE(ObjectShown(b, "Global menu/ConnectionNotice/Window/MenuButton"));
@@ -94,6 +99,7 @@ TEST(ConnectionLife, ADroppedLinkComesBackToTheSamePlaceAndNothingDoubles) {
     EXPECT_EQ(Actor(b), actor) << "the same actor number";
     EXPECT_EQ(AvatarOf(b, actor), own);
     EXPECT_FALSE(AwayFor(a, actor)) << "the others see the player back";
+    EXPECT_EQ(title->color, present);
     EXPECT_EQ(AvatarCount(a), 2u);
     EXPECT_EQ(AvatarCount(b), 2u) << "the rejoiner builds no second copy of the room's avatars";
     EXPECT_LT(glm::distance(AvatarOf(a, actor)->Object().GetTransform().Position(), stoodAt), 0.5f)
