@@ -11,6 +11,7 @@ from pathlib import Path
 
 import menus_economy
 import menus_activities
+import menus_effects
 import menus_looks
 import menus_services
 import menus_social
@@ -202,11 +203,13 @@ def main_menu():
     ], [
         panel("Loading", [image([0.05, 0.07, 0.13, 0.95]), {"type": "LoadingPanel", "panelName": "Loading"}], [
             label("Text", stretch(), "Loading...", 64),
+            menus_effects.loading_strip(sys.modules[__name__], 90),
         ]),
         panel("Privacy", [image(DIM), {"type": "SimplePanel", "panelName": "Privacy"}], [
             backdrop("Window", centre([0, 0], [1100, 560]), CARD),
             label("Title", centre([0, -190], [1000, 90]), "Welcome!", 64, color=GOLD),
-            label("Text", centre([0, -40], [960, 200]), "By playing you accept our privacy policy.", 46),
+            label("Text", centre([0, -75], [960, 160]), "By playing you accept our privacy policy.", 46),
+            menus_effects.privacy_link(sys.modules[__name__], centre([0, 45], [420, 70])),
             button("CloseButton", centre([0, 170], [420, 120]), "Accept", POSITIVE, size=48),
         ]),
         panel("Main", [image([0.03, 0.05, 0.1, 0.25]),
@@ -216,6 +219,7 @@ def main_menu():
             label("LevelTitle", at([0, 0], [80, 140], [200, 70]), "Level", 38, "MiddleLeft", GOLD),
             label("Level", at([0, 0], [290, 140], [230, 70]), "0", 44, "MiddleLeft", GOLD),
             button("LobbyButton", at([1, 1], [-60, -60], [420, 150]), "Play", POSITIVE, size=64),
+            menus_effects.tip_card(sys.modules[__name__]),
         ] + side_buttons),
         character_panel(),
         panel("Profile", [image(DIM), {"type": "ProfilePanel", "panelName": "Profile"}], [
@@ -274,12 +278,17 @@ def lobby_panel():
 
 def settings_panel():
     return panel("Settings", [image(DIM), {"type": "SettingsPanel", "panelName": "Settings"}], [
-        backdrop("Window", centre([0, 20], [960, 640]), CARD),
-        label("Title", centre([0, -180], [900, 90]), "Settings", 60, color=GOLD),
-        label("SenseTitle", centre([0, -70], [800, 70]), "Camera sensitivity", 42),
-        obj("SenseSlider", [centre([0, 20], [720, 60]), {"type": "Slider", "minValue": 0.1, "maxValue": 3}]),
-        menus_services.language_row(sys.modules[__name__], 120),
-        button("CloseButton", centre([0, 245], BUTTON), "Close", NEUTRAL),
+        backdrop("Window", centre([0, 10], [960, 900]), CARD),
+        label("Title", centre([0, -370], [900, 90]), "Settings", 60, color=GOLD),
+        label("MasterVolumeTitle", centre([0, -280], [800, 70]), "Volume", 42),
+        obj("MasterVolumeSlider", [centre([0, -215], [720, 60]), {"type": "Slider", "minValue": 0, "maxValue": 1}]),
+        label("AnimSoundTitle", centre([0, -145], [800, 70]), "Animation sounds", 42),
+        obj("AnimSoundSlider", [centre([0, -80], [720, 60]), {"type": "Slider", "minValue": 0, "maxValue": 1}]),
+        label("SenseTitle", centre([0, -10], [800, 70]), "Camera sensitivity", 42),
+        obj("SenseSlider", [centre([0, 55], [720, 60]), {"type": "Slider", "minValue": 0.1, "maxValue": 3}]),
+        menus_services.language_row(sys.modules[__name__], 145),
+        menus_effects.community_link(sys.modules[__name__], centre([210, 380], BUTTON)),
+        button("CloseButton", centre([-210, 380], BUTTON), "Close", NEUTRAL),
     ])
 
 
@@ -365,8 +374,9 @@ def game_menu():
                        {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}],
               hud + menus_social.hud(sys.modules[__name__])),
     ] + [card_notice(name, message) for name, message in notices
-         if name not in menus_services.REPLACED_NOTICES] + menus_services.game_menu_panels(sys.modules[__name__]) + [
+         if name not in menus_services.REPLACED_NOTICES | menus_activities.REPLACED_NOTICES] + menus_services.game_menu_panels(sys.modules[__name__]) + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
+        {"template": "Location music"},
     ] + menus_activities.panels(sys.modules[__name__]) + menus_looks.game_menu_panels(sys.modules[__name__]))
 
 
@@ -379,6 +389,7 @@ def avatar_button():
         {"type": "Button"},
         {"type": "AvatarButton", "charImage": "Portrait", "selectColor": [1, 0.85, 0.3, 1],
          "normalColor": [0.2, 0.25, 0.38, 1]},
+        {"type": "LayoutElementFixedAspect", "widthRatio": 1.0},
     ], [
         obj("Portrait", [inset(14, 14, 14, 14), image(preserveAspect=True)]),
     ])
@@ -399,7 +410,9 @@ def main():
     menus_social.extend_game_menu(sys.modules[__name__], game)
     main = main_menu()
     menus_economy.extend_main_menu(sys.modules[__name__], main)
-    for template in [main, global_menu(), game, avatar_button(),
+    overlay = global_menu()
+    menus_economy.extend_global_menu(sys.modules[__name__], overlay)
+    for template in [main, overlay, game, avatar_button(),
                      gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")] + \
             menus_services.templates(sys.modules[__name__]):
         write(template["name"], template)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "CinemaHabit.h"
 #include "ComebackHabit.h"
 #include "ExpressionHabit.h"
 #include "PortalHabit.h"
@@ -27,7 +28,8 @@ struct BotSettings {
 };
 
 // One headless player: a full game client over ENet that enters a location once connected and then
-// wanders, turning the stick now and then and jumping at times.
+// wanders, turning the stick now and then and jumping at times; in the cinema it buys a ticket, sits
+// and leaves.
 class Bot {
 public:
     explicit Bot(const BotSettings& settings);
@@ -51,6 +53,7 @@ private:
     bool _joinRequested = false;
     float _untilTurn = 0;  // seconds until the next change of direction
     PortalHabit _portals;
+    CinemaHabit _cinema;
     ExpressionHabit _expression;
     ComebackHabit _comeback;
 };

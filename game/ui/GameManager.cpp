@@ -1,9 +1,12 @@
 #include "game/ui/GameManager.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
 #include "engine/ui/Button.h"
+#include "game/activities/CinemaForceFieldPanel.h"
+#include "game/activities/CinemaShopPanel.h"
 #include "game/activities/PortalDialogPanel.h"
 #include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
@@ -14,6 +17,7 @@
 #include "game/net/Spawner.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticManager.h"
+#include "game/services/SoundManager.h"
 #include "game/social/GridPanelsManager.h"
 #include "game/ui/GlobalMenu.h"
 #include "game/ui/IStatusIcons.h"
@@ -65,6 +69,9 @@ void GameManager::Awake() {
         this->*link.field = FindLinked(*this, PathOf(link.key));
     }
     _portalPanel = FindLinkedComponent<PortalDialogPanel>(*this, PathOf("portalPanel"));
+    _cinemaShopPanel = FindLinkedComponent<CinemaShopPanel>(*this, PathOf("cinemaShopPanel"));
+    _cinemaForceFieldPanel =
+        FindLinkedComponent<CinemaForceFieldPanel>(*this, PathOf("cinemaForceFieldPanel"));
     if (_actionButton) {
         if (auto* button = _actionButton->GetComponent<engine::Button>()) {
             button->onClick.AddListener(this, [this] { OnActionButtonClicked(); });
@@ -73,6 +80,7 @@ void GameManager::Awake() {
     BindButton(*this, PathOf("exitButton"), [this] { Exit(); });
     BindButton(*this, PathOf("lobbyButton"), [this] { ShowLobby(); });
     BindButton(*this, PathOf("settingsButton"), [this] { ShowSettings(); });
+    BindButton(*this, PathOf("cinemaExitButton"), [this] { ExitCinema(); });
     _gridPanels = FindLinkedComponent<GridPanelsManager>(*this, PathOf("gridPanels"));
     BindButton(*this, PathOf("emojiButton"), [this] { ShowEmojiPanel(); });
     BindButton(*this, PathOf("animButton"), [this] { ShowAnimPanel(); });
@@ -109,6 +117,7 @@ void GameManager::Start() {
         ads->EnableTimerAds(true);
         ads->ShowAdOnLocationStart();
     }
+    SoundManager::ForceUnMuteAll(App());
     if (PlayerData::Of(App()).IsWaitingForRatePanel()) {
         ShowRatePanel();
     }
@@ -209,6 +218,7 @@ void GameManager::ShowNewLevelPanel() {
 
 void GameManager::ShowPortalEffect() {
     SetShown(_portalEffectCamera, true);
+    SoundManager::ForceMuteAll(App());
     Linker* linker = Linker::Instance(App());
     if (engine::Transform* camera = linker ? linker->CameraTransform() : nullptr) {
         camera->Owner().SetActive(false);
@@ -240,6 +250,30 @@ void GameManager::HideStatusIcon(const std::string& iconName) {
     }
 }
 
+void GameManager::ShowCinemaShopPanel(CinemaShop& shop) {
+    if (CinemaShopPanel* panel = _cinemaShopPanel.Get()) {
+        panel->Show(shop);
+    }
+}
+
+void GameManager::HideCinemaShopPanel() {
+    if (CinemaShopPanel* panel = _cinemaShopPanel.Get()) {
+        panel->Hide();
+    }
+}
+
+void GameManager::ShowCinemaForceFieldPanel(CinemaForceField& forceField) {
+    if (CinemaForceFieldPanel* panel = _cinemaForceFieldPanel.Get()) {
+        panel->Show(forceField);
+    }
+}
+
+void GameManager::HideCinemaForceFieldPanel() {
+    if (CinemaForceFieldPanel* panel = _cinemaForceFieldPanel.Get()) {
+        panel->Hide();
+    }
+}
+
 void GameManager::ExitCinema() {
     if (NetworkManager* net = NetworkManager::Instance(App())) {
         net->JoinOrCreateLocation(PlayerData::Of(App()).PrePortalLocation());
@@ -253,6 +287,24 @@ void GameManager::Exit() {
     } else {
         App().LoadScene(0);
     }
+}
+
+void GameManager::BanPlayer(int actorNumber) {
+    if (IsPlayerBanned(actorNumber)) {
+        return;
+    }
+    _bannedPlayers.push_back(actorNumber);
+    PlayerBannedEvent(actorNumber);
+}
+
+void GameManager::UnbanPlayer(int actorNumber) {
+    if (std::erase(_bannedPlayers, actorNumber) > 0) {
+        PlayerUnbannedEvent(actorNumber);
+    }
+}
+
+bool GameManager::IsPlayerBanned(int actorNumber) const {
+    return std::find(_bannedPlayers.begin(), _bannedPlayers.end(), actorNumber) != _bannedPlayers.end();
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
@@ -10,6 +11,10 @@
 
 namespace game {
 
+class CinemaForceField;
+class CinemaForceFieldPanel;
+class CinemaShop;
+class CinemaShopPanel;
 class GridPanelsManager;
 class IInteractable;
 class IStatusIcons;
@@ -28,10 +33,11 @@ public:
     // Paths of the scene objects: "portalEffectCamera", "menuPanel", "playersListPanel",
     // "newLevelPanel", "ratePanel", "playerPanel", "actionButton", "expBoostButton",
     // "coinsBoostButton", "joinFlagButton", "cinemaNoTicketPanel", "cinemaExpBoostPanel",
-    // "cinemaCoinsBoostPanel", "cinemaExitPanel", "portalPanel", "statusBlock" (carries the
-    // status icons), "gridPanels" (the emoji and animation picker); the buttons "exitButton",
-    // "lobbyButton", "settingsButton", "emojiButton", "animButton"; "spawner": name of the scene's spawner
-    // object (the first spawner of the scene when empty).
+    // "cinemaCoinsBoostPanel", "cinemaExitPanel", "cinemaShopPanel", "cinemaForceFieldPanel",
+    // "portalPanel", "statusBlock" (carries the status icons), "gridPanels" (the emoji and animation
+    // picker); the buttons "exitButton", "lobbyButton", "settingsButton", "emojiButton", "animButton",
+    // "cinemaExitButton" (leaves the cinema); "spawner": name of the scene's spawner object (the first
+    // spawner of the scene when empty).
     void Configure(const nlohmann::json& properties) override;
 
     void ShowActionButton(IInteractable& interactable) override;
@@ -46,6 +52,10 @@ public:
     void ShowJoinFlagButton(bool show) { SetShown(_joinFlagButton, show); }
     void ShowCinemaNoTicketPanel(bool show) { SetShown(_cinemaNoTicketPanel, show); }
     void ShowCinemaExitPanel(bool show) { SetShown(_cinemaExitPanel, show); }
+    void ShowCinemaShopPanel(CinemaShop& shop);
+    void HideCinemaShopPanel();
+    void ShowCinemaForceFieldPanel(CinemaForceField& forceField);
+    void HideCinemaForceFieldPanel();
     void ShowPlayersListPanel(bool show) { SetShown(_playersListPanel, show); }
     void ShowMenuPanel(bool show) { SetShown(_menuPanel, show); }
     void ShowFriendsList() { ShowOverlayPanel("Friends"); }
@@ -67,6 +77,14 @@ public:
     void Exit();
 
     IInteractable* ActiveInteractable() const { return _activeInteractable; }
+
+    // The players this client has muted, by actor number: local, never sent nor stored, empty again
+    // in every location. Ban of a listed player and unban of an unlisted one do nothing.
+    void BanPlayer(int actorNumber);
+    void UnbanPlayer(int actorNumber);
+    bool IsPlayerBanned(int actorNumber) const;
+    engine::Event<int> PlayerBannedEvent;
+    engine::Event<int> PlayerUnbannedEvent;
 
 protected:
     void Awake() override;
@@ -104,8 +122,11 @@ private:
     engine::Ref<engine::GameObject> _cinemaExitPanel;
     engine::Ref<engine::GameObject> _statusBlock;
     engine::Ref<PortalDialogPanel> _portalPanel;
+    engine::Ref<CinemaShopPanel> _cinemaShopPanel;
+    engine::Ref<CinemaForceFieldPanel> _cinemaForceFieldPanel;
     GridPanelsManager* _gridPanels = nullptr;
     IInteractable* _activeInteractable = nullptr;  // what the action button acts on
+    std::vector<int> _bannedPlayers;               // actor numbers, no duplicates
     engine::Connection _levelChanged;
 };
 
