@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "AdsHabit.h"
 #include "CinemaHabit.h"
 #include "ComebackHabit.h"
 #include "ExpressionHabit.h"
 #include "PortalHabit.h"
+#include "VoiceHabit.h"
 #include "game/core/GameClient.h"
 
 namespace bots {
@@ -29,7 +31,7 @@ struct BotSettings {
 
 // One headless player: a full game client over ENet that enters a location once connected and then
 // wanders, turning the stick now and then and jumping at times; in the cinema it buys a ticket, sits
-// and leaves.
+// and leaves; short of coins it watches a video for more, and it closes every advertisement.
 class Bot {
 public:
     explicit Bot(const BotSettings& settings);
@@ -52,9 +54,11 @@ private:
     float _joinDelay;
     bool _joinRequested = false;
     float _untilTurn = 0;  // seconds until the next change of direction
+    AdsHabit _ads;
     PortalHabit _portals;
     CinemaHabit _cinema;
     ExpressionHabit _expression;
+    VoiceHabit _voice;
     ComebackHabit _comeback;
 };
 

@@ -10,7 +10,14 @@
 #include "game/social/GridPanelsManager.h"
 #include "game/social/GridScrollPanel.h"
 #include "game/social/LocalCanvas.h"
+#include "game/social/MicrophonePicker.h"
 #include "game/social/SocialButton.h"
+#include "game/social/SpeakerManager.h"
+#include "game/social/SpeakerOverseer.h"
+#include "game/social/VoiceChatButton.h"
+#include "game/social/VoiceDebug.h"
+#include "game/social/VoiceView.h"
+#include "platform/voice/VoiceSpeaker.h"
 
 namespace game {
 
@@ -26,6 +33,13 @@ void RegisterSocialComponents(engine::ComponentRegistry& registry) {
     registry.Register<EmojiItem>("EmojiItem");
     registry.Register<AnimItem>("AnimItem");
     registry.Register<SocialButton>("SocialButton");
+    platform::RegisterVoiceComponents(registry);
+    registry.Register<VoiceView>("VoiceView");
+    registry.Register<SpeakerOverseer>("SpeakerOverseer");
+    registry.Register<SpeakerManager>("SpeakerManager");
+    registry.Register<VoiceDebug>("VoiceDebug");
+    registry.Register<VoiceChatButton>("VoiceChatButton");
+    registry.Register<MicrophonePicker>("MicrophonePicker");
 }
 
 }  // namespace game

@@ -43,6 +43,7 @@ void GameManager::Configure(const nlohmann::json& p) {
         }
     }
     _spawnerName = p.value("spawner", _spawnerName);
+    _pushToTalk.SetLimit(p.value("voiceTransmitLimit", _pushToTalk.Limit()));
 }
 
 void GameManager::Awake() {
@@ -287,6 +288,10 @@ void GameManager::Exit() {
     } else {
         App().LoadScene(0);
     }
+}
+
+void GameManager::Update(float dt) {
+    _pushToTalk.Update(App(), dt);
 }
 
 void GameManager::BanPlayer(int actorNumber) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
+#include "game/social/PushToTalk.h"
 #include "game/ui/NetworkMenu.h"
 #include "game/world/IActionButtonHost.h"
 
@@ -37,7 +38,7 @@ public:
     // "portalPanel", "statusBlock" (carries the status icons), "gridPanels" (the emoji and animation
     // picker); the buttons "exitButton", "lobbyButton", "settingsButton", "emojiButton", "animButton",
     // "cinemaExitButton" (leaves the cinema); "spawner": name of the scene's spawner object (the first
-    // spawner of the scene when empty).
+    // spawner of the scene when empty); "voiceTransmitLimit": seconds of one press of "Voice".
     void Configure(const nlohmann::json& properties) override;
 
     void ShowActionButton(IInteractable& interactable) override;
@@ -85,10 +86,12 @@ public:
     bool IsPlayerBanned(int actorNumber) const;
     engine::Event<int> PlayerBannedEvent;
     engine::Event<int> PlayerUnbannedEvent;
+    const PushToTalk& Voice() const { return _pushToTalk; }
 
 protected:
     void Awake() override;
     void Start() override;
+    void Update(float dt) override;  // push-to-talk
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -127,6 +130,7 @@ private:
     GridPanelsManager* _gridPanels = nullptr;
     IInteractable* _activeInteractable = nullptr;  // what the action button acts on
     std::vector<int> _bannedPlayers;               // actor numbers, no duplicates
+    PushToTalk _pushToTalk;
     engine::Connection _levelChanged;
 };
 
