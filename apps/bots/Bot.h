@@ -9,6 +9,7 @@
 #include "CinemaHabit.h"
 #include "ComebackHabit.h"
 #include "ExpressionHabit.h"
+#include "LootboxHabit.h"
 #include "PortalHabit.h"
 #include "VoiceHabit.h"
 #include "game/core/GameClient.h"
@@ -58,6 +59,7 @@ private:
     PortalHabit _portals;
     CinemaHabit _cinema;
     ExpressionHabit _expression;
+    LootboxHabit _lootboxes;
     VoiceHabit _voice;
     ComebackHabit _comeback;
 };

@@ -10,6 +10,7 @@
 #include "game/activities/PortalDialogPanel.h"
 #include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
+#include "game/economy/LootboxSpawner.h"
 #include "game/net/ConnectionKeeper.h"
 #include "game/net/EventCodes.h"
 #include "game/net/NetworkManager.h"
@@ -65,6 +66,7 @@ void GameManager::Awake() {
         {"cinemaCoinsBoostPanel", &GameManager::_cinemaCoinsBoostPanel},
         {"cinemaExitPanel", &GameManager::_cinemaExitPanel},
         {"statusBlock", &GameManager::_statusBlock},
+        {"lootboxPanel", &GameManager::_lootboxPanel},
     };
     for (const Link& link : links) {
         this->*link.field = FindLinked(*this, PathOf(link.key));
@@ -288,6 +290,23 @@ void GameManager::Exit() {
     } else {
         App().LoadScene(0);
     }
+}
+
+void GameManager::ShowLootboxPanel() {
+    SetShown(_lootboxPanel, true);
+    App().GetLog().Info("Lootbox show");
+}
+
+void GameManager::HideLootboxPanel() {
+    SetShown(_lootboxPanel, false);
+    App().GetLog().Info("Lootbox hide");
+}
+
+LootboxSpawner* GameManager::GetLootboxSpawner() {
+    if (!_lootboxSpawner) {
+        _lootboxSpawner = App().FindObjectOfType<LootboxSpawner>();
+    }
+    return _lootboxSpawner.Get();
 }
 
 void GameManager::Update(float dt) {

@@ -19,6 +19,7 @@ class CinemaShopPanel;
 class GridPanelsManager;
 class IInteractable;
 class IStatusIcons;
+class LootboxSpawner;
 class PortalController;
 class PortalDialogPanel;
 
@@ -35,10 +36,10 @@ public:
     // "newLevelPanel", "ratePanel", "playerPanel", "actionButton", "expBoostButton",
     // "coinsBoostButton", "joinFlagButton", "cinemaNoTicketPanel", "cinemaExpBoostPanel",
     // "cinemaCoinsBoostPanel", "cinemaExitPanel", "cinemaShopPanel", "cinemaForceFieldPanel",
-    // "portalPanel", "statusBlock" (carries the status icons), "gridPanels" (the emoji and animation
-    // picker); the buttons "exitButton", "lobbyButton", "settingsButton", "emojiButton", "animButton",
-    // "cinemaExitButton" (leaves the cinema); "spawner": name of the scene's spawner object (the first
-    // spawner of the scene when empty); "voiceTransmitLimit": seconds of one press of "Voice".
+    // "portalPanel", "lootboxPanel", "statusBlock" (carries the status icons), "gridPanels" (the emoji and
+    // animation picker); the buttons "exitButton", "lobbyButton", "settingsButton", "emojiButton",
+    // "animButton", "cinemaExitButton" (leaves the cinema); "spawner": name of the scene's spawner object
+    // (the first spawner of the scene when empty); "voiceTransmitLimit": seconds of one press of "Voice".
     void Configure(const nlohmann::json& properties) override;
 
     void ShowActionButton(IInteractable& interactable) override;
@@ -76,6 +77,9 @@ public:
     PortalDialogPanel* PortalPanel() const { return _portalPanel.Get(); }
     void ExitCinema();
     void Exit();
+    void ShowLootboxPanel();
+    void HideLootboxPanel();
+    LootboxSpawner* GetLootboxSpawner();  // the scene's own, or null
 
     IInteractable* ActiveInteractable() const { return _activeInteractable; }
 
@@ -124,6 +128,8 @@ private:
     engine::Ref<engine::GameObject> _cinemaCoinsBoostPanel;
     engine::Ref<engine::GameObject> _cinemaExitPanel;
     engine::Ref<engine::GameObject> _statusBlock;
+    engine::Ref<engine::GameObject> _lootboxPanel;
+    engine::Ref<LootboxSpawner> _lootboxSpawner;
     engine::Ref<PortalDialogPanel> _portalPanel;
     engine::Ref<CinemaShopPanel> _cinemaShopPanel;
     engine::Ref<CinemaForceFieldPanel> _cinemaForceFieldPanel;
