@@ -12,6 +12,7 @@ from pathlib import Path
 import menus_economy
 import menus_activities
 import menus_effects
+import menus_flag
 import menus_looks
 import menus_services
 import menus_social
@@ -164,22 +165,25 @@ def card_notice(name, message, active=False):
 # --- shared panels ----------------------------------------------------------------------------
 
 def character_panel():
-    """The row of avatar buttons along the bottom; the panel moves the row itself so the chosen
-    one stands in the middle (the buttons touch: the row's step is a button's width)."""
+    """The title and the row of avatar buttons on a shelf at the top; the panel moves the row itself
+    so the chosen one stands in the middle (the buttons touch: the row's step is a button's width).
+    Nothing covers the preview below the shelf: the buttons keep to the bottom corners."""
     avatar = 160
-    row_height = 420
+    shelf_top = 150
+    shelf = 240
     side = 960 - avatar / 2
-    return panel("Character", [image([0.03, 0.05, 0.1, 0.35]),
+    margin = (shelf - avatar) / 2
+    return panel("Character", [image([0, 0, 0, 0]),
                                {"type": "CharacterPanel", "panelName": "Character"},
                                {"type": "ScrollRect", "horizontal": True, "vertical": False,
                                 "content": "Content"}], [
-        backdrop("Shelf", at([0.5, 1], [0, 0], [1920, row_height]), [0.06, 0.08, 0.15, 0.85]),
-        label("Title", at([0.5, 0], [0, 50], [1200, 90]), "Choose your character", 60),
-        obj("Content", [at([0, 1], [0, 0], [1920, row_height]),
-                        {"type": "HorizontalLayoutGroup", "padding": [side, side, 40, row_height - 40 - avatar],
+        backdrop("Shelf", at([0.5, 0], [0, 0], [1920, shelf_top + shelf]), [0.06, 0.08, 0.15, 0.7]),
+        label("Title", at([0.5, 0], [0, 40], [1200, 90]), "Choose your character", 60),
+        obj("Content", [at([0, 0], [0, 0], [1920, shelf_top + shelf]),
+                        {"type": "HorizontalLayoutGroup", "padding": [side, side, shelf_top + margin, margin],
                          "childAlignment": "MiddleLeft", "fitWidth": True}], [], active=True),
-        button("ApplyButton", at([0.5, 1], [210, -60], BUTTON), "Apply", POSITIVE),
-        button("CloseButton", at([0.5, 1], [-210, -60], BUTTON), "Close", NEUTRAL),
+        button("ApplyButton", at([1, 1], [-60, -60], BUTTON), "Apply", POSITIVE),
+        button("CloseButton", at([0, 1], [60, -60], BUTTON), "Close", NEUTRAL),
     ])
 
 
@@ -368,13 +372,13 @@ def game_menu():
          "joinFlagButton": "Game/JoinFlagButton", "cinemaNoTicketPanel": "CinemaNoTicket",
          "cinemaExpBoostPanel": "CinemaExpBoost", "cinemaCoinsBoostPanel": "CinemaCoinsBoost",
          "cinemaExitPanel": "CinemaExit", "exitButton": "Game/ExitButton", "lobbyButton": "Game/LobbyButton",
-         "settingsButton": "Game/SettingsButton", **menus_activities.links()},
+         "settingsButton": "Game/SettingsButton", **menus_activities.links(), **menus_flag.GAME_MANAGER_LINKS},
     ], [
         # The heads-up layer over the location: see-through, and it leaves the pointer to the world.
         panel("Game", [image(CLEAR, raycastTarget=False),
                        {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}],
               hud + menus_social.hud(sys.modules[__name__])),
-    ] + [card_notice(name, message) for name, message in notices
+    ] + menus_flag.flag_panels(sys.modules[__name__]) + [card_notice(name, message) for name, message in notices
          if name not in menus_services.REPLACED_NOTICES | menus_activities.REPLACED_NOTICES] + menus_services.game_menu_panels(sys.modules[__name__]) + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
         {"template": "Location music"},

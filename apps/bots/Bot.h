@@ -9,6 +9,7 @@
 #include "CinemaHabit.h"
 #include "ComebackHabit.h"
 #include "ExpressionHabit.h"
+#include "FlagHabit.h"
 #include "LootboxHabit.h"
 #include "PortalHabit.h"
 #include "VoiceHabit.h"
@@ -28,6 +29,7 @@ struct BotSettings {
     std::uint64_t seed = 1;
     float joinDelay = 0;  // seconds after connecting; random joins made at once would each create a room
     float portalChance = 0.5f;  // 0 to 1: how often the bot goes through a portal that opens
+    float flagChance = 0.3f;    // 0 to 1: how often an idle bot starts a flag game gathering
 };
 
 // One headless player: a full game client over ENet that enters a location once connected and then
@@ -59,6 +61,7 @@ private:
     PortalHabit _portals;
     CinemaHabit _cinema;
     ExpressionHabit _expression;
+    FlagHabit _flag;
     LootboxHabit _lootboxes;
     VoiceHabit _voice;
     ComebackHabit _comeback;
