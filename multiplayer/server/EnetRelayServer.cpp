@@ -9,7 +9,6 @@ namespace mp::server {
 
 namespace {
 
-constexpr enet_uint32 kClosedByRelay = 1;      // disconnect data: the relay hung up, the link did not fail
 constexpr int64_t kTickIntervalMs = 100;       // time-outs need no finer grain
 constexpr size_t kWaitingMessagesPerPeer = 4;  // what one peer's unread and unfinished packets may hold
 
@@ -115,7 +114,7 @@ void EnetRelayServer::Handle(ENetEvent& event) {
         case ENET_EVENT_TYPE_DISCONNECT: {
             PeerId id = PeerIdOf(event.peer);
             _peers.erase(id);
-            _core.OnPeerDisconnected(id);
+            _core.OnPeerDisconnected(id, event.data == protocol::kClosedByClient);
             event.peer->data = nullptr;
             break;
         }
@@ -190,7 +189,7 @@ void EnetRelayServer::Send(std::span<const PeerId> peers, protocol::Channel chan
 void EnetRelayServer::Disconnect(PeerId peer) {
     auto it = _peers.find(peer);
     if (it != _peers.end()) {
-        enet_peer_disconnect_later(it->second, kClosedByRelay);
+        enet_peer_disconnect_later(it->second, protocol::kClosedByRelay);
     }
 }
 

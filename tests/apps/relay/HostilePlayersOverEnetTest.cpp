@@ -46,13 +46,13 @@ public:
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 1, _log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&files, 1, 2);
-        std::vector<std::string> args{RELAY_BINARY, "--bind", "127.0.0.1", "--port", "0"};
+        std::vector<std::string> args{RELAY_PROGRAM, "--bind", "127.0.0.1", "--port", "0"};
         std::vector<char*> argv;
         for (std::string& a : args) {
             argv.push_back(a.data());
         }
         argv.push_back(nullptr);
-        if (posix_spawn(&_pid, RELAY_BINARY, &files, nullptr, argv.data(), environ) != 0) {
+        if (posix_spawn(&_pid, RELAY_PROGRAM, &files, nullptr, argv.data(), environ) != 0) {
             _pid = 0;
         }
         posix_spawn_file_actions_destroy(&files);

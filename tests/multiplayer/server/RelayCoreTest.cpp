@@ -437,7 +437,9 @@ TEST(RelayCore, OversizedOrByteHeavyPeersAreDisconnected) {
 }
 
 TEST(RelayCore, SilentPeerTimesOutAndLeavesItsRoom) {
-    RelayHarness h;
+    server::RelayLimits limits;
+    limits.rejoinWindowMs = 0;  // no kept places: the silent player leaves at once
+    RelayHarness h(limits);
     TestClient& a = h.InLocation("a", 1);
     TestClient& silent = h.InLocation("silent", 1);
     silent.frozen = true;
@@ -642,4 +644,20 @@ TEST(RelayCore, LinesCarryNoControlCharactersAndOnePeersRepeatedErrorsAreSummari
     EXPECT_TRUE(std::any_of(h.serverLog.begin(), h.serverLog.end(), [](const std::string& line) {
         return line.find("evil\\x0d\\x0a[info] forged line \\x1b[2J") != std::string::npos;
     }));
+}
+
+// Guards against the expiry of a room's last kept place reading the room it had just removed.
+TEST(RelayCore, TheLastKeptPlaceExpiringRemovesTheRoom) {
+    server::RelayLimits limits;
+    limits.rejoinWindowMs = 1000;
+    RelayHarness h(limits);
+    TestClient& a = h.InLocation("a", 1);
+    a.frozen = true;
+    h.Drop(a);
+    h.Settle();
+    EXPECT_EQ(h.core.GetLobby().RoomCount(), 1u) << "the place keeps the room";
+    for (int i = 0; i < 100; ++i) {
+        h.Step();
+    }
+    EXPECT_EQ(h.core.GetLobby().RoomCount(), 0u);
 }
