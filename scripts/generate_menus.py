@@ -185,7 +185,7 @@ def character_panel():
 def main_menu():
     side_button = [420, 110]
     side = [("CharacterButton", "Characters"), ("ProfileButton", "Profile"), ("ShopButton", "Shop"),
-            ("SettingsButton", "Settings")]
+            ("FriendsButton", "Friends"), ("SettingsButton", "Settings")]
     side_buttons = []
     for i, (name, title) in enumerate(side):
         y = -250 + i * 130
@@ -302,7 +302,7 @@ def global_menu():
         {"type": "Canvas", "sortOrder": 10},
         {"type": "Linker", "gameData": "GameData", "localizationData": "LocalizationData",
          "emojiSpritesheetName": "Emoji", "minSpawnLootboxDelay": 10.0, "maxSpawnLootboxDelay": 20.0},
-        {"type": "GlobalMenu", "panels": ["Lobby", "Settings", "Character"], "waitingPanel": "Waiting",
+        {"type": "GlobalMenu", "panels": ["Lobby", "Settings", "Character", "Friends"], "waitingPanel": "Waiting",
          "warningPanel": "Warning", "noMoneyPanel": "NoMoney", "noLevelPanel": "NoLevel",
          "addMoneyPanel": "AddMoney", "effectsPanel": "Effects", "buyConfirmationPanel": "BuyConfirmation",
          "coinEffectTemplate": "Coin mark", "expEffectTemplate": "Exp mark", "coinsEffectCount": 5,
@@ -325,7 +325,7 @@ def global_menu():
         dialog("AddMoney", "Get more money"),
         panel("Effects", [{"type": "HorizontalLayoutGroup", "padding": [0, 0, 150, 0], "spacing": 18,
                            "childAlignment": "UpperCenter"}], [], active=True),
-    ] + menus_services.global_menu_panels(sys.modules[__name__]))
+    ] + menus_services.global_menu_panels(sys.modules[__name__]) + menus_social.global_menu_panels(sys.modules[__name__]))
 
 
 # --- location menu ----------------------------------------------------------------------------
@@ -363,7 +363,8 @@ def game_menu():
                        {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}],
               hud + menus_social.hud(sys.modules[__name__])),
     ] + [card_notice(name, message) for name, message in notices
-         if name not in menus_services.REPLACED_NOTICES] + menus_services.game_menu_panels(sys.modules[__name__]) + [
+         if name not in menus_services.REPLACED_NOTICES | menus_social.REPLACED_NOTICES] + \
+        menus_services.game_menu_panels(sys.modules[__name__]) + menus_social.game_menu_panels(sys.modules[__name__]) + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
     ] + menus_activities.panels(sys.modules[__name__]) + menus_looks.game_menu_panels(sys.modules[__name__]))
 
@@ -399,7 +400,7 @@ def main():
     menus_economy.extend_main_menu(sys.modules[__name__], main)
     for template in [main, global_menu(), game, avatar_button(),
                      gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")] + \
-            menus_services.templates(sys.modules[__name__]):
+            menus_services.templates(sys.modules[__name__]) + menus_social.templates(sys.modules[__name__]):
         write(template["name"], template)
 
 

@@ -90,6 +90,7 @@ void Bot::Step(float dt) {
         Wander(dt);
         _portals.Step(_game->App());
         _expression.Step(_game->App(), dt);
+        _friends.Step(_game->App(), dt);
     }
     _game->Step(dt);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ExpressionHabit.h"
+#include "FriendHabit.h"
 #include "PortalHabit.h"
 #include "game/core/GameClient.h"
 
@@ -50,6 +51,7 @@ private:
     float _untilTurn = 0;  // seconds until the next change of direction
     PortalHabit _portals;
     ExpressionHabit _expression;
+    FriendHabit _friends;
 };
 
 }  // namespace bots

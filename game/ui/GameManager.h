@@ -5,16 +5,20 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
+#include "game/net/NetworkManager.h"
 #include "game/ui/NetworkMenu.h"
 #include "game/world/IActionButtonHost.h"
 
 namespace game {
 
+class GamePlayerPanel;
 class GridPanelsManager;
 class IInteractable;
 class IStatusIcons;
 class PortalController;
 class PortalDialogPanel;
+class ReceiveMoneyPanel;
+class SendMoneyPanel;
 
 // The menu of a location scene. It starts the location (the master stamps the room's start time,
 // every client spawns its avatar and shows "Game") and is the one place through which the
@@ -29,8 +33,9 @@ public:
     // "newLevelPanel", "ratePanel", "playerPanel", "actionButton", "expBoostButton",
     // "coinsBoostButton", "joinFlagButton", "cinemaNoTicketPanel", "cinemaExpBoostPanel",
     // "cinemaCoinsBoostPanel", "cinemaExitPanel", "portalPanel", "statusBlock" (carries the
-    // status icons), "gridPanels" (the emoji and animation picker); the buttons "exitButton",
-    // "lobbyButton", "settingsButton", "emojiButton", "animButton"; "spawner": name of the scene's spawner
+    // status icons), "gridPanels" (the emoji and animation picker), "sendMoneyPanel",
+    // "receiveMoneyPanel"; the buttons "exitButton", "lobbyButton", "settingsButton", "emojiButton",
+    // "animButton", "playersButton", "friendsButton"; "spawner": name of the scene's spawner
     // object (the first spawner of the scene when empty).
     void Configure(const nlohmann::json& properties) override;
 
@@ -38,7 +43,9 @@ public:
     void HideActionButton(IInteractable& interactable) override;
     void HideActionButton();
     void OnActionButtonClicked();
-    void ShowPlayerPanel(int actorNumber) override;
+    void ShowPlayerPanel(int actorNumber) override;  // the card of that room member
+    void ShowSendMoneyPanel(PlayerRef targetPlayer);
+    void ShowReceiveMoneyPanel(const PlayerRef& sender, int amount);
 
     void ShowBoostButtons(bool show);
     void OnExpBoostButtonClicked() { SetShown(_cinemaExpBoostPanel, true); }
@@ -105,6 +112,9 @@ private:
     engine::Ref<engine::GameObject> _statusBlock;
     engine::Ref<PortalDialogPanel> _portalPanel;
     GridPanelsManager* _gridPanels = nullptr;
+    GamePlayerPanel* _gamePlayerPanel = nullptr;
+    SendMoneyPanel* _sendMoneyPanel = nullptr;
+    ReceiveMoneyPanel* _receiveMoneyPanel = nullptr;
     IInteractable* _activeInteractable = nullptr;  // what the action button acts on
     engine::Connection _levelChanged;
 };
