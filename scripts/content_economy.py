@@ -44,7 +44,8 @@ def coins_effect(g, index):
 
 
 STATUS_SPRITES = [("PortalIcon", "O", "#8E7CC3"), ("CinemaIcon", "T", "#CC0000"),
-                  ("CinemaPortalIcon", "C", "#E06666")]
+                  ("CinemaPortalIcon", "C", "#E06666"), ("PriceBack", "", "#38761D"),
+                  ("PriceBack_Locked", "", "#5B5B66")]
 
 
 def status_sprites(g):

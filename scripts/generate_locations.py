@@ -131,12 +131,15 @@ def level_template(name):
 
 def spawner_template(name):
     rng = random.Random("spawn-" + name)
+    # the cinema's players arrive in the foyer, before the force field that closes the hall
+    centre_z, spread = (-7.5, 0.6) if name == CINEMA else (0.0, 1.0)
     points = []
     for i in range(8):
         angle = 2 * math.pi * i / 8 + rng.uniform(-0.2, 0.2)
-        radius = rng.uniform(2.5, 4.5)
+        radius = rng.uniform(2.5, 4.5) * spread
         facing = (math.degrees(-angle) + 270) % 360  # towards the middle
-        points.append(marker(f"SpawnPoint{i + 1}", [math.cos(angle) * radius, 0.05, math.sin(angle) * radius], facing))
+        points.append(marker(f"SpawnPoint{i + 1}",
+                             [math.cos(angle) * radius, 0.05, centre_z + math.sin(angle) * radius], facing))
     return {
         "name": "Spawner",
         "components": [{"type": "Spawner", "spawnItemTemplate": "Avatar"}],

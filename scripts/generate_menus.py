@@ -363,7 +363,8 @@ def game_menu():
                        {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}],
               hud + menus_social.hud(sys.modules[__name__])),
     ] + [card_notice(name, message) for name, message in notices
-         if name not in menus_services.REPLACED_NOTICES | menus_social.REPLACED_NOTICES] + \
+         if name not in menus_services.REPLACED_NOTICES | menus_activities.REPLACED_NOTICES |
+         menus_social.REPLACED_NOTICES] + \
         menus_services.game_menu_panels(sys.modules[__name__]) + menus_social.game_menu_panels(sys.modules[__name__]) + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
     ] + menus_activities.panels(sys.modules[__name__]) + menus_looks.game_menu_panels(sys.modules[__name__]))
@@ -398,7 +399,9 @@ def main():
     menus_social.extend_game_menu(sys.modules[__name__], game)
     main = main_menu()
     menus_economy.extend_main_menu(sys.modules[__name__], main)
-    for template in [main, global_menu(), game, avatar_button(),
+    overlay = global_menu()
+    menus_economy.extend_global_menu(sys.modules[__name__], overlay)
+    for template in [main, overlay, game, avatar_button(),
                      gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")] + \
             menus_services.templates(sys.modules[__name__]) + menus_social.templates(sys.modules[__name__]):
         write(template["name"], template)

@@ -11,6 +11,8 @@ CINEMA_INDEX = 9
 TWO_PORTALS = {"Park"}
 PORTAL_TEMPLATE = "Portal"
 CINEMA_PORTAL_TEMPLATE = "Cinema portal"
+CHAIR_TEMPLATE = "Cinema chair"
+HALL_NAME = "Cinema hall"
 OURS = {PORTAL_TEMPLATE, CINEMA_PORTAL_TEMPLATE}
 
 PORTAL_TIMES = {"spawnDelay": 90.0, "lifeTime": 40.0, "initialDelayTime": 8.0}
@@ -108,13 +110,163 @@ def cinema_portal_template():
     }
 
 
-def spots(level):
-    """The level's marked places by name: position and rotation."""
+def spots(level, group="Places"):
+    """The level's marked places of a group by name, in their order: position and rotation."""
     for child in level.get("children", []):
-        if child.get("name") == "Places":
+        if child.get("name") == group:
             return {p["name"]: (p.get("position", [0, 0, 0]), p.get("rotation", [0, 0, 0]))
                     for p in child.get("children", [])}
     return {}
+
+
+def label(height, component=None, size=(360, 90), font=40, words="", colour=(1, 1, 1, 1)):
+    """A world-space text over an object, fixed or filled by the given component."""
+    text = [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"type": "Text", "fontSize": font, "alignment": "MiddleCenter", "color": list(colour)}]
+    if words:
+        text[1]["text"] = words
+    if component:
+        text.append({"type": component})
+    return {
+        "name": "Label",
+        "position": [0, height, 0],
+        "scale": [0.01, 0.01, 0.01],
+        "components": [
+            {"type": "Canvas", "renderMode": "WorldSpace"},
+            {"type": "RectTransform", "pivot": [0.5, 1], "sizeDelta": list(size)},
+        ],
+        "children": [{"name": "Text", "components": text}],
+    }
+
+
+def chair_template():
+    """Seat points first (normal, tall, short avatars), then the look and the sitter's name."""
+    return {
+        "name": CHAIR_TEMPLATE,
+        "components": [{"type": "CinemaChair"},
+                       {"type": "BoxCollider", "isTrigger": True, "size": [1.3, 1.8, 1.3], "center": [0, 0.9, 0]}],
+        "children": [
+            {"name": "SeatNormal", "position": [0, 0.1, 0.05]},
+            {"name": "SeatTall", "position": [0, 0.0, 0.05]},
+            {"name": "SeatShort", "position": [0, 0.25, 0.05]},
+            {"name": "Cushion", "position": [0, 0.45, 0],
+             "components": [mesh("box", [0.95, 0.16, 0.9], [0.75, 0.12, 0.15, 1.0])]},
+            {"name": "Back", "position": [0, 0.95, -0.45],
+             "components": [mesh("box", [0.95, 0.9, 0.12], [0.45, 0.06, 0.08, 1.0])]},
+            label(2.7, "CinemaChairLabel"),
+        ],
+    }
+
+
+LAMPS = [(x, z) for x in (-11.8, 11.8) for z in (-1.0, 2.5, 6.0, 9.5)]
+
+
+def cinema_hall(level):
+    """The chairs in the level's order of chair spots; that order is their number in the room events.
+    The lamps on the side walls take the screen's colours."""
+    chairs = [{"template": CHAIR_TEMPLATE, "name": f"Chair{i + 1}", "position": position, "rotation": rotation}
+              for i, (position, rotation) in enumerate(spots(level, "ChairSpots").values())]
+    lamps = [{"name": f"Lamp{i + 1}", "position": [x, 2.6, z],
+              "components": [mesh("box", [0.25, 0.6, 0.9], [1, 1, 1, 1], castsShadow=False)]}
+             for i, (x, z) in enumerate(LAMPS)]
+    return {"name": HALL_NAME, "components": [{"type": "CinemaChairsManager", "chairs": "Chairs"}],
+            "children": [{"name": "Chairs", "children": chairs}, {"name": "Lights", "children": lamps}]}
+
+
+SCREEN_PICTURES = [("Space race", [0.12, 0.16, 0.42, 1]), ("Ocean deep", [0.05, 0.42, 0.55, 1]),
+                   ("Dragon hill", [0.55, 0.16, 0.1, 1]), ("Robot love", [0.45, 0.45, 0.5, 1]),
+                   ("Jungle run", [0.16, 0.45, 0.16, 1]), ("Night city", [0.2, 0.1, 0.3, 1])]
+SCREEN_SHEET = "CinemaScreen"
+SCREEN_NAME, BOOTH_NAME, FIELD_NAME, EXIT_NAME = "Cinema screen", "Ticket booth", "Force field", "Cinema exit"
+CINEMA_OBJECTS = {HALL_NAME, SCREEN_NAME, BOOTH_NAME, FIELD_NAME, EXIT_NAME}
+TICKET_PRICE = 50
+
+
+def screen_sprites():
+    return {"sprites": [{"name": f"{SCREEN_SHEET}_{i}", "label": title, "color": colour}
+                        for i, (title, colour) in enumerate(SCREEN_PICTURES)]}
+
+
+def level_spot(level, name):
+    """A marked place standing at the level's top, as position and rotation."""
+    for child in level.get("children", []):
+        if child.get("name") == name:
+            return child.get("position", [0, 0, 0]), child.get("rotation", [0, 0, 0])
+    raise KeyError(f"{level['name']} has no {name}")
+
+
+def placed(name, spot, components, children):
+    position, rotation = spot
+    return {"name": name, "position": position, "rotation": rotation, "components": components,
+            "children": children}
+
+
+def cinema_screen(level):
+    """A picture over the screen wall, drawn facing the viewer."""
+    position, rotation = level_spot(level, "ScreenSpot")
+    return {"name": SCREEN_NAME, "position": position, "rotation": rotation, "scale": [0.01, 0.01, 0.01],
+            "components": [{"type": "Canvas", "renderMode": "WorldSpace"},
+                           {"type": "RectTransform", "sizeDelta": [1100, 460]}],
+            "children": [{"name": "Picture", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "Image", "color": [1, 1, 1, 1], "raycastTarget": False},
+                {"type": "CinemaScreen", "minDelay": 5.0, "maxDelay": 10.0,
+                 "screenSprites": [f"{SCREEN_SHEET}_{i}" for i in range(len(SCREEN_PICTURES))],
+                 "lights": [f"{HALL_NAME}/Lights/Lamp{i + 1}" for i in range(len(LAMPS))]}]}]}
+
+
+def sign(words, colour):
+    """A fixed world-space text over a place."""
+    return dict(label(2.5, size=(300, 80), font=44, words=words, colour=colour), name="Sign")
+
+
+def beacon(colour):
+    """The floating mark over a place that can be used."""
+    return {"name": "Marker", "position": [0, 2.9, 0],
+            "components": [mesh("sphere", [0.45, 0.45, 0.45], colour, castsShadow=False)]}
+
+
+def ticket_booth(level):
+    gold = [0.95, 0.78, 0.3, 1.0]
+    return placed(BOOTH_NAME, level_spot(level, "TicketBoothSpot"), [
+        {"type": "CinemaShop", "ticketPrice": TICKET_PRICE, "marker": "Marker", "forceField": FIELD_NAME},
+        {"type": "BoxCollider", "isTrigger": True, "size": [3.0, 2.5, 3.0], "center": [0, 1.25, 0]},
+    ], [
+        {"name": "Counter", "position": [0, 0.55, -0.9],
+         "components": [mesh("box", [1.8, 1.1, 0.7], [0.55, 0.12, 0.14, 1]),
+                        {"type": "BoxCollider", "size": [1.8, 1.1, 0.7]}]},
+        {"name": "Roof", "position": [0, 2.2, -0.9], "components": [mesh("box", [2.0, 0.2, 1.0], gold)]},
+        sign("Tickets", gold),
+        beacon(gold),
+    ])
+
+
+def force_field(level):
+    """Across the hall's whole width; its view blocks the way while it is on."""
+    return placed(FIELD_NAME, level_spot(level, "ForceFieldSpot"), [
+        {"type": "CinemaForceField", "forceFieldView": "View"},
+        {"type": "BoxCollider", "isTrigger": True, "size": [24.0, 3.0, 2.6], "center": [0, 1.5, 0]},
+    ], [
+        {"name": "View", "components": [
+            mesh("box", [24.0, 3.2, 0.15], [0.3, 0.75, 1.0, 0.45], offset=[0, 1.6, 0], castsShadow=False),
+            {"type": "BoxCollider", "size": [24.0, 3.2, 0.3], "center": [0, 1.6, 0]}]},
+    ])
+
+
+def cinema_exit(level):
+    green = [0.3, 0.85, 0.45, 1.0]
+    return placed(EXIT_NAME, level_spot(level, "CinemaExitSpot"), [
+        {"type": "CinemaExit", "marker": "Marker"},
+        {"type": "BoxCollider", "isTrigger": True, "size": [2.6, 3.0, 2.6], "center": [0, 1.5, 0]},
+    ], [
+        {"name": "Frame", "position": [0, 1.3, 1.1], "components": [mesh("box", [2.2, 2.6, 0.15], green)]},
+        sign("Exit", green),
+        beacon(green),
+    ])
+
+
+def cinema_objects(level):
+    return [cinema_hall(level), cinema_screen(level), ticket_booth(level), force_field(level), cinema_exit(level)]
 
 
 def portal_objects(name, places):
@@ -143,13 +295,18 @@ def write(content, scenes):
     templates = content / "templates"
     write_json(templates / f"{PORTAL_TEMPLATE}.json", portal_template())
     write_json(templates / f"{CINEMA_PORTAL_TEMPLATE}.json", cinema_portal_template())
+    write_json(templates / f"{CHAIR_TEMPLATE}.json", chair_template())
+    write_json(content / "sprites" / f"{SCREEN_SHEET}.json", screen_sprites())
     for entry in scenes:
         if entry["index"] == 0:
             continue
         scene_path = content / "scenes" / entry["file"]
         scene = json.loads(scene_path.read_text())
-        scene["objects"] = [o for o in scene["objects"] if o.get("template") not in OURS]
+        scene["objects"] = [o for o in scene["objects"]
+                            if o.get("template") not in OURS and o.get("name") not in CINEMA_OBJECTS]
+        level = json.loads((templates / f"Level_{entry['name']}.json").read_text())
         if entry["index"] != CINEMA_INDEX:
-            level = json.loads((templates / f"Level_{entry['name']}.json").read_text())
             scene["objects"] += portal_objects(entry["name"], spots(level))
+        else:
+            scene["objects"] += cinema_objects(level)
         write_json(scene_path, scene)

@@ -1,7 +1,11 @@
-"""The economy's panels in the menu templates: the status icon row of a location (and, as they come,
-the shop, the boost offers, the lootbox, the roulette, the experience bar and the values block).
+"""The economy's panels in the menu templates: the status icon row of a location, the shop, the boost and money
+offers, the experience bar and the values block (and, as they come, the lootbox and the roulette).
 Called from generate_menus.py with its widget helpers."""
 
+import json
+from pathlib import Path
+
+SHOP_DATA = Path(__file__).resolve().parent.parent / "content/resources/Shop data.txt"
 STATUS_SLOTS = 5
 
 
@@ -38,6 +42,147 @@ def extend_game_menu(m, game_menu):
     child(game_menu, "Game")["children"] += [status_block(m), values_block(m, m.at([0.5, 0], [0, 30], [560, 100])),
                                              experience_bar(m)]
     replace_child(game_menu, new_level_panel(m))
+    replace_child(game_menu, boost_panel(m, "CinemaExpBoost", "ExpBoostPanel", "Exp", "Double experience",
+                                         "Watch a video: twice the experience for 30 minutes."))
+    replace_child(game_menu, boost_panel(m, "CinemaCoinsBoost", "CoinsBoostPanel", "Coin", "Double coins",
+                                         "Watch a video: twice the coins for 30 minutes."))
+
+
+def extend_global_menu(m, global_menu):
+    replace_child(global_menu, money_offer_panel(m, "NoMoney", "Not enough money."))
+    replace_child(global_menu, money_offer_panel(m, "AddMoney", "Get more money"))
+
+
+def boost_panel(m, name, component, sprite, title, message):
+    """The offer of a boost for a rewarded video, with the icon the status row shows for it."""
+    return m.panel(name, [m.image(m.DIM), {"type": component, "watchButton": "WatchButton",
+                                           "closeButton": "CloseButton"}], [
+        m.backdrop("Window", m.centre([0, 0], [960, 560]), m.CARD),
+        m.obj("Icon", [m.centre([0, -170], [120, 120]), m.image(sprite=sprite)]),
+        m.label("Title", m.centre([0, -70], [900, 80]), title, 56, color=m.GOLD),
+        m.label("Text", m.centre([0, 40], [880, 130]), message, 42),
+        m.button("WatchButton", m.centre([210, 190], m.BUTTON), "Watch", m.POSITIVE),
+        m.button("CloseButton", m.centre([-210, 190], m.BUTTON), "Close", m.NEUTRAL),
+    ])
+
+
+def money_offer_panel(m, name, message):
+    """Money for a rewarded video: the amount it pays, a button to watch, one to close."""
+    return m.panel(name, [m.image(m.DIM), {"type": "NoMoneyPanel", "rewardAmountText": "Reward/Amount",
+                                           "watchButton": "WatchButton", "closeButton": "CloseButton"}], [
+        m.backdrop("Window", m.centre([0, 0], [960, 560]), m.CARD),
+        m.label("Title", m.centre([0, -170], [900, 90]), message, 56, color=m.GOLD),
+        m.label("Text", m.centre([0, -60], [880, 80]), "Watch a video and get", 42),
+        m.obj("Reward", [m.centre([0, 40], [400, 100])], [
+            m.obj("Coin", [m.at([0, 0.5], [40, 0], [80, 80]), m.image(sprite="Coin")]),
+            m.label("Amount", m.at([0, 0.5], [140, 0], [240, 100]), "100", 64, "MiddleLeft", m.GOLD),
+        ]),
+        m.button("WatchButton", m.centre([210, 190], m.BUTTON), "Watch", m.POSITIVE),
+        m.button("CloseButton", m.centre([-210, 190], m.BUTTON), "Close", m.NEUTRAL),
+    ])
+
+
+SALE_CELL = [200, 250]
+OWN_CELL = 170
+TAB_ACTIVE = [0.18, 0.5, 0.93, 1]
+TAB_NORMAL = [0.3, 0.36, 0.5, 1]
+SLOT_NORMAL = [0.12, 0.15, 0.26, 0.95]
+SLOT_SELECTED = [0.96, 0.78, 0.25, 1]
+
+
+def sale_slot(m, index):
+    """An item for sale: its icon, the price on a band along the bottom and the level it needs."""
+    return m.obj(f"Item{index + 1}", [m.sized([SALE_CELL[0] - 10, SALE_CELL[1] - 10]), m.image(SLOT_NORMAL),
+                                      {"type": "Button"},
+                                      {"type": "ShopItem", "icon": "Icon", "priceBackground": "Price",
+                                       "priceIcon": "Price/Coin", "priceText": "Price/Text",
+                                       "reqLevelBlock": "Level", "reqLevelIcon": "Level/Icon",
+                                       "reqLevelText": "Level/Text", "backNormalColor": SLOT_NORMAL,
+                                       "backSelectColor": SLOT_SELECTED, "priceNormalColor": m.WHITE,
+                                       "priceLockedColor": [1, 0.45, 0.4, 1], "reqLevelNormalColor": m.WHITE,
+                                       "reqLevelLockedColor": [1, 0.45, 0.4, 1], "priceNormalIcon": "Coin",
+                                       "priceLockedIcon": "Coin_Locked", "priceBackNormalIcon": "PriceBack",
+                                       "priceBackLockedIcon": "PriceBack_Locked", "reqLevelNormalIcon": "Exp",
+                                       "reqLevelLockedIcon": "Exp_Locked"}], [
+        m.obj("Icon", [m.inset(15, 15, 15, 70), m.image(preserveAspect=True)]),
+        m.obj("Price", [m.at([0.5, 1], [0, -8], [SALE_CELL[0] - 26, 54]), m.image()], [
+            m.obj("Coin", [m.at([0, 0.5], [8, 0], [42, 42]), m.image(sprite="Coin")]),
+            m.label("Text", m.inset(56, 0, 6, 0), "0", 36, "MiddleLeft"),
+        ]),
+        m.obj("Level", [m.at([1, 0], [-6, 6], [90, 44]), m.image([0.06, 0.08, 0.15, 0.85])], [
+            m.obj("Icon", [m.at([0, 0.5], [2, 0], [40, 40]), m.image(sprite="Exp")]),
+            m.label("Text", m.inset(44, 0, 2, 0), "0", 32, "MiddleLeft"),
+        ]),
+    ], active=False)
+
+
+def own_slot(m, index):
+    return m.obj(f"Own{index + 1}", [m.sized([OWN_CELL, OWN_CELL]), m.image(SLOT_NORMAL), {"type": "Button"},
+                                     {"type": "ShopOwnItem", "icon": "Icon", "backNormalColor": SLOT_NORMAL,
+                                      "backSelectColor": SLOT_SELECTED}], [
+        m.obj("Icon", [m.inset(14, 14, 14, 14), m.image(preserveAspect=True)]),
+    ], active=False)
+
+
+def shop_tab(m, name, component, count, tab_button, active):
+    """One kind of item: the owned row along the top, the items for sale in a grid below it."""
+    rows = -(-count // 5)
+    return m.obj(name, [m.stretch(), {"type": component, "contentHolderTop": "Owned/Row", "itemsHolder": "ForSale/Grid",
+                                      "tabButton": f"Shop/{tab_button}", "tabActiveColor": TAB_ACTIVE,
+                                      "tabNormalColor": TAB_NORMAL}], [
+        m.label("OwnedTitle", m.at([0, 0], [50, 160], [600, 50]), "Yours", 38, "MiddleLeft", m.GOLD),
+        m.obj("Owned", [m.at([0, 0], [40, 210], [1840, OWN_CELL]), m.image([0.06, 0.08, 0.15, 0.6]),
+                        {"type": "ScrollRect", "horizontal": True, "vertical": False, "content": "Row"}], [
+            m.obj("Row", [m.at([0, 0], [0, 0], [OWN_CELL * count, OWN_CELL]),
+                          {"type": "GridLayoutGroup", "cellSize": [OWN_CELL, OWN_CELL], "spacing": [0, 0],
+                           "constraint": "FixedRowCount", "constraintCount": 1, "fitWidth": True}],
+                  [own_slot(m, i) for i in range(count)]),
+        ]),
+        m.label("ForSaleTitle", m.at([0, 0], [50, 395], [600, 50]), "For sale", 38, "MiddleLeft", m.GOLD),
+        m.obj("ForSale", [m.at([0, 0], [40, 445], [1030, 600]), m.image([0.06, 0.08, 0.15, 0.6]),
+                          {"type": "ScrollRect", "horizontal": False, "vertical": True, "content": "Grid"}], [
+            m.obj("Grid", [m.at([0, 0], [15, 0], [SALE_CELL[0] * 5, SALE_CELL[1] * rows]),
+                           {"type": "GridLayoutGroup", "cellSize": SALE_CELL, "spacing": [0, 0],
+                            "constraint": "FixedColumnCount", "constraintCount": 5, "fitHeight": True,
+                            "padding": [0, 0, 10, 10]}],
+                  [sale_slot(m, i) for i in range(count)]),
+        ]),
+    ], active=active)
+
+
+def shop_panel(m, characters, locations):
+    return m.panel("Shop", [{"type": "ShopPanel", "panelName": "Shop", "panels": ["Characters", "Locations"],
+                             "tabButtons": ["CharactersTab", "LocationsTab"], "buyBlock": "BuyBlock",
+                             "buyButton": "BuyBlock/BuyButton", "priceText": "BuyBlock/Price",
+                             "applyButtonBlock": "ApplyBlock", "applyButton": "ApplyBlock/ApplyButton",
+                             "applyButtonText": "ApplyBlock/ApplyButton/Caption", "closeButton": "CloseButton"}], [
+        m.backdrop("Band", m.at([0, 0], [0, 0], [1920, 140]), [0.06, 0.08, 0.15, 0.85]),
+        m.button("CharactersTab", m.at([0, 0], [40, 20], [340, 100]), "Characters", TAB_ACTIVE),
+        m.button("LocationsTab", m.at([0, 0], [400, 20], [340, 100]), "Locations", TAB_NORMAL),
+        values_block(m, m.at([0, 0], [1040, 20], [560, 100])),
+        m.obj("LocationView", [m.at([1, 0], [-60, 420], [720, 440]), m.image(preserveAspect=True)], active=False),
+        shop_tab(m, "Characters", "ShopCharPanel", characters, "CharactersTab", True),
+        shop_tab(m, "Locations", "ShopLocationPanel", locations, "LocationsTab", False),
+        m.obj("BuyBlock", [m.at([1, 1], [-60, -40], [720, 130]), m.image(m.CARD)], [
+            m.obj("Coin", [m.at([0, 0.5], [30, 0], [70, 70]), m.image(sprite="Coin")]),
+            m.label("Price", m.at([0, 0.5], [115, 0], [220, 90]), "0", 56, "MiddleLeft", m.GOLD),
+            m.button("BuyButton", m.at([1, 0.5], [-15, 0], [330, 104]), "Buy", m.POSITIVE),
+        ], active=False),
+        m.obj("ApplyBlock", [m.at([1, 1], [-60, -40], [720, 130])], [
+            m.button("ApplyButton", m.at([1, 0.5], [-15, 0], [330, 104]), "Apply", m.POSITIVE),
+        ], active=False),
+        m.button("CloseButton", m.at([1, 0], [-40, 20], [240, 100]), "Close", m.DANGER),
+    ])
+
+
+def extend_main_menu_shop(m, main_menu, characters, locations):
+    manager = next(c for c in main_menu["components"] if c["type"] == "MenuManager")
+    if "Shop" not in manager["panels"]:
+        manager["panels"].append("Shop")
+    main_menu["components"].append({"type": "LocationsViewManager", "viewImage": "Shop/LocationView",
+                                    "locationIcons": [{"id": i + 1, "sprite": f"Location_{i + 1}"}
+                                                      for i in range(locations)]})
+    replace_child(main_menu, shop_panel(m, characters, locations))
 
 
 def values_block(m, rect):
@@ -55,6 +200,8 @@ def values_block(m, rect):
 
 def extend_main_menu(m, main_menu):
     child(main_menu, "Main")["children"].append(values_block(m, m.at([0.5, 0], [0, 40], [560, 100])))
+    catalogue = json.loads(SHOP_DATA.read_text(encoding="utf-8"))
+    extend_main_menu_shop(m, main_menu, len(catalogue["Characters"]), len(catalogue["Locations"]))
 
 
 EXP_CELLS = 10

@@ -87,7 +87,9 @@ void Bot::Step(float dt) {
         _joinRequested = true;
     }
     if (InRoom()) {
-        Wander(dt);
+        if (!_cinema.Step(_game->App(), dt)) {
+            Wander(dt);
+        }
         _portals.Step(_game->App());
         _expression.Step(_game->App(), dt);
         _friends.Step(_game->App(), dt);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "CinemaHabit.h"
 #include "ExpressionHabit.h"
 #include "FriendHabit.h"
 #include "PortalHabit.h"
@@ -26,7 +27,8 @@ struct BotSettings {
 };
 
 // One headless player: a full game client over ENet that enters a location once connected and then
-// wanders, turning the stick now and then and jumping at times.
+// wanders, turning the stick now and then and jumping at times; in the cinema it buys a ticket, sits
+// and leaves.
 class Bot {
 public:
     explicit Bot(const BotSettings& settings);
@@ -50,6 +52,7 @@ private:
     bool _joinRequested = false;
     float _untilTurn = 0;  // seconds until the next change of direction
     PortalHabit _portals;
+    CinemaHabit _cinema;
     ExpressionHabit _expression;
     FriendHabit _friends;
 };

@@ -8,6 +8,7 @@
 #include "engine/animation/AnimatorControllerLibrary.h"
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 
 namespace engine {
 
@@ -288,24 +289,22 @@ void Animator::Advance(float dt) {
 }
 
 void Animator::Configure(const nlohmann::json& p) {
-    if (p.contains("controller")) {
-        const auto& c = p["controller"];
-        if (c.is_string()) {
-            auto controller = AnimatorControllerLibrary::Of(App()).Get(c.get<std::string>());
-            if (!controller) {
-                throw std::invalid_argument("animator controller " + c.get<std::string>() +
-                                            " is not available");
-            }
-            Bind(std::move(controller), true);
-        } else {
-            Bind(std::make_shared<const AnimatorController>(AnimatorController::FromJson(c)), true);
+    ReadProperties(p,
+                   {Property::Applied("controller", [this](const nlohmann::json& c) { BindController(c); }),
+                    {"applyRootMotion", _applyRootMotion},
+                    {"avatar", _avatar},
+                    {"speed", _speed, NonNegative}});
+}
+
+void Animator::BindController(const nlohmann::json& c) {
+    if (c.is_string()) {
+        auto controller = AnimatorControllerLibrary::Of(App()).Get(c.get<std::string>());
+        if (!controller) {
+            throw std::invalid_argument("animator controller " + c.get<std::string>() + " is not available");
         }
-    }
-    _applyRootMotion = p.value("applyRootMotion", _applyRootMotion);
-    _avatar = p.value("avatar", _avatar);
-    _speed = p.value("speed", _speed);
-    if (!(_speed >= 0)) {
-        throw std::invalid_argument("animator speed must not be negative");
+        Bind(std::move(controller), true);
+    } else {
+        Bind(std::make_shared<const AnimatorController>(AnimatorController::FromJson(c)), true);
     }
 }
 

@@ -99,6 +99,7 @@ private:
     void Enter(std::size_t state, float normalizedTime);
     void Exit();
     void Bind(std::shared_ptr<const AnimatorController> controller, bool strict);  // strict: throws
+    void BindController(const nlohmann::json& controller);  // a library name or an inline controller
     void CreateBehaviours(bool strict);
 
     std::shared_ptr<const AnimatorController> _controller;

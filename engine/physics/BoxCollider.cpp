@@ -1,4 +1,5 @@
 #include "engine/physics/BoxCollider.h"
+#include "engine/scene/Property.h"
 
 #include <cassert>
 #include <nlohmann/json.hpp>
@@ -21,14 +22,13 @@ ColliderGeometry BoxCollider::Geometry() const {
 
 void BoxCollider::Configure(const nlohmann::json& p) {
     Collider::Configure(p);
-    if (p.contains("size")) {
-        const auto& s = p["size"];
-        const glm::vec3 size{s.at(0).get<float>(), s.at(1).get<float>(), s.at(2).get<float>()};
-        if (!(size.x >= 0 && size.y >= 0 && size.z >= 0)) {
-            throw std::invalid_argument("BoxCollider size must not be negative");
-        }
-        _size = size;
-    }
+    ReadProperties(p, {{"size", _size, [](const nlohmann::json& v) {
+                            const glm::vec3 size = ReadVec3(v);
+                            if (!(size.x >= 0 && size.y >= 0 && size.z >= 0)) {
+                                throw std::invalid_argument("must not be negative");
+                            }
+                            return size;
+                        }}});
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/scene/Property.h"
 
 #include <cassert>
 #include <nlohmann/json.hpp>
@@ -49,16 +50,9 @@ ColliderGeometry CapsuleCollider::Geometry() const {
 
 void CapsuleCollider::Configure(const nlohmann::json& p) {
     Collider::Configure(p);
-    const float radius = p.value("radius", _radius);
-    const float height = p.value("height", _height);
-    if (!(radius >= 0) || !(height >= 0)) {
-        throw std::invalid_argument("CapsuleCollider radius and height must not be negative");
-    }
-    _radius = radius;
-    _height = height;
-    if (p.contains("direction")) {
-        _direction = ReadDirection(p["direction"]);
-    }
+    ReadProperties(p, {{"radius", _radius, NonNegative},
+                       {"height", _height, NonNegative},
+                       {"direction", _direction, ReadDirection}});
 }
 
 }  // namespace engine

@@ -6,14 +6,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Property.h"
 
 namespace engine {
-
-namespace {
-glm::vec3 ReadVec3(const nlohmann::json& j) {
-    return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()};
-}
-}  // namespace
 
 void Collider::SetTrigger(bool isTrigger) {
     if (_isTrigger != isTrigger) {
@@ -33,10 +28,7 @@ Rigidbody* Collider::AttachedRigidbody() const {
 }
 
 void Collider::Configure(const nlohmann::json& p) {
-    _isTrigger = p.value("isTrigger", _isTrigger);
-    if (p.contains("center")) {
-        _center = ReadVec3(p["center"]);
-    }
+    ReadProperties(p, {{"isTrigger", _isTrigger}, {"center", _center, ReadVec3}});
     GeometryChanged();
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Property.h"
 
 namespace engine {
 
@@ -133,25 +134,24 @@ void Rigidbody::MoveRotation(const glm::quat& rotation) {
 }
 
 void Rigidbody::Configure(const nlohmann::json& p) {
-    const float mass = p.value("mass", _mass);
-    const float drag = p.value("drag", _drag);
-    const float angularDrag = p.value("angularDrag", _angularDrag);
-    if (!(mass > 0) || !(drag >= 0) || !(angularDrag >= 0)) {
-        throw std::invalid_argument("Rigidbody mass must be above 0 and drag not negative");
-    }
-    _mass = mass;
-    _drag = drag;
-    _angularDrag = angularDrag;
-    _isKinematic = p.value("isKinematic", _isKinematic);
-    _useGravity = p.value("useGravity", _useGravity);
-    if (p.value("freezeRotation", false)) {
-        _constraints |= FreezeRotation;
-    }
-    if (p.contains("constraints")) {
-        for (const auto& name : p["constraints"]) {
-            _constraints |= ReadConstraint(name.get<std::string>());
-        }
-    }
+    ReadProperties(p, {{"mass", _mass, Positive},
+                       {"drag", _drag, NonNegative},
+                       {"angularDrag", _angularDrag, NonNegative},
+                       {"isKinematic", _isKinematic},
+                       {"useGravity", _useGravity},
+                       Property::Applied("freezeRotation",
+                                         [this](const nlohmann::json& v) {
+                                             if (v.get<bool>()) {
+                                                 _constraints |= FreezeRotation;
+                                             }
+                                         }),
+                       {"constraints", _constraints, [this](const nlohmann::json& v) {
+                            unsigned constraints = _constraints;
+                            for (const auto& name : v) {
+                                constraints |= ReadConstraint(name.get<std::string>());
+                            }
+                            return constraints;
+                        }}});
     Changed();
 }
 

@@ -1,4 +1,5 @@
 #include "engine/physics/SphereCollider.h"
+#include "engine/scene/Property.h"
 
 #include <cassert>
 #include <nlohmann/json.hpp>
@@ -21,11 +22,7 @@ ColliderGeometry SphereCollider::Geometry() const {
 
 void SphereCollider::Configure(const nlohmann::json& p) {
     Collider::Configure(p);
-    const float radius = p.value("radius", _radius);
-    if (!(radius >= 0)) {
-        throw std::invalid_argument("SphereCollider radius must not be negative");
-    }
-    _radius = radius;
+    ReadProperties(p, {{"radius", _radius, NonNegative}});
 }
 
 }  // namespace engine

@@ -10,13 +10,11 @@
 #include "engine/render/Model.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Property.h"
 
 namespace engine {
 
 namespace {
-glm::vec3 Vec3(const nlohmann::json& j) {
-    return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()};
-}
 glm::vec4 Color(const nlohmann::json& j) {
     return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(),
             j.size() > 3 ? j.at(3).get<float>() : 1.0f};
@@ -37,25 +35,24 @@ MeshRenderer::Shape ParseShape(const std::string& name) {
 }  // namespace
 
 void MeshRenderer::Configure(const nlohmann::json& p) {
-    if (p.contains("shape"))
-        shape = ParseShape(p["shape"].get<std::string>());
-    if (p.contains("model")) {
-        const auto name = p["model"].get<std::string>();
-        model = App().Content().LoadModel(name);
-        if (!model) {
-            throw std::invalid_argument("model " + name + " is not available");
-        }
-        shape = Shape::Model;
-    }
-    idleClip = p.value("idleClip", idleClip);
-    if (p.contains("size"))
-        size = Vec3(p["size"]);
-    if (p.contains("offset"))
-        offset = Vec3(p["offset"]);
-    if (p.contains("color"))
-        color = Color(p["color"]);
-    skinned = p.value("skinned", skinned);
-    castsShadow = p.value("castsShadow", castsShadow);
+    ReadProperties(
+        p, {{"shape", shape, [](const nlohmann::json& v) { return ParseShape(v.get<std::string>()); }},
+            Property::Applied("model",
+                              [this](const nlohmann::json& v) {
+                                  const auto name = v.get<std::string>();
+                                  auto loaded = App().Content().LoadModel(name);
+                                  if (!loaded) {
+                                      throw std::invalid_argument("model " + name + " is not available");
+                                  }
+                                  model = std::move(loaded);
+                                  shape = Shape::Model;
+                              }),
+            {"idleClip", idleClip},
+            {"size", size, ReadVec3},
+            {"offset", offset, ReadVec3},
+            {"color", color, Color},
+            {"skinned", skinned},
+            {"castsShadow", castsShadow}});
 }
 
 MeshRenderer::Bounds MeshRenderer::LocalBounds() const {
@@ -113,34 +110,29 @@ void MeshRenderer::EvaluatePose(float seconds) {
 }
 
 void Camera::Configure(const nlohmann::json& p) {
-    fieldOfView = p.value("fieldOfView", fieldOfView);
-    nearPlane = p.value("near", nearPlane);
-    farPlane = p.value("far", farPlane);
-    isMain = p.value("main", isMain);
-    if (p.contains("clearColor"))
-        clearColor = Color(p["clearColor"]);
+    ReadProperties(p, {{"fieldOfView", fieldOfView},
+                       {"near", nearPlane},
+                       {"far", farPlane},
+                       {"main", isMain},
+                       {"clearColor", clearColor, Color}});
 }
 
 void Light::Configure(const nlohmann::json& p) {
-    if (p.contains("color"))
-        color = Vec3(p["color"]);
-    intensity = p.value("intensity", intensity);
-    ambient = p.value("ambient", ambient);
-    shadows = p.value("shadows", shadows);
-    shadowRange = p.value("shadowRange", shadowRange);
+    ReadProperties(p, {{"color", color, ReadVec3},
+                       {"intensity", intensity},
+                       {"ambient", ambient},
+                       {"shadows", shadows},
+                       {"shadowRange", shadowRange}});
 }
 
 void Environment::Configure(const nlohmann::json& p) {
-    if (p.contains("skyZenith"))
-        skyZenith = Vec3(p["skyZenith"]);
-    if (p.contains("skyHorizon"))
-        skyHorizon = Vec3(p["skyHorizon"]);
-    if (p.contains("ground"))
-        ground = Vec3(p["ground"]);
-    fogStart = p.value("fogStart", fogStart);
-    fogEnd = p.value("fogEnd", fogEnd);
-    if (!(fogEnd > fogStart) || fogStart < 0) {
-        throw std::invalid_argument("fogEnd must lie beyond fogStart, and fogStart must not be negative");
+    ReadProperties(p, {{"skyZenith", skyZenith, ReadVec3},
+                       {"skyHorizon", skyHorizon, ReadVec3},
+                       {"ground", ground, ReadVec3},
+                       {"fogStart", fogStart, NonNegative},
+                       {"fogEnd", fogEnd}});
+    if (!(fogEnd > fogStart)) {
+        RefuseTogether({"fogStart", "fogEnd"}, "fogEnd must lie beyond fogStart");
     }
 }
 

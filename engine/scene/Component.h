@@ -36,8 +36,8 @@ public:
     bool IsStarted() const { return _started; }
     bool IsDestroyed() const;
 
-    // Reads authored properties from a template; throws nlohmann::json errors on wrong types, which
-    // the instantiation reports as an error of that template.
+    // Reads authored properties from a template, declared once with ReadProperties (Property.h):
+    // the builder names each refused key with its value and keeps that property's default.
     virtual void Configure(const nlohmann::json& properties);
 
     // Timed routines run on the frame loop and stop when the object is deactivated or destroyed;

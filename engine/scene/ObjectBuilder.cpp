@@ -1,15 +1,12 @@
 #include "engine/scene/ObjectBuilder.h"
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 
 namespace engine {
 
 namespace {
 constexpr int MaxDepth = 32;  // guards against templates that include themselves
-
-glm::vec3 ReadVec3(const nlohmann::json& value) {
-    return {value.at(0).get<float>(), value.at(1).get<float>(), value.at(2).get<float>()};
-}
 }  // namespace
 
 nlohmann::json ObjectBuilder::Resolve(const nlohmann::json& definition, int depth) {
@@ -57,18 +54,37 @@ std::unique_ptr<Component> ObjectBuilder::Create(const std::string& type, GameOb
 }
 
 // A property of the wrong kind costs only itself: it is named in the log with its value, the
-// component keeps that property's default, and the rest of the tree is built. Which property it was
-// is found by offering each one alone to a spare instance; this runs only when configuring failed,
-// and the component that is kept is a fresh one, so nothing of the failed attempt stays in it.
+// component keeps that property's default, and the rest of the tree is built. Components that
+// declare their properties name the refused keys themselves; for the others each property is
+// offered alone to a spare instance. The component kept is always a fresh one, so nothing of a
+// failed attempt stays in it.
 std::unique_ptr<Component> ObjectBuilder::Configured(const std::string& type, GameObject& object,
                                                      const nlohmann::json& entry) {
-    auto component = Create(type, object);
-    try {
-        component->Configure(entry);
-        return component;
-    } catch (const std::exception&) {
-    }
     nlohmann::json accepted = entry;
+    bool probed = false;
+    while (true) {
+        auto component = Create(type, object);
+        try {
+            component->Configure(accepted);
+            return component;
+        } catch (const RefusedProperties& e) {
+            if (!Drop(type, object, e.Refused(), accepted)) {
+                throw;
+            }
+        } catch (const std::exception&) {
+            // Properties that fail only together are not told apart: the tree is dropped as before.
+            if (probed) {
+                throw;
+            }
+            probed = true;
+            accepted = AcceptedAlone(type, object, accepted);
+        }
+    }
+}
+
+nlohmann::json ObjectBuilder::AcceptedAlone(const std::string& type, GameObject& object,
+                                            const nlohmann::json& entry) {
+    std::vector<RefusedProperty> refused;
     for (const auto& [key, value] : entry.items()) {
         if (key == "type" || key == "enabled") {
             continue;
@@ -76,17 +92,30 @@ std::unique_ptr<Component> ObjectBuilder::Configured(const std::string& type, Ga
         try {
             Create(type, object)->Configure(nlohmann::json{{"type", type}, {key, value}});
         } catch (const std::exception& e) {
-            _app.GetLog().Error(
-                "Component " + type + " on " + object.Name() + " in " + _source + ": property \"" + key +
-                "\" = " + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-                " is refused (" + e.what() + "); its default is kept.");
-            accepted.erase(key);
+            refused.push_back({key, e.what()});
         }
     }
-    // Properties that fail only together are not told apart: the tree is dropped as before.
-    auto fresh = Create(type, object);
-    fresh->Configure(accepted);
-    return fresh;
+    nlohmann::json accepted = entry;
+    Drop(type, object, refused, accepted);
+    return accepted;
+}
+
+bool ObjectBuilder::Drop(const std::string& type, GameObject& object,
+                         const std::vector<RefusedProperty>& refused, nlohmann::json& entry) {
+    bool dropped = false;
+    for (const auto& [key, reason] : refused) {
+        const auto found = entry.find(key);
+        if (found == entry.end()) {
+            continue;
+        }
+        _app.GetLog().Error("Component " + type + " on " + object.Name() + " in " + _source +
+                            ": property \"" + key +
+                            "\" = " + found->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                            " is refused (" + reason + "); its default is kept.");
+        entry.erase(found);
+        dropped = true;
+    }
+    return dropped;
 }
 
 GameObject* ObjectBuilder::BuildTree(const nlohmann::json& rawDefinition, Transform* parent, int depth) {

@@ -13,6 +13,7 @@ class Application;
 class Component;
 class GameObject;
 class Transform;
+struct RefusedProperty;
 
 // Builds object trees from template and scene definitions:
 //   {"template": "Other"?, "name", "tag", "layer", "active", "position": [x,y,z],
@@ -38,6 +39,11 @@ private:
     std::unique_ptr<Component> Create(const std::string& type, GameObject& object);
     std::unique_ptr<Component> Configured(const std::string& type, GameObject& object,
                                           const nlohmann::json& entry);
+    // The entry without the properties that fail when offered alone.
+    nlohmann::json AcceptedAlone(const std::string& type, GameObject& object, const nlohmann::json& entry);
+    // Logs and removes the refused properties present in entry; false when none was there.
+    bool Drop(const std::string& type, GameObject& object, const std::vector<RefusedProperty>& refused,
+              nlohmann::json& entry);
 
     Application& _app;
     std::string _source;

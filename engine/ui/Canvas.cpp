@@ -5,33 +5,36 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiProperties.h"
 
 namespace engine {
 
 void Canvas::Configure(const nlohmann::json& p) {
-    if (p.contains("renderMode")) {
-        renderMode = ReadEnum<RenderMode>(p["renderMode"], {{"ScreenSpace", RenderMode::ScreenSpace},
-                                                            {"WorldSpace", RenderMode::WorldSpace}});
-    }
-    if (p.contains("scaleMode")) {
-        scaleMode =
-            ReadEnum<ScaleMode>(p["scaleMode"], {{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
-                                                 {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}});
-    }
-    if (p.contains("referenceResolution")) {
-        referenceResolution = ReadVec2(p["referenceResolution"]);
-        if (referenceResolution.x <= 0 || referenceResolution.y <= 0) {
-            throw std::invalid_argument("referenceResolution must be positive");
-        }
-    }
-    matchWidthOrHeight = std::clamp(p.value("matchWidthOrHeight", matchWidthOrHeight), 0.0f, 1.0f);
-    constantScale = p.value("constantScale", constantScale);
-    if (!(constantScale > 0)) {
-        throw std::invalid_argument("constantScale must be positive");
-    }
-    sortOrder = p.value("sortOrder", sortOrder);
+    ReadProperties(
+        p, {{"renderMode", renderMode,
+             [](const nlohmann::json& v) {
+                 return ReadEnum<RenderMode>(
+                     v, {{"ScreenSpace", RenderMode::ScreenSpace}, {"WorldSpace", RenderMode::WorldSpace}});
+             }},
+            {"scaleMode", scaleMode,
+             [](const nlohmann::json& v) {
+                 return ReadEnum<ScaleMode>(v, {{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
+                                                {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}});
+             }},
+            {"referenceResolution", referenceResolution,
+             [](const nlohmann::json& v) {
+                 const glm::vec2 size = ReadVec2(v);
+                 if (!(size.x > 0 && size.y > 0)) {
+                     throw std::invalid_argument("must be positive");
+                 }
+                 return size;
+             }},
+            {"matchWidthOrHeight", matchWidthOrHeight,
+             [](const nlohmann::json& v) { return std::clamp(v.get<float>(), 0.0f, 1.0f); }},
+            {"constantScale", constantScale, Positive},
+            {"sortOrder", sortOrder}});
 }
 
 float Canvas::ScaleFactor() const {

@@ -2,14 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "engine/ui/UiProperties.h"
 
 namespace engine {
 
 void Graphic::Configure(const nlohmann::json& p) {
-    if (p.contains("color"))
-        color = ReadColor(p["color"]);
-    raycastTarget = p.value("raycastTarget", raycastTarget);
+    ReadProperties(p, {{"color", color, ReadColor}, {"raycastTarget", raycastTarget}});
 }
 
 }  // namespace engine

@@ -3,26 +3,29 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "engine/ui/UiProperties.h"
 
 namespace engine {
 
 void GridLayoutGroup::Configure(const nlohmann::json& p) {
     LayoutGroup::Configure(p);
-    if (p.contains("cellSize"))
-        cellSize = ReadVec2(p["cellSize"]);
-    if (p.contains("spacing"))
-        spacing = ReadVec2(p["spacing"]);
-    if (p.contains("constraint")) {
-        constraint =
-            ReadEnum<Constraint>(p["constraint"], {{"Flexible", Constraint::Flexible},
-                                                   {"FixedColumnCount", Constraint::FixedColumnCount},
-                                                   {"FixedRowCount", Constraint::FixedRowCount}});
-    }
-    constraintCount = p.value("constraintCount", constraintCount);
-    if (constraintCount < 1) {
-        throw std::invalid_argument("constraintCount must be at least 1");
-    }
+    ReadProperties(p, {{"cellSize", cellSize, ReadVec2},
+                       {"spacing", spacing, ReadVec2},
+                       {"constraint", constraint,
+                        [](const nlohmann::json& v) {
+                            return ReadEnum<Constraint>(v,
+                                                        {{"Flexible", Constraint::Flexible},
+                                                         {"FixedColumnCount", Constraint::FixedColumnCount},
+                                                         {"FixedRowCount", Constraint::FixedRowCount}});
+                        }},
+                       {"constraintCount", constraintCount, [](const nlohmann::json& v) {
+                            const int count = v.get<int>();
+                            if (count < 1) {
+                                throw std::invalid_argument("must be at least 1");
+                            }
+                            return count;
+                        }}});
 }
 
 int GridLayoutGroup::Columns(std::size_t childCount, float innerWidth) const {

@@ -4,29 +4,38 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "engine/ui/UiProperties.h"
 
 namespace engine {
 
 void Image::Configure(const nlohmann::json& p) {
     Graphic::Configure(p);
-    sprite = p.value("sprite", sprite);
-    if (p.contains("imageType")) {  // "type" names the component in a template
-        type = ReadEnum<Type>(p["imageType"], {{"Simple", Type::Simple}, {"Filled", Type::Filled}});
-    }
-    if (p.contains("fillMethod")) {
-        fillMethod = ReadEnum<FillMethod>(p["fillMethod"], {{"Horizontal", FillMethod::Horizontal},
+    ReadProperties(p, {{"sprite", sprite},
+                       // "type" names the component in a template
+                       {"imageType", type,
+                        [](const nlohmann::json& v) {
+                            return ReadEnum<Type>(v, {{"Simple", Type::Simple}, {"Filled", Type::Filled}});
+                        }},
+                       {"fillMethod", fillMethod,
+                        [](const nlohmann::json& v) {
+                            return ReadEnum<FillMethod>(v, {{"Horizontal", FillMethod::Horizontal},
                                                             {"Vertical", FillMethod::Vertical},
                                                             {"Radial360", FillMethod::Radial360}});
-    }
-    fillOrigin = p.value("fillOrigin", fillOrigin);
-    if (fillOrigin < 0 || fillOrigin > 3) {
-        throw std::invalid_argument("fillOrigin must be 0 to 3");
-    }
-    fillClockwise = p.value("fillClockwise", fillClockwise);
-    preserveAspect = p.value("preserveAspect", preserveAspect);
-    if (p.contains("fillAmount"))
-        SetFillAmount(p["fillAmount"].get<float>());
+                        }},
+                       {"fillOrigin", fillOrigin,
+                        [](const nlohmann::json& v) {
+                            const int origin = v.get<int>();
+                            if (origin < 0 || origin > 3) {
+                                throw std::invalid_argument("must be 0 to 3");
+                            }
+                            return origin;
+                        }},
+                       {"fillClockwise", fillClockwise},
+                       {"preserveAspect", preserveAspect},
+                       Property::Applied("fillAmount", [this](const nlohmann::json& v) {
+                           SetFillAmount(v.get<float>());
+                       })});
 }
 
 void Image::SetFillAmount(float amount) {

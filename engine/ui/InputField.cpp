@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/UiProperties.h"
 #include "engine/ui/Unicode.h"
 
@@ -10,22 +11,26 @@ namespace engine {
 
 void InputField::Configure(const nlohmann::json& p) {
     Selectable::Configure(p);
-    placeholder = p.value("placeholder", placeholder);
-    if (p.contains("validation")) {
-        _validation = ReadEnum<CharacterValidation>(p["validation"],
-                                                    {{"None", CharacterValidation::None},
-                                                     {"Integer", CharacterValidation::Integer},
-                                                     {"Decimal", CharacterValidation::Decimal},
-                                                     {"Alphanumeric", CharacterValidation::Alphanumeric},
-                                                     {"Name", CharacterValidation::Name}});
-    }
-    const int limit = p.value("characterLimit", _characterLimit);
-    if (limit < 0) {
-        throw std::invalid_argument("characterLimit must not be negative");
-    }
-    _characterLimit = limit;
-    if (p.contains("text"))
-        SetTextWithoutNotify(p["text"].get<std::string>());
+    ReadProperties(
+        p, {{"placeholder", placeholder},
+            {"validation", _validation,
+             [](const nlohmann::json& v) {
+                 return ReadEnum<CharacterValidation>(v, {{"None", CharacterValidation::None},
+                                                          {"Integer", CharacterValidation::Integer},
+                                                          {"Decimal", CharacterValidation::Decimal},
+                                                          {"Alphanumeric", CharacterValidation::Alphanumeric},
+                                                          {"Name", CharacterValidation::Name}});
+             }},
+            {"characterLimit", _characterLimit,
+             [](const nlohmann::json& v) {
+                 const int limit = v.get<int>();
+                 if (limit < 0) {
+                     throw std::invalid_argument("must not be negative");
+                 }
+                 return limit;
+             }},
+            Property::Applied(
+                "text", [this](const nlohmann::json& v) { SetTextWithoutNotify(v.get<std::string>()); })});
 }
 
 std::u32string InputField::Append(std::u32string text, std::u32string_view typed) const {

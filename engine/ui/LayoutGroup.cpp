@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiProperties.h"
 
@@ -22,12 +23,10 @@ Padding ReadPadding(const nlohmann::json& value) {
 }  // namespace
 
 void LayoutGroup::Configure(const nlohmann::json& p) {
-    if (p.contains("padding"))
-        padding = ReadPadding(p["padding"]);
-    if (p.contains("childAlignment"))
-        childAlignment = ReadAlignment(p["childAlignment"]);
-    fitWidth = p.value("fitWidth", fitWidth);
-    fitHeight = p.value("fitHeight", fitHeight);
+    ReadProperties(p, {{"padding", padding, ReadPadding},
+                       {"childAlignment", childAlignment, ReadAlignment},
+                       {"fitWidth", fitWidth},
+                       {"fitHeight", fitHeight}});
 }
 
 std::vector<const RectTransform*> LayoutGroup::LaidOutChildren() const {

@@ -1,4 +1,5 @@
 #include "engine/ui/LinearLayoutGroup.h"
+#include "engine/scene/Property.h"
 
 #include <nlohmann/json.hpp>
 
@@ -6,8 +7,7 @@ namespace engine {
 
 void LinearLayoutGroup::Configure(const nlohmann::json& p) {
     LayoutGroup::Configure(p);
-    spacing = p.value("spacing", spacing);
-    stretchChildren = p.value("stretchChildren", stretchChildren);
+    ReadProperties(p, {{"spacing", spacing}, {"stretchChildren", stretchChildren}});
 }
 
 std::vector<Rect> LinearLayoutGroup::Place(const std::vector<glm::vec2>& sizes, const Rect& inner) const {

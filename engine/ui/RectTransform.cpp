@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/UiProperties.h"
@@ -10,19 +11,17 @@
 namespace engine {
 
 void RectTransform::Configure(const nlohmann::json& p) {
-    if (p.value("stretch", false)) {
-        StretchToParent();
-    }
-    if (p.contains("anchorMin"))
-        anchorMin = ReadVec2(p["anchorMin"]);
-    if (p.contains("anchorMax"))
-        anchorMax = ReadVec2(p["anchorMax"]);
-    if (p.contains("pivot"))
-        pivot = ReadVec2(p["pivot"]);
-    if (p.contains("anchoredPosition"))
-        anchoredPosition = ReadVec2(p["anchoredPosition"]);
-    if (p.contains("sizeDelta"))
-        sizeDelta = ReadVec2(p["sizeDelta"]);
+    ReadProperties(p, {Property::Applied("stretch",
+                                         [this](const nlohmann::json& v) {
+                                             if (v.get<bool>()) {
+                                                 StretchToParent();
+                                             }
+                                         }),
+                       {"anchorMin", anchorMin, ReadVec2},
+                       {"anchorMax", anchorMax, ReadVec2},
+                       {"pivot", pivot, ReadVec2},
+                       {"anchoredPosition", anchoredPosition, ReadVec2},
+                       {"sizeDelta", sizeDelta, ReadVec2}});
 }
 
 void RectTransform::StretchToParent() {

@@ -5,13 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 
 namespace engine {
 
 void ScrollRect::Configure(const nlohmann::json& p) {
-    horizontal = p.value("horizontal", horizontal);
-    vertical = p.value("vertical", vertical);
-    _contentPath = p.value("content", _contentPath);
+    ReadProperties(p, {{"horizontal", horizontal}, {"vertical", vertical}, {"content", _contentPath}});
 }
 
 void ScrollRect::Awake() {

@@ -1,11 +1,12 @@
 #include "engine/ui/Selectable.h"
+#include "engine/scene/Property.h"
 
 #include <nlohmann/json.hpp>
 
 namespace engine {
 
 void Selectable::Configure(const nlohmann::json& p) {
-    interactable = p.value("interactable", interactable);
+    ReadProperties(p, {{"interactable", interactable}});
 }
 
 }  // namespace engine

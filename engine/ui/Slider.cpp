@@ -1,4 +1,5 @@
 #include "engine/ui/Slider.h"
+#include "engine/scene/Property.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,15 +10,18 @@ namespace engine {
 
 void Slider::Configure(const nlohmann::json& p) {
     Selectable::Configure(p);
-    const float minValue = p.value("minValue", _min);
-    const float maxValue = p.value("maxValue", _max);
+    float minValue = _min;
+    float maxValue = _max;
+    float value = _value;
+    ReadProperties(
+        p,
+        {{"minValue", minValue}, {"maxValue", maxValue}, {"wholeNumbers", _wholeNumbers}, {"value", value}});
     if (!(minValue <= maxValue)) {
-        throw std::invalid_argument("maxValue is below minValue");
+        RefuseTogether({"minValue", "maxValue"}, "maxValue is below minValue");
     }
     _min = minValue;
     _max = maxValue;
-    _wholeNumbers = p.value("wholeNumbers", _wholeNumbers);
-    Store(p.value("value", _value));
+    Store(value);
 }
 
 float Slider::Constrain(float value) const {

@@ -1,4 +1,5 @@
 #include "engine/ui/Text.h"
+#include "engine/scene/Property.h"
 
 #include <nlohmann/json.hpp>
 
@@ -6,14 +7,10 @@ namespace engine {
 
 void Text::Configure(const nlohmann::json& p) {
     Graphic::Configure(p);
-    text = p.value("text", text);
-    fontSize = p.value("fontSize", fontSize);
-    if (!(fontSize > 0)) {
-        throw std::invalid_argument("fontSize must be positive");
-    }
-    if (p.contains("alignment"))
-        alignment = ReadAlignment(p["alignment"]);
-    richText = p.value("richText", richText);
+    ReadProperties(p, {{"text", text},
+                       {"fontSize", fontSize, Positive},
+                       {"alignment", alignment, ReadAlignment},
+                       {"richText", richText}});
 }
 
 std::vector<TextRun> Text::Runs() const {

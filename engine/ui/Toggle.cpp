@@ -1,4 +1,5 @@
 #include "engine/ui/Toggle.h"
+#include "engine/scene/Property.h"
 
 #include <nlohmann/json.hpp>
 
@@ -6,7 +7,7 @@ namespace engine {
 
 void Toggle::Configure(const nlohmann::json& p) {
     Selectable::Configure(p);
-    _isOn = p.value("isOn", _isOn);
+    ReadProperties(p, {{"isOn", _isOn}});
 }
 
 void Toggle::SetIsOn(bool on) {

@@ -54,8 +54,9 @@ void BuyConfirmationPanel::OnBuyButtonClicked() {
     if (profile.Money() < _price) {
         return;
     }
-    profile.SetMoney(profile.Money() - _price);
+    // Owned first: a crash between the two writes then never costs the player money.
     ShopDataManager::Of(App()).AddLocationItemState(_itemId);
+    profile.SetMoney(profile.Money() - _price);
     Hide();
     if (AnalyticManager* analytics = AnalyticManager::Instance(App())) {
         analytics->LocationPurchase(_itemId, "Locations list");

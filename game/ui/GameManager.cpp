@@ -4,6 +4,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/ui/Button.h"
+#include "game/activities/CinemaForceFieldPanel.h"
+#include "game/activities/CinemaShopPanel.h"
 #include "game/activities/PortalDialogPanel.h"
 #include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
@@ -67,6 +69,9 @@ void GameManager::Awake() {
         this->*link.field = FindLinked(*this, PathOf(link.key));
     }
     _portalPanel = FindLinkedComponent<PortalDialogPanel>(*this, PathOf("portalPanel"));
+    _cinemaShopPanel = FindLinkedComponent<CinemaShopPanel>(*this, PathOf("cinemaShopPanel"));
+    _cinemaForceFieldPanel =
+        FindLinkedComponent<CinemaForceFieldPanel>(*this, PathOf("cinemaForceFieldPanel"));
     if (_actionButton) {
         if (auto* button = _actionButton->GetComponent<engine::Button>()) {
             button->onClick.AddListener(this, [this] { OnActionButtonClicked(); });
@@ -75,6 +80,7 @@ void GameManager::Awake() {
     BindButton(*this, PathOf("exitButton"), [this] { Exit(); });
     BindButton(*this, PathOf("lobbyButton"), [this] { ShowLobby(); });
     BindButton(*this, PathOf("settingsButton"), [this] { ShowSettings(); });
+    BindButton(*this, PathOf("cinemaExitButton"), [this] { ExitCinema(); });
     _gridPanels = FindLinkedComponent<GridPanelsManager>(*this, PathOf("gridPanels"));
     BindButton(*this, PathOf("emojiButton"), [this] { ShowEmojiPanel(); });
     BindButton(*this, PathOf("animButton"), [this] { ShowAnimPanel(); });
@@ -259,6 +265,30 @@ void GameManager::ShowStatusIcon(const std::string& iconName, float time) {
 void GameManager::HideStatusIcon(const std::string& iconName) {
     if (IStatusIcons* icons = _statusBlock ? _statusBlock->GetComponent<IStatusIcons>() : nullptr) {
         icons->HideStatusIcon(iconName);
+    }
+}
+
+void GameManager::ShowCinemaShopPanel(CinemaShop& shop) {
+    if (CinemaShopPanel* panel = _cinemaShopPanel.Get()) {
+        panel->Show(shop);
+    }
+}
+
+void GameManager::HideCinemaShopPanel() {
+    if (CinemaShopPanel* panel = _cinemaShopPanel.Get()) {
+        panel->Hide();
+    }
+}
+
+void GameManager::ShowCinemaForceFieldPanel(CinemaForceField& forceField) {
+    if (CinemaForceFieldPanel* panel = _cinemaForceFieldPanel.Get()) {
+        panel->Show(forceField);
+    }
+}
+
+void GameManager::HideCinemaForceFieldPanel() {
+    if (CinemaForceFieldPanel* panel = _cinemaForceFieldPanel.Get()) {
+        panel->Hide();
     }
 }
 

@@ -11,6 +11,10 @@
 
 namespace game {
 
+class CinemaForceField;
+class CinemaForceFieldPanel;
+class CinemaShop;
+class CinemaShopPanel;
 class GamePlayerPanel;
 class GridPanelsManager;
 class IInteractable;
@@ -32,11 +36,12 @@ public:
     // Paths of the scene objects: "portalEffectCamera", "menuPanel", "playersListPanel",
     // "newLevelPanel", "ratePanel", "playerPanel", "actionButton", "expBoostButton",
     // "coinsBoostButton", "joinFlagButton", "cinemaNoTicketPanel", "cinemaExpBoostPanel",
-    // "cinemaCoinsBoostPanel", "cinemaExitPanel", "portalPanel", "statusBlock" (carries the
-    // status icons), "gridPanels" (the emoji and animation picker), "sendMoneyPanel",
-    // "receiveMoneyPanel"; the buttons "exitButton", "lobbyButton", "settingsButton", "emojiButton",
-    // "animButton", "playersButton", "friendsButton"; "spawner": name of the scene's spawner
-    // object (the first spawner of the scene when empty).
+    // "cinemaCoinsBoostPanel", "cinemaExitPanel", "cinemaShopPanel", "cinemaForceFieldPanel",
+    // "portalPanel", "statusBlock" (carries the status icons), "gridPanels" (the emoji and animation
+    // picker), "sendMoneyPanel", "receiveMoneyPanel"; the buttons "exitButton", "lobbyButton",
+    // "settingsButton", "emojiButton", "animButton", "playersButton", "friendsButton",
+    // "cinemaExitButton" (leaves the cinema); "spawner": name of the scene's spawner object (the first
+    // spawner of the scene when empty).
     void Configure(const nlohmann::json& properties) override;
 
     void ShowActionButton(IInteractable& interactable) override;
@@ -53,6 +58,10 @@ public:
     void ShowJoinFlagButton(bool show) { SetShown(_joinFlagButton, show); }
     void ShowCinemaNoTicketPanel(bool show) { SetShown(_cinemaNoTicketPanel, show); }
     void ShowCinemaExitPanel(bool show) { SetShown(_cinemaExitPanel, show); }
+    void ShowCinemaShopPanel(CinemaShop& shop);
+    void HideCinemaShopPanel();
+    void ShowCinemaForceFieldPanel(CinemaForceField& forceField);
+    void HideCinemaForceFieldPanel();
     void ShowPlayersListPanel(bool show) { SetShown(_playersListPanel, show); }
     void ShowMenuPanel(bool show) { SetShown(_menuPanel, show); }
     void ShowFriendsList() { ShowOverlayPanel("Friends"); }
@@ -111,6 +120,8 @@ private:
     engine::Ref<engine::GameObject> _cinemaExitPanel;
     engine::Ref<engine::GameObject> _statusBlock;
     engine::Ref<PortalDialogPanel> _portalPanel;
+    engine::Ref<CinemaShopPanel> _cinemaShopPanel;
+    engine::Ref<CinemaForceFieldPanel> _cinemaForceFieldPanel;
     GridPanelsManager* _gridPanels = nullptr;
     GamePlayerPanel* _gamePlayerPanel = nullptr;
     SendMoneyPanel* _sendMoneyPanel = nullptr;

@@ -25,6 +25,8 @@
 #include "frontend/WindowTestGuard.h"
 #include "frontend/XvfbSession.h"
 #include "game/core/Linker.h"
+#include "game/core/PlayerData.h"
+#include "game/economy/ShopOwnItem.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/PlayerManager.h"
 #include "harness/GameHarness.h"
@@ -259,6 +261,88 @@ TEST_F(GameWindowTest, ALocationWithTwoPlayersShowsTheOtherPlayersAvatar) {
     const glm::vec3 hue = glm::vec3(body.color) / std::max({body.color.r, body.color.g, body.color.b, 0.01f});
     const glm::vec3 seen = glm::vec3(lit) / std::max({lit.r, lit.g, lit.b, 0.01f});
     EXPECT_LT(glm::length(hue - seen), 0.25f) << "Bob's body colour, shaded by the light";
+}
+
+// The cinema as a player goes through it: the booth's offer, the ticket bought by a click, the force
+// field passed with it, and a seat in the hall before the changing screen.
+TEST_F(GameWindowTest, TheCinemaVisitBuysATicketPassesTheForceFieldAndSitsBeforeTheScreen) {
+    ASSERT_TRUE(FramesUntil([&] {
+        auto* net = game::NetworkManager::Instance(_ann->App());
+        return net != nullptr && net->IsConnectedAndReady();
+    }));
+    constexpr int Cinema = 9;
+    game::NetworkManager::Instance(_ann->App())->JoinOrCreateLocation(Cinema);
+    ASSERT_TRUE(FramesUntil([&] {
+        return _ann->App().ActiveSceneIndex() == Cinema &&
+               game::Linker::Instance(_ann->App())->Player<game::PlayerManager>() != nullptr;
+    }));
+    auto* avatar = game::Linker::Instance(_ann->App())->Player<game::PlayerManager>();
+    const auto standAt = [&](const char* place, glm::vec3 offset) {
+        engine::GameObject* object = engine::FindUiObject(_ann->App(), place);
+        ASSERT_NE(object, nullptr) << place;
+        const glm::vec3 point = object->GetTransform().Position() + offset + glm::vec3(0, 0.1f, 0);
+        FramesUntil(
+            [&] {
+                avatar->GetTransform().SetPosition(point);
+                return false;
+            },
+            30);
+    };
+
+    standAt("Ticket booth", glm::vec3(0.0f));
+    ASSERT_TRUE(Active(_ann->App(), "Game menu/CinemaShop")) << "the booth offers a ticket";
+    FramesUntil([] { return false; }, 30);
+    const Image booth = Capture();
+    KeepScreenshot(booth, "cinema-booth.png");
+    ExpectDrawn(booth, "Game menu/CinemaShop/BuyButton");
+    AnnClicks("Game menu/CinemaShop/BuyButton");
+    ASSERT_FALSE(Active(_ann->App(), "Game menu/CinemaShop")) << "bought: the offer closes";
+
+    standAt("Force field", glm::vec3(0, 0, -1.0f));
+    ASSERT_TRUE(Active(_ann->App(), "Game menu/CinemaForceField")) << "the ticket opens the way";
+    KeepScreenshot(Capture(), "cinema-force-field.png");
+    AnnClicks("Game menu/CinemaForceField/AcceptButton");
+    EXPECT_FALSE(Active(_ann->App(), "Force field/View")) << "the field is off for Ann";
+
+    standAt("Cinema hall/Chairs/Chair15", glm::vec3(0.0f));
+    ASSERT_TRUE(Active(_ann->App(), "Game menu/Game/ActionButton")) << "the chair is offered";
+    AnnClicks("Game menu/Game/ActionButton");
+    ASSERT_TRUE(FramesUntil([&] { return avatar->IsSeating(); }, 60));
+    FramesUntil([] { return false; }, 60);
+    const Image hall = Capture();
+    KeepScreenshot(hall, "cinema-hall.png");
+    EXPECT_TRUE(Active(_ann->App(), "Game menu/Game/ExpBoostButton")) << "a seated player is offered boosts";
+    ExpectDrawn(hall, "Game menu/Game/ExpBoostButton");
+}
+
+// The shop as a player meets it: the characters' tab over the menu scene, a character bought with
+// the money at hand and applied, each step a click through the window.
+TEST_F(GameWindowTest, TheShopBuysAndAppliesACharacterByWindowClicks) {
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
+    AnnClicks("Main menu/Privacy/CloseButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
+    AnnClicks("Main menu/Profile/ApplyButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+    game::PlayerData::Of(_ann->App()).SetMoney(1000);
+    AnnClicks("Main menu/Main/ShopButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Shop"); }));
+    FramesUntil([] { return false; }, 120);  // the camera glides to the shop view
+    AnnClicks("Main menu/Shop/Characters/ForSale/Grid/Item1");
+    ASSERT_TRUE(Active(_ann->App(), "Main menu/Shop/BuyBlock"));
+    const Image shop = Capture();
+    ExpectDrawn(shop, "Main menu/Shop/BuyBlock/BuyButton");
+    KeepScreenshot(shop, "shop.png");
+    AnnClicks("Main menu/Shop/BuyBlock/BuyButton");
+    ASSERT_TRUE(Active(_ann->App(), "Main menu/Shop/ApplyBlock")) << "the bought character can be applied";
+    const int bought =
+        engine::FindWidget<game::ShopOwnItem>(_ann->App(), "Main menu/Shop/Characters/Owned/Row/Own1")
+            ->Data()
+            .Id;
+    AnnClicks("Main menu/Shop/ApplyBlock/ApplyButton");
+    EXPECT_EQ(game::PlayerData::Of(_ann->App()).CharacterIndex(), bought);
+    KeepScreenshot(Capture(), "shop-applied.png");
+    AnnClicks("Main menu/Shop/CloseButton");
+    EXPECT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
 }
 
 }  // namespace

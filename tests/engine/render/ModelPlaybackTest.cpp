@@ -9,6 +9,7 @@
 #include "engine/render/Model.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Property.h"
 
 namespace engine {
 namespace {
@@ -86,8 +87,8 @@ TEST(ModelPlayback, WithoutAnAnimatorTheIdleClipLoops) {
 TEST(ModelPlayback, AMissingModelIsRefusedWhenTheObjectIsConfigured) {
     enginetest::TestApplication app{GAME_CONTENT_DIR};
     auto& mesh = app->CreateObject("Prop").AddComponent<MeshRenderer>();
-    EXPECT_THROW(mesh.Configure({{"model", "No such model"}}), std::invalid_argument);
-    EXPECT_THROW(mesh.Configure({{"model", "../resources/GameData"}}), std::invalid_argument);
+    EXPECT_THROW(mesh.Configure({{"model", "No such model"}}), RefusedProperties);
+    EXPECT_THROW(mesh.Configure({{"model", "../resources/GameData"}}), RefusedProperties);
     EXPECT_EQ(app->GetLog().Errors().size(), 2u);
 }
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/TestApplication.h"
+#include "engine/scene/Property.h"
 
 namespace {
 
@@ -170,6 +171,42 @@ TEST(TemplateInstantiation, APropertyOfTheWrongKindKeepsItsDefaultAndTheTreeIsBu
     ASSERT_EQ(s.app->GetLog().Errors().size(), 1u);
     EXPECT_TRUE(s.app->GetLog().Contains(
         R"(Component Pair on Leaf in template Tree: property "first" = "many" is refused)"));
+}
+
+TEST(TemplateInstantiation, DeclaredPropertiesNameEveryRefusedKeyAndReadTheRest) {
+    struct Range : engine::Component {
+        float low = 0;
+        float high = 1;
+        std::string label = "none";
+        void Configure(const nlohmann::json& p) override {
+            engine::ReadProperties(p, {{"low", low, engine::NonNegative}, {"high", high}, {"label", label}});
+            if (!(low <= high)) {
+                engine::RefuseTogether({"low", "high"}, "high is below low");
+            }
+        }
+    };
+    ContentScene s;
+    s.app->ComponentTypes().Register<Range>("Range");
+    WriteContent(
+        s.app, "templates/Gauge.json",
+        R"({"name": "Gauge", "components": [{"type": "Range", "low": -1, "high": "x", "label": "fuel"}],
+                     "children": [{"name": "Needle", "components": [{"type": "Range", "low": 5, "high": 2}]}]})");
+    auto* gauge = s.app->Instantiate("Gauge");
+    ASSERT_NE(gauge, nullptr);
+    const auto* range = gauge->GetComponent<Range>();
+    EXPECT_EQ(range->low, 0);
+    EXPECT_EQ(range->high, 1);
+    EXPECT_EQ(range->label, "fuel");
+    const auto* needle = gauge->FindChild("Needle")->GetComponent<Range>();
+    EXPECT_EQ(needle->low, 0) << "values that do not fit together both keep their defaults";
+    EXPECT_EQ(needle->high, 1);
+    const auto errors = s.app->GetLog().Errors();
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_TRUE(s.app->GetLog().Contains(
+        R"(Component Range on Gauge in template Gauge: property "low" = -1 is refused (must not be negative))"));
+    EXPECT_TRUE(s.app->GetLog().Contains(R"(property "high" = "x" is refused)"));
+    EXPECT_TRUE(s.app->GetLog().Contains(
+        R"(Component Range on Needle in template Gauge: property "high" = 2 is refused (high is below low))"));
 }
 
 TEST(TemplateInstantiation, NamesCannotReachOutsideTheTemplatesFolder) {

@@ -68,7 +68,7 @@ TEST(Slider, ThePlayerCannotMoveANonInteractableSliderButCodeCan) {
     EXPECT_FLOAT_EQ(slider.Value(), 0.7f);
 }
 
-TEST(Slider, AuthoredPropertiesAreReadAndARangeUpsideDownIsRefused) {
+TEST(Slider, AuthoredPropertiesAreReadAndAMaximumBelowTheMinimumIsRefused) {
     testing::UiTestApp t;
     GameObject& built =
         t.Build({{"name", "Volume"},
@@ -78,11 +78,13 @@ TEST(Slider, AuthoredPropertiesAreReadAndARangeUpsideDownIsRefused) {
     EXPECT_FLOAT_EQ(slider->Value(), 0) << "the authored value is clamped as well";
     EXPECT_FLOAT_EQ(slider->MinValue(), -80);
 
-    EXPECT_EQ(t.App().InstantiateJson(
-                  {{"name", "Bad"}, {"components", {{{"type", "Slider"}, {"minValue", 1}, {"maxValue", 0}}}}},
-                  "bad"),
-              nullptr);
-    EXPECT_TRUE(t.App().GetLog().Contains("maxValue is below minValue"));
+    GameObject* upsideDown = t.App().InstantiateJson(
+        {{"name", "Bad"}, {"components", {{{"type", "Slider"}, {"minValue", 1}, {"maxValue", 0}}}}}, "bad");
+    ASSERT_NE(upsideDown, nullptr);
+    EXPECT_FLOAT_EQ(upsideDown->GetComponent<Slider>()->MaxValue(), 1) << "both keep their defaults";
+    EXPECT_FLOAT_EQ(upsideDown->GetComponent<Slider>()->MinValue(), 0);
+    EXPECT_TRUE(
+        t.App().GetLog().Contains("property \"maxValue\" = 0 is refused (maxValue is below minValue)"));
 }
 
 }  // namespace
