@@ -36,27 +36,30 @@ def chat(g):
     ])
 
 
-SOCIAL_ROW_X = CHAT_WIDTH + 60  # the row of social buttons continues the chat's input line
+# The row of social buttons sits on the chat's full box, under the status icons, clear of the view's
+# middle where the avatars stand.
+SOCIAL_ROW = [40, 336]
+SOCIAL_BUTTON = [186, 60]
 
 
 def social_button(g, name, caption, normal, active, others, x):
     """An opening button of the picker: its icon turns active when pressed, the others show a lock."""
-    return g.obj(name, [g.at([0, 1], [x, -150], [150, 90], [0, 1]), g.image(g.NEUTRAL), {"type": "Button"},
+    return g.obj(name, [g.at([0, 0], [x, SOCIAL_ROW[1]], SOCIAL_BUTTON), g.image(g.NEUTRAL), {"type": "Button"},
                         {"type": "SocialButton", "iconImage": "Icon", "lockObject": "Lock", "normalSprite": normal,
                          "activeSprite": active, "linkedButtons": [f"Game/SocialButtons/{o}" for o in others]}], [
-        g.obj("Icon", [g.at([0.5, 0], [0, 6], [50, 50]), g.image(sprite=normal)]),
-        g.label("Caption", g.at([0.5, 1], [0, -2], [150, 30]), caption, 24),
+        g.obj("Icon", [g.at([0, 0.5], [8, 0], [46, 46]), g.image(sprite=normal)]),
+        g.label("Caption", g.at([0, 0.5], [62, 0], [120, 56]), caption, 28),
         g.obj("Lock", [g.stretch(), g.image([0.02, 0.03, 0.07, 0.6])], active=False),
     ])
 
 
 def social_buttons(g):
-    x = [SOCIAL_ROW_X + i * 160 for i in range(4)]
+    x = [SOCIAL_ROW[0] + i * (SOCIAL_BUTTON[0] + 12) for i in range(4)]
     return g.obj("SocialButtons", [g.stretch()], [
         social_button(g, "EmojiButton", "Emoji", "Emoji_0", "Emoji_1", ["AnimButton"], x[0]),
         social_button(g, "AnimButton", "Dance", "AnimIcon_0", "AnimIcon_1", ["EmojiButton"], x[1]),
-        g.button("PlayersButton", g.at([0, 1], [x[2], -150], [150, 90], [0, 1]), "Players", g.NEUTRAL, size=30),
-        g.button("FriendsButton", g.at([0, 1], [x[3], -150], [150, 90], [0, 1]), "Friends", g.NEUTRAL, size=30),
+        g.button("PlayersButton", g.at([0, 0], [x[2], SOCIAL_ROW[1]], SOCIAL_BUTTON), "Players", g.NEUTRAL, size=30),
+        g.button("FriendsButton", g.at([0, 0], [x[3], SOCIAL_ROW[1]], SOCIAL_BUTTON), "Friends", g.NEUTRAL, size=30),
     ])
 
 
