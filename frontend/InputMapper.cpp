@@ -26,7 +26,7 @@ void InputMapper::Handle(const SDL_Event& event, engine::Application& app, glm::
     switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            HandleKey(event, event.type == SDL_KEYDOWN);
+            HandleKey(event, app, event.type == SDL_KEYDOWN);
             break;
         case SDL_TEXTINPUT:
             _pointer.Type(event.text.text);
@@ -112,8 +112,15 @@ void InputMapper::ReleaseAll(engine::Application& app) {
     engine::InputState::Of(app).ReleaseAll();
 }
 
-void InputMapper::HandleKey(const SDL_Event& event, bool down) {
+void InputMapper::HandleKey(const SDL_Event& event, engine::Application& app, bool down) {
     const SDL_Scancode key = event.key.keysym.scancode;
+    const bool letter = key >= SDL_SCANCODE_A && key <= SDL_SCANCODE_Z;
+    if (letter && event.key.repeat == 0 && (!down || _pointer.FocusedField() == nullptr)) {
+        // Every letter is also the button "Key " + the letter (the debug keys); a release always
+        // counts, so a letter held while a field takes the keyboard is not left down.
+        const char name[] = {'K', 'e', 'y', ' ', static_cast<char>('A' + (key - SDL_SCANCODE_A)), '\0'};
+        engine::InputState::Of(app).SetButton(name, down);
+    }
     if (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) {
         // Enter is the game's "Submit" whether or not a field has the keyboard: it opens the chat's
         // input, and leaving the input with it sends the line. The game may focus a field for it.

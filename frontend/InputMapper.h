@@ -17,7 +17,8 @@ namespace frontend {
 class UiPointer;
 
 // Turns the window's keyboard, mouse and touch events into the engine's virtual input
-// (engine::InputState) and UI presses. Keys: WASD or arrows move, Space jumps, V held talks. The
+// (engine::InputState) and UI presses. Keys: WASD or arrows move, Space jumps, V held talks, and every
+// letter is also the button "Key " + the upper-case letter. The
 // mouse presses the UI first; Enter is the button "Submit"; a right drag, or a left drag that began on free
 // space, looks around. Fingers press the UI, then the on-screen controls, and drag on the right half to look.
 // While a text field has the keyboard, typing goes there and the avatar stands still. Buttons are fed as they
@@ -42,7 +43,7 @@ public:
     static constexpr float FullLookSpeed = 600.0f;
 
 private:
-    void HandleKey(const SDL_Event& event, bool down);
+    void HandleKey(const SDL_Event& event, engine::Application& app, bool down);
     void HandleMouseButton(const SDL_Event& event, engine::Application& app, bool down);
     void HandleFinger(const SDL_Event& event, engine::Application& app, glm::vec2 screenPoints);
     void SetKey(int scancode, bool down);

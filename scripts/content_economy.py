@@ -25,7 +25,9 @@ def exp_effect(g, index):
         y = band + 0.25 * math.sin(3 * angle)
         beads.append(bead(g, f"Bead{i + 1}", [math.cos(angle) * radius, y, math.sin(angle) * radius], size,
                           "sphere", "#FFFFFF"))
-    return {"name": f"Exp boost fx {index}", "children": beads}
+    return {"name": f"Exp boost fx {index}", "components": [{"type": "PaintParticleSystem"},
+                                                           {"type": "FollowTransformPosition"}],
+            "children": beads}
 
 
 def coins_effect(g, index):
@@ -60,6 +62,7 @@ def score_item(g):
         {"type": "SphereCollider", "isTrigger": True, "radius": 0.6},
         dict(g.mesh("cylinder", [0.6, 0.08, 0.6], [0, 0, 0], "#F1C232"), castsShadow=True),
         {"type": "ScoreItem", "score": 10, "particleEffect": "Score burst"},
+        {"type": "Rotator", "rotVector": [0, 0, 120]},  # about the world's vertical once stood on its edge
     ], "rotation": [90, 0, 0]}
 
 

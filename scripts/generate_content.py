@@ -9,6 +9,7 @@ from pathlib import Path
 
 import character_models
 import content_economy
+import content_effects
 
 CONTENT = Path(__file__).resolve().parent.parent / "content"
 
@@ -272,6 +273,8 @@ TEXTS = [
     ("GetMoreMoney", "Get more money", "Получить монеты", "Ganhar mais moedas"),
     ("Random", "Random", "Случайно", "Aleatório"),
     ("Menu", "Menu", "Меню", "Menu"),
+    ("Language", "Language", "Язык", "Idioma"),
+    ("Community", "Community", "Сообщество", "Comunidade"),
     # Messages and warnings
     ("NotEnoughMoney", "Not enough money", "Недостаточно монет", "Moedas insuficientes"),
     ("NotEnoughLevel", "Your level is too low", "Слишком низкий уровень", "Seu nível é muito baixo"),
@@ -302,6 +305,15 @@ TEXTS = [
     ("BuyTicket", "Buy a ticket", "Купить билет", "Comprar ingresso"),
     ("NoTicket", "You need a ticket", "Нужен билет", "Você precisa de um ingresso"),
     ("CinemaExit", "Leave the cinema?", "Покинуть кинотеатр?", "Sair do cinema?"),
+    ("TicketInfo", "A ticket lets you into the hall once within five minutes",
+     "Билет пускает в зал один раз в течение пяти минут", "O ingresso deixa você entrar na sala uma vez em cinco minutos"),
+    ("ForceField", "Force field", "Силовое поле", "Campo de força"),
+    ("ForceFieldQuestion", "Use your ticket to enter the hall?", "Использовать билет, чтобы войти в зал?",
+     "Usar o seu ingresso para entrar na sala?"),
+    ("NoTicketHint", "Buy a ticket at the booth to enter the hall", "Купите билет в кассе, чтобы войти в зал",
+     "Compre um ingresso na bilheteria para entrar na sala"),
+    ("Leave", "Leave", "Уйти", "Sair"),
+    ("Stay", "Stay", "Остаться", "Ficar"),
     ("FlagGame", "Flag game", "Захват флага", "Captura da bandeira"),
     ("FlagPlayers", "Players", "Игроки", "Jogadores"),
     ("FlagWaiting", "Game starts in", "Игра начнётся через", "O jogo começa em"),
@@ -320,6 +332,9 @@ TEXTS = [
     ("RateUsText", "Please rate us in the store", "Пожалуйста, оцените нас в магазине",
      "Por favor, avalie-nos na loja"),
     ("Voice", "Voice", "Голос", "Voz"),
+    ("PortalTip", "Tip: walk into an open portal to travel with the others",
+     "Совет: войдите в открытый портал, чтобы отправиться вместе с другими",
+     "Dica: entre num portal aberto para viajar com os outros"),
     ("HoldToTalk", "Hold to talk", "Удерживайте, чтобы говорить", "Segure para falar"),
     # The first-time hint in a location
     ("ControlsHint", "Move: W A S D   Jump: Space   Look: drag with the right mouse button   Zoom: wheel   Talk: hold V",
@@ -352,6 +367,7 @@ def main():
     localisation()
     nicknames()
     content_economy.main(sys.modules[__name__])
+    content_effects.main(sys.modules[__name__])
 
 
 if __name__ == "__main__":

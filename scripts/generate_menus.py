@@ -11,6 +11,7 @@ from pathlib import Path
 
 import menus_economy
 import menus_activities
+import menus_effects
 import menus_looks
 import menus_services
 import menus_social
@@ -201,11 +202,13 @@ def main_menu():
     ], [
         panel("Loading", [image([0.05, 0.07, 0.13, 0.95]), {"type": "LoadingPanel", "panelName": "Loading"}], [
             label("Text", stretch(), "Loading...", 64),
+            menus_effects.loading_strip(sys.modules[__name__], 90),
         ]),
         panel("Privacy", [image(DIM), {"type": "SimplePanel", "panelName": "Privacy"}], [
             backdrop("Window", centre([0, 0], [1100, 560]), CARD),
             label("Title", centre([0, -190], [1000, 90]), "Welcome!", 64, color=GOLD),
-            label("Text", centre([0, -40], [960, 200]), "By playing you accept our privacy policy.", 46),
+            label("Text", centre([0, -75], [960, 160]), "By playing you accept our privacy policy.", 46),
+            menus_effects.privacy_link(sys.modules[__name__], centre([0, 45], [420, 70])),
             button("CloseButton", centre([0, 170], [420, 120]), "Accept", POSITIVE, size=48),
         ]),
         panel("Main", [image([0.03, 0.05, 0.1, 0.25]),
@@ -215,6 +218,7 @@ def main_menu():
             label("LevelTitle", at([0, 0], [80, 140], [200, 70]), "Level", 38, "MiddleLeft", GOLD),
             label("Level", at([0, 0], [290, 140], [230, 70]), "0", 44, "MiddleLeft", GOLD),
             button("LobbyButton", at([1, 1], [-60, -60], [420, 150]), "Play", POSITIVE, size=64),
+            menus_effects.tip_card(sys.modules[__name__]),
         ] + side_buttons),
         character_panel(),
         panel("Profile", [image(DIM), {"type": "ProfilePanel", "panelName": "Profile"}], [
@@ -278,7 +282,8 @@ def settings_panel():
         label("SenseTitle", centre([0, -70], [800, 70]), "Camera sensitivity", 42),
         obj("SenseSlider", [centre([0, 20], [720, 60]), {"type": "Slider", "minValue": 0.1, "maxValue": 3}]),
         menus_services.language_row(sys.modules[__name__], 120),
-        button("CloseButton", centre([0, 245], BUTTON), "Close", NEUTRAL),
+        menus_effects.community_link(sys.modules[__name__], centre([210, 245], BUTTON)),
+        button("CloseButton", centre([-210, 245], BUTTON), "Close", NEUTRAL),
     ])
 
 
@@ -379,6 +384,7 @@ def avatar_button():
         {"type": "Button"},
         {"type": "AvatarButton", "charImage": "Portrait", "selectColor": [1, 0.85, 0.3, 1],
          "normalColor": [0.2, 0.25, 0.38, 1]},
+        {"type": "LayoutElementFixedAspect", "widthRatio": 1.0},
     ], [
         obj("Portrait", [inset(14, 14, 14, 14), image(preserveAspect=True)]),
     ])

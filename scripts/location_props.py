@@ -554,7 +554,9 @@ def castle(p):
 
 def space(p):
     h = p.half
-    out = [prop("Planet", [70, 45, 110], 0, 30.0, solid=False)]
+    planet = prop("Planet", [70, 45, 110], 0, 30.0, solid=False)
+    planet["components"].append({"type": "Rotator", "rotVector": [0, 4, 0]})
+    out = [planet]
     for i in range(-2, 3):
         out.append(p.at("Console", i * 6.5 + 3, -h + 1.2, 0, radius=1.2))
         out.append(p.at("Console", -h + 1.2, i * 6.5 + 3, 90, radius=1.2))

@@ -75,12 +75,16 @@ def portal_template():
             "name": "View",
             "active": False,
             "tag": "Portal",
-            "components": [{"type": "Portal", "parts": "Parts", "hole": "Hole", "rangeMultipler": 5.0,
+            "components": [{"type": "Portal", "parts": "Face/Parts", "hole": "Face/Hole", "rangeMultipler": 5.0,
                             "initSpeed": 2.0, "closeSpeed": 4.0}, trigger()],
             "children": [
-                {"name": "Parts", "position": [0, 1.5, 0], "children": parts},
-                {"name": "Hole", "active": False, "position": [0, 1.5, 0], "rotation": [90, 0, 0],
-                 "components": [mesh("cylinder", [2.0, 0.05, 2.0], [0.35, 0.1, 0.6, 0.8], castsShadow=False)]},
+                # The ring and its hole turn to the player's camera, so the portal reads round from any side.
+                {"name": "Face", "components": [{"type": "LookAtPlayer"}], "children": [
+                    {"name": "Parts", "position": [0, 1.5, 0], "children": parts,
+                     "components": [{"type": "PortalFX_AxisRotateByTime", "RotateAxis": [0, 0, 30]}]},
+                    {"name": "Hole", "active": False, "position": [0, 1.5, 0], "rotation": [90, 0, 0],
+                     "components": [mesh("cylinder", [2.0, 0.05, 2.0], [0.35, 0.1, 0.6, 0.8], castsShadow=False)]},
+                ]},
                 caption(3.5),
             ],
         }],

@@ -33,7 +33,7 @@ def card(m, name, components, title, message, buttons):
 
 def cinema_shop(m):
     return card(m, "CinemaShop", [{"type": "CinemaShopPanel", "priceText": "Price/Amount"}], "Cinema ticket",
-                "A ticket lets you into the hall once within five minutes.", [
+                "A ticket lets you into the hall once within five minutes", [
         m.obj("Price", [m.centre([0, 40], [300, 70])], [
             m.obj("Coin", [m.at([0, 0.5], [40, 0], [60, 60]), m.image(sprite="Coin")]),
             m.obj("Amount", [m.at([0, 0.5], [120, 0], [160, 70]), m.text("0", 48, "MiddleLeft", m.GOLD)]),
@@ -52,15 +52,15 @@ def cinema_force_field(m):
 
 
 def cinema_no_ticket(m):
-    return card(m, "CinemaNoTicket", [{"type": "SimplePanel", "panelName": "CinemaNoTicket"}], "No ticket",
-                "Buy a ticket at the booth to enter the hall.", [
+    return card(m, "CinemaNoTicket", [{"type": "SimplePanel", "panelName": "CinemaNoTicket"}], "You need a ticket",
+                "Buy a ticket at the booth to enter the hall", [
         m.button("CloseButton", m.centre([0, 120], [300, 100]), "Close", m.NEUTRAL),
     ])
 
 
 def cinema_exit(m):
     return card(m, "CinemaExit", [{"type": "SimplePanel", "panelName": "CinemaExit"}], "Exit",
-                "Go back to the location you came from?", [
+                "Leave the cinema?", [
         m.button("ExitButton", m.centre([180, 120], [320, 100]), "Leave", m.POSITIVE),
         m.button("CloseButton", m.centre([-180, 120], [320, 100]), "Stay", m.NEUTRAL),
     ])

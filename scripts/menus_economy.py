@@ -213,13 +213,15 @@ def experience_bar(m):
     cell = (width - 20 - (EXP_CELLS - 1) * 6) / EXP_CELLS
     cells = [m.obj(f"Cell{i + 1}", [m.at([0, 0], [10 + i * (cell + 6), 40], [cell, 26]), m.image([0.1, 0.12, 0.2, 1]),
                                      {"type": "FillSliderAnimation"}], [
-        m.obj("Fill", [m.stretch(), m.image([0.42, 0.66, 0.86, 1], imageType="Filled", fillMethod="Horizontal")]),
+        m.obj("Fill", [m.stretch(), m.image([0.42, 0.66, 0.86, 1], imageType="Filled", fillMethod="Horizontal"),
+                       {"type": "CustomSlider"}]),
     ]) for i in range(EXP_CELLS)]
     return m.obj("ExperienceBar", [m.at([0.5, 1], [0, -20], [width, 76]), m.image([0.06, 0.08, 0.15, 0.8]),
                                    {"type": "ExperienceBar", "progressSlider": "Progress/Fill",
                                     "cells": [f"Cell{i + 1}" for i in range(EXP_CELLS)], "cellFillTime": 0.5}], [
         m.obj("Progress", [m.at([0, 0], [10, 10], [width - 20, 20]), m.image([0.1, 0.12, 0.2, 1])], [
-            m.obj("Fill", [m.stretch(), m.image(m.GOLD, imageType="Filled", fillMethod="Horizontal", fillAmount=0)]),
+            m.obj("Fill", [m.stretch(), m.image(m.GOLD, imageType="Filled", fillMethod="Horizontal", fillAmount=0),
+                           {"type": "CustomSlider"}]),
         ]),
     ] + cells)
 

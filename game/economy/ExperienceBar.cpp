@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
-#include "engine/ui/Image.h"
 #include "game/core/PlayerData.h"
 #include "game/economy/FillSliderAnimation.h"
 #include "game/economy/StatusController.h"
+#include "game/effects/CustomSlider.h"
 #include "game/ui/GlobalMenu.h"
 #include "game/ui/UiLinks.h"
 
@@ -22,7 +22,7 @@ void ExperienceBar::Configure(const nlohmann::json& p) {
 }
 
 void ExperienceBar::Awake() {
-    _progressSlider = FindLinkedComponent<engine::Image>(*this, _progressSliderPath);
+    _progressSlider = FindLinkedComponent<CustomSlider>(*this, _progressSliderPath);
     for (const std::string& path : _cellPaths) {
         if (auto* cell = FindLinkedComponent<FillSliderAnimation>(*this, path)) {
             _bottomSliderCells.push_back(cell);
@@ -117,7 +117,7 @@ void ExperienceBar::ClearSlider() {
 
 void ExperienceBar::ShowProgress(float value) {
     if (_progressSlider) {
-        _progressSlider->SetFillAmount(value);
+        _progressSlider->SetValue(value);
     }
 }
 

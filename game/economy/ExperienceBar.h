@@ -6,12 +6,9 @@
 #include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
 
-namespace engine {
-class Image;
-}
-
 namespace game {
 
+class CustomSlider;
 class FillSliderAnimation;
 
 // Earns experience for the time it is on screen, one point a second (two under the experience boost),
@@ -31,7 +28,8 @@ public:
     void SetPartsFilled(int parts, bool animLast);
     void ClearSlider();
 
-    // "progressSlider": path of the filled picture; "cells": paths of the cells in order; "cellFillTime".
+    // "progressSlider": path of the CustomSlider of the cell being filled; "cells": paths of the cells in
+    // order; "cellFillTime".
     void Configure(const nlohmann::json& properties) override;
 
 protected:
@@ -48,7 +46,7 @@ private:
 
     std::string _progressSliderPath;
     std::vector<std::string> _cellPaths;
-    engine::Image* _progressSlider = nullptr;
+    CustomSlider* _progressSlider = nullptr;
     std::vector<FillSliderAnimation*> _bottomSliderCells;
     float _cellFillTime = 0.5f;  // seconds of a cell's fill animation
     int _filledPartsCount = 0;

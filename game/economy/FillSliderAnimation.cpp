@@ -1,24 +1,24 @@
 #include "game/economy/FillSliderAnimation.h"
 
 #include "engine/app/Application.h"
-#include "engine/ui/Image.h"
+#include "game/effects/CustomSlider.h"
 
 namespace game {
 
-engine::Image* FillSliderAnimation::Slider() {
+CustomSlider* FillSliderAnimation::Slider() {
     if (!_slider && !GetTransform().Children().empty()) {
-        _slider = GetTransform().Children().front()->Owner().GetComponent<engine::Image>();
+        _slider = GetTransform().Children().front()->Owner().GetComponent<CustomSlider>();
     }
     return _slider;
 }
 
 float FillSliderAnimation::Value() {
-    return Slider() ? _slider->FillAmount() : 0.0f;
+    return Slider() ? _slider->Value() : 0.0f;
 }
 
 void FillSliderAnimation::SetValue(float value) {
     if (Slider()) {
-        _slider->SetFillAmount(value);
+        _slider->SetValue(value);
     }
 }
 

@@ -3,17 +3,15 @@
 #include "engine/scene/GameObject.h"
 #include "engine/time/Routine.h"
 
-namespace engine {
-class Image;
-}
-
 namespace game {
 
-// One cell of the experience bar: a filled picture (the cell's first child) that is empty, full, or
-// filling over a given time.
+class CustomSlider;
+
+// One cell of the experience bar: a fill widget (the CustomSlider of the cell's first child) that is
+// empty, full, or filling over a given time.
 class FillSliderAnimation : public engine::Component {
 public:
-    engine::Image* Slider();  // null when the cell has no child with a picture
+    CustomSlider* Slider();  // null when the cell has no child with a CustomSlider
     bool IsFilling() const { return _isFilling; }
     float Value();
 
@@ -26,7 +24,7 @@ private:
     void SetValue(float value);
     engine::Routine AnimRoutine(float time);
 
-    engine::Image* _slider = nullptr;
+    CustomSlider* _slider = nullptr;
     bool _isFilling = false;
     engine::RoutineId _routine = 0;
 };

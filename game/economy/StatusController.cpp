@@ -12,9 +12,10 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Color.h"
 #include "game/economy/PlayerStatusIconsBlock.h"
+#include "game/effects/FollowTransformPosition.h"
+#include "game/effects/PaintParticleSystem.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkView.h"
 #include "game/ui/GameManager.h"
@@ -316,14 +317,6 @@ engine::GameObject* StatusController::MakeEffect(const std::string& templateName
     return App().Instantiate(templateName, GetTransform().Position());
 }
 
-void StatusController::PaintEffect(engine::GameObject& effect, const glm::vec4& color) {
-    std::vector<engine::MeshRenderer*> meshes;
-    effect.GetComponentsInChildren<engine::MeshRenderer>(meshes, true);
-    for (engine::MeshRenderer* mesh : meshes) {
-        mesh->color = {color.r, color.g, color.b, mesh->color.a};
-    }
-}
-
 void StatusController::RpcSpawnExp(int index, const std::string& colorString, float timeLeft) {
     if (!IsEffectIndex(index) || !std::isfinite(timeLeft)) {
         App().GetLog().Error(
@@ -338,8 +331,13 @@ void StatusController::RpcSpawnExp(int index, const std::string& colorString, fl
     if (!effect) {
         return;
     }
-    PaintEffect(*effect, ColorFromText(colorString));
-    LateUpdate(0.0f);
+    if (auto* paint = effect->GetComponent<PaintParticleSystem>()) {
+        paint->Paint(ColorFromText(colorString));
+    }
+    auto* follow = effect->GetComponent<FollowTransformPosition>();
+    if (engine::Transform* holder = _expFxHolder.Get(); follow && holder) {
+        follow->SetFollow(*holder);
+    }
     StartRoutine(DestroyAfter(App(), _expBoostObject, timeLeft));
 }
 
@@ -372,15 +370,6 @@ engine::Routine StatusController::DestroyAfter(engine::Application& app,
     co_await engine::WaitSeconds{seconds};
     if (engine::GameObject* shown = effect.Get()) {
         app.Destroy(*shown);
-    }
-}
-
-// The experience effect takes its holder's world position after all updates.
-void StatusController::LateUpdate(float) {
-    engine::GameObject* effect = _expBoostObject.Get();
-    engine::Transform* holder = _expFxHolder.Get();
-    if (effect && holder) {
-        effect->GetTransform().SetPosition(holder->Position());
     }
 }
 

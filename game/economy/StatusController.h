@@ -85,14 +85,12 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
-    void LateUpdate(float dt) override;
     void OnDestroy() override;
 
 private:
     bool ActsForLocalPlayer();
     void SendEffectsTo(const RoomPlayer& newcomer);
     engine::GameObject* MakeEffect(const std::string& templateName);
-    static void PaintEffect(engine::GameObject& effect, const glm::vec4& color);
     // The effect may be gone already (replaced, or its avatar left): then nothing happens.
     static engine::Routine DestroyAfter(engine::Application& app, engine::Ref<engine::GameObject> effect,
                                         float seconds);

@@ -6,7 +6,7 @@ class ComponentRegistry;
 
 namespace game {
 
-// "SelfDestroy".
+// The decorations, effects and small widgets that templates name ("Rotator", "PlayerFX", ...).
 void RegisterEffectsComponents(engine::ComponentRegistry& registry);
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "game/services/LocalizationManager.h"
 #include "game/services/RemoteSettingsManager.h"
 #include "game/services/ServiceSettings.h"
 #include "game/ui/UiLinks.h"
@@ -91,7 +92,9 @@ void PromoManager::TryLoadImg() {
     if (!App().Device().IsNetworkReachable()) {
         return;
     }
-    DownloadImage(App().Device().Language() == engine::SystemLanguage::Russian ? _imgRuUrl : _imgUrl);
+    // The language the player reads the texts in: the settings' choice, else the device's.
+    const bool russian = LocalizationManager::Of(App()).Language() == engine::SystemLanguage::Russian;
+    DownloadImage(russian ? _imgRuUrl : _imgUrl);
 }
 
 // An empty link (absent from the fetched settings) fails quietly: there is nothing to download.

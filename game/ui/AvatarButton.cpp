@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiProperties.h"
+#include "game/effects/LayoutElementFixedAspect.h"
 #include "game/ui/CharacterPanel.h"
 #include "game/ui/UiLinks.h"
 
@@ -32,6 +33,15 @@ void AvatarButton::Awake() {
     }
     if (auto* button = Object().GetComponent<engine::Button>()) {
         button->onClick.AddListener(this, [this] { Select(); });
+    }
+    if (auto* element = Object().GetComponent<LayoutElementFixedAspect>()) {
+        _widthChanged = element->WidthChangedEvent.Subscribe([this](float width) {
+            if (!_hostPanel) {
+                App().GetLog().Error("no host panel");
+                return;
+            }
+            _hostPanel->OnElementTransformSet(width);
+        });
     }
 }
 

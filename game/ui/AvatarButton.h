@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
@@ -14,7 +15,8 @@ namespace game {
 
 class CharacterPanel;
 
-// One owned character in the character choice; a click selects it.
+// One owned character in the character choice; a click selects it, and the width its fixed-aspect
+// layout element reports tells the host panel where to scroll.
 class AvatarButton : public engine::Component {
 public:
     // "charImage", "backgroundImage" (paths below the button), "selectColor", "normalColor".
@@ -39,6 +41,7 @@ private:
     glm::vec4 _normalColor{1.0f};
     int _charIndex = 0;
     engine::Ref<CharacterPanel> _hostPanel;
+    engine::Connection _widthChanged;
 };
 
 }  // namespace game

@@ -67,15 +67,6 @@ void CharacterPanel::Show() {
     _isWaitingForTransformFlag = true;
 }
 
-void CharacterPanel::LateUpdate(float) {
-    if (!_isWaitingForTransformFlag || _buttons.empty()) {
-        return;
-    }
-    if (auto* rect = _buttons.front()->Object().GetComponent<engine::RectTransform>()) {
-        OnElementTransformSet(rect->Size().x);
-    }
-}
-
 void CharacterPanel::OnElementTransformSet(float width) {
     if (!_isWaitingForTransformFlag) {
         return;

@@ -25,7 +25,7 @@ public:
     void Hide() override;
     void OnButtonClicked(AvatarButton& button, int charId);
     void Apply();
-    // The buttons' width is known once they are laid out: scroll the selected one to the front.
+    // A button's fixed-aspect element tells its width once laid out: scroll the selected one to the front.
     void OnElementTransformSet(float width);
 
     std::string PortraitOf(int charId);
@@ -34,7 +34,6 @@ public:
 
 protected:
     void Awake() override;
-    void LateUpdate(float dt) override;
 
 private:
     void DestroyButtons();

@@ -120,6 +120,18 @@ TEST_F(InputMapperTest, SpaceTappedBetweenFramesJumpsAndVHeldTalks) {
     EXPECT_TRUE(NextFrame().GetButtonUp("Voice"));
 }
 
+TEST_F(InputMapperTest, LettersAreAlsoButtonsNamedByTheirKey) {
+    Send(Key(SDL_SCANCODE_L, true));
+    engine::InputState& input = NextFrame();
+    EXPECT_TRUE(input.GetButtonDown("Key L"));
+    EXPECT_EQ(input.GetAxis("Vertical"), 0.0f);
+    Send(Key(SDL_SCANCODE_L, false));
+    EXPECT_TRUE(NextFrame().GetButtonUp("Key L"));
+    Send(Key(SDL_SCANCODE_W, true));
+    EXPECT_TRUE(NextFrame().GetButton("Key W")) << "the move keys too, beside the walk";
+    Send(Key(SDL_SCANCODE_W, false));
+}
+
 TEST_F(InputMapperTest, RightDragAndLeftDragOnFreeSpaceLookButALeftDragOnTheUiDoesNot) {
     Send(MouseButton(SDL_BUTTON_RIGHT, true, {50, 215}));  // over the Play button: right still looks
     Send(MouseMove({53, 215}, {3, -6}));

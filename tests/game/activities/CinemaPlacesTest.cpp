@@ -128,6 +128,21 @@ TEST(CinemaShop, AnUnusedTicketRunsOutAndTheBoothIsOfferedAgain) {
     EXPECT_TRUE(ObjectShown(player, ShopPanel)) << "the next walk in offers a ticket";
 }
 
+// Guards against a ticket from an earlier visit that runs out here leaving the booth unmarked for good.
+TEST(CinemaShop, ATicketBroughtFromAnEarlierVisitIsOfferedAgainOnceItRunsOut) {
+    GameHarness h;
+    auto& player = h.AddClient("player");
+    ASSERT_TRUE(h.ConnectAll());
+    StatusController::SetCinemaTicketTime(player.App(), player.App().Clock().Now().AddSeconds(-200.0));
+    EnterCinema(h, player);
+    CinemaShop& booth = Place<CinemaShop>(player);
+    EXPECT_FALSE(booth.Marked()) << "the ticket still runs";
+    h.Step(95, 1.0f);
+    EXPECT_FALSE(booth.Marked());
+    h.Step(15, 1.0f);
+    EXPECT_TRUE(booth.Marked()) << "the ticket ran out during the visit";
+}
+
 TEST(CinemaForceField, WithoutATicketItSaysSoAndStaysOn) {
     GameHarness h;
     auto& player = h.AddClient("player");

@@ -31,7 +31,8 @@ struct BarApp : StoreTestApp {
         RegisterGameComponents(app->ComponentTypes());
         PlayerData::Of(*app).SetExperience(experience);
         nlohmann::json children = {
-            {{"name", "Progress"}, {"components", {{{"type", "Image"}, {"imageType", "Filled"}}}}}};
+            {{"name", "Progress"},
+             {"components", {{{"type", "Image"}, {"imageType", "Filled"}}, {{"type", "CustomSlider"}}}}}};
         nlohmann::json paths = nlohmann::json::array();
         for (int i = 1; i <= 10; ++i) {
             const std::string name = "Cell" + std::to_string(i);
@@ -40,7 +41,9 @@ struct BarApp : StoreTestApp {
                 {{"name", name},
                  {"components", {{{"type", "FillSliderAnimation"}}}},
                  {"children",
-                  {{{"name", "Fill"}, {"components", {{{"type", "Image"}, {"imageType", "Filled"}}}}}}}});
+                  {{{"name", "Fill"},
+                    {"components",
+                     {{{"type", "Image"}, {"imageType", "Filled"}}, {{"type", "CustomSlider"}}}}}}}});
         }
         engine::GameObject* o = app->InstantiateJson({{"name", "Bar"},
                                                       {"components",

@@ -73,7 +73,7 @@ struct PromoFixture {
     CountingRequester requester;
 
     explicit PromoFixture(engine::SystemLanguage language = engine::SystemLanguage::English,
-                          bool reachable = true) {
+                          bool reachable = true, const std::string& chosenLanguage = "") {
         ClientSetup setup;
         setup.networkReachable = reachable;
         setup.services.ads.rewardedAvailable = false;
@@ -82,6 +82,7 @@ struct PromoFixture {
                                 pictures.server.Url("/other.bmp")};
         c = &h.AddClient("c", setup);
         c->device->language = language;
+        c->App().Prefs().SetString("Language", chosenLanguage);
         h.Step();
         promo = PromoManager::Instance(c->App());
         requester.ads = AdsManager::Instance(c->App());
@@ -91,11 +92,19 @@ struct PromoFixture {
     }
 };
 
-TEST(PromoManager, ThePictureFollowsTheDeviceLanguage) {
-    for (auto [language, path] : {std::pair{engine::SystemLanguage::Russian, "/ru.bmp"},
-                                  std::pair{engine::SystemLanguage::Portuguese, "/other.bmp"}}) {
-        SCOPED_TRACE(path);
-        PromoFixture f(language);
+TEST(PromoManager, ThePictureFollowsTheLanguageOfTheTexts) {
+    struct Case {
+        engine::SystemLanguage device;
+        const char* chosen;  // in the settings; empty follows the device
+        const char* path;
+    };
+    for (const Case& c : {Case{engine::SystemLanguage::Russian, "", "/ru.bmp"},
+                          Case{engine::SystemLanguage::Portuguese, "", "/other.bmp"},
+                          Case{engine::SystemLanguage::English, "Russian", "/ru.bmp"},
+                          Case{engine::SystemLanguage::Russian, "English", "/other.bmp"}}) {
+        SCOPED_TRACE(std::string(c.chosen) + c.path);
+        const char* path = c.path;
+        PromoFixture f(c.device, true, c.chosen);
         ASSERT_NE(f.promo, nullptr);
         ASSERT_TRUE(f.PictureReady());
         EXPECT_EQ(f.pictures.Asked(), std::vector<std::string>{path});
