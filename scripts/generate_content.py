@@ -8,6 +8,7 @@ import sys
 from pathlib import Path
 
 import character_models
+import content_sound
 import content_economy
 import content_effects
 
@@ -366,6 +367,7 @@ def main():
     shop()
     localisation()
     nicknames()
+    content_sound.main()
     content_economy.main(sys.modules[__name__])
     content_effects.main(sys.modules[__name__])
 

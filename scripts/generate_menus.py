@@ -277,13 +277,17 @@ def lobby_panel():
 
 def settings_panel():
     return panel("Settings", [image(DIM), {"type": "SettingsPanel", "panelName": "Settings"}], [
-        backdrop("Window", centre([0, 20], [960, 640]), CARD),
-        label("Title", centre([0, -180], [900, 90]), "Settings", 60, color=GOLD),
-        label("SenseTitle", centre([0, -70], [800, 70]), "Camera sensitivity", 42),
-        obj("SenseSlider", [centre([0, 20], [720, 60]), {"type": "Slider", "minValue": 0.1, "maxValue": 3}]),
-        menus_services.language_row(sys.modules[__name__], 120),
-        menus_effects.community_link(sys.modules[__name__], centre([210, 245], BUTTON)),
-        button("CloseButton", centre([-210, 245], BUTTON), "Close", NEUTRAL),
+        backdrop("Window", centre([0, 10], [960, 900]), CARD),
+        label("Title", centre([0, -370], [900, 90]), "Settings", 60, color=GOLD),
+        label("MasterVolumeTitle", centre([0, -280], [800, 70]), "Volume", 42),
+        obj("MasterVolumeSlider", [centre([0, -215], [720, 60]), {"type": "Slider", "minValue": 0, "maxValue": 1}]),
+        label("AnimSoundTitle", centre([0, -145], [800, 70]), "Animation sounds", 42),
+        obj("AnimSoundSlider", [centre([0, -80], [720, 60]), {"type": "Slider", "minValue": 0, "maxValue": 1}]),
+        label("SenseTitle", centre([0, -10], [800, 70]), "Camera sensitivity", 42),
+        obj("SenseSlider", [centre([0, 55], [720, 60]), {"type": "Slider", "minValue": 0.1, "maxValue": 3}]),
+        menus_services.language_row(sys.modules[__name__], 145),
+        menus_effects.community_link(sys.modules[__name__], centre([210, 380], BUTTON)),
+        button("CloseButton", centre([-210, 380], BUTTON), "Close", NEUTRAL),
     ])
 
 
@@ -372,6 +376,7 @@ def game_menu():
          menus_social.REPLACED_NOTICES] + \
         menus_services.game_menu_panels(sys.modules[__name__]) + menus_social.game_menu_panels(sys.modules[__name__]) + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
+        {"template": "Location music"},
     ] + menus_activities.panels(sys.modules[__name__]) + menus_looks.game_menu_panels(sys.modules[__name__]))
 
 

@@ -35,6 +35,7 @@ struct AppConfig {
     std::shared_ptr<IClock> clock;    // the machine's clock when empty
     std::shared_ptr<IDevice> device;  // a SettableDevice when empty
     bool isEditor = false;            // running inside the authoring tools
+    bool audioOutput = false;         // play through the machine's sound device when there is one
     float fixedDeltaTime = 0.02f;
     int maxFixedStepsPerFrame = 8;  // keeps a slow frame from spiralling
 };

@@ -6,6 +6,7 @@ bool Button::Click() {
     if (!IsInteractable()) {
         return false;
     }
+    NotifyPointerClick();
     onClick.Invoke();
     return true;
 }

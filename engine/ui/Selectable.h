@@ -13,6 +13,9 @@ public:
     void Configure(const nlohmann::json& properties) override;
 
     bool IsInteractable() const { return interactable && IsActiveAndEnabled(); }
+
+protected:
+    void NotifyPointerClick();  // every IPointerClickHandler of the object, in component order
 };
 
 }  // namespace engine

@@ -22,6 +22,7 @@ bool Toggle::Click() {
     if (!IsInteractable()) {
         return false;
     }
+    NotifyPointerClick();
     SetIsOn(!_isOn);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiProperties.h"
 #include "game/activities/CinemaChair.h"
@@ -12,9 +13,9 @@
 namespace game {
 
 void CinemaChairLabel::Configure(const nlohmann::json& p) {
-    _cushionPath = p.value("cushion", _cushionPath);
-    engine::ReadColorIfPresent(p, "takenColor", _takenColor);
-    engine::ReadColorIfPresent(p, "freeColor", _freeColor);
+    engine::ReadProperties(p, {{"cushion", _cushionPath},
+                               {"takenColor", _takenColor, engine::ReadColor},
+                               {"freeColor", _freeColor, engine::ReadColor}});
 }
 
 void CinemaChairLabel::Awake() {

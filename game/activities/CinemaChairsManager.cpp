@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
 #include "engine/input/InputState.h"
+#include "engine/scene/Property.h"
 #include "game/activities/CinemaChair.h"
 #include "game/net/EventCodes.h"
 
@@ -21,7 +22,7 @@ CinemaChairsManager* CinemaChairsManager::Instance(engine::Application& app) {
 }
 
 void CinemaChairsManager::Configure(const nlohmann::json& p) {
-    _chairsPath = p.value("chairs", _chairsPath);
+    engine::ReadProperties(p, {{"chairs", _chairsPath}});
 }
 
 void CinemaChairsManager::Awake() {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "game/ui/GameManager.h"
 #include "game/ui/UiLinks.h"
 
@@ -9,7 +10,7 @@ namespace game {
 
 void CinemaExit::Configure(const nlohmann::json& p) {
     InteractablePlace::Configure(p);
-    _markerPath = p.value("marker", _markerPath);
+    engine::ReadProperties(p, {{"marker", _markerPath}});
 }
 
 void CinemaExit::Awake() {

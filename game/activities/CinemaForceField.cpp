@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "game/economy/StatusController.h"
 #include "game/ui/GameManager.h"
 #include "game/ui/UiLinks.h"
@@ -11,7 +12,7 @@ namespace game {
 
 void CinemaForceField::Configure(const nlohmann::json& p) {
     InteractablePlace::Configure(p);
-    _viewPath = p.value("forceFieldView", _viewPath);
+    engine::ReadProperties(p, {{"forceFieldView", _viewPath}});
 }
 
 void CinemaForceField::Awake() {

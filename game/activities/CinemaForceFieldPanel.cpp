@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "game/activities/CinemaForceField.h"
 #include "game/economy/PlayerStatusIconsBlock.h"
 #include "game/economy/StatusController.h"
@@ -12,8 +13,7 @@
 namespace game {
 
 void CinemaForceFieldPanel::Configure(const nlohmann::json& p) {
-    _acceptButtonPath = p.value("acceptButton", _acceptButtonPath);
-    _closeButtonPath = p.value("closeButton", _closeButtonPath);
+    engine::ReadProperties(p, {{"acceptButton", _acceptButtonPath}, {"closeButton", _closeButtonPath}});
 }
 
 void CinemaForceFieldPanel::Awake() {

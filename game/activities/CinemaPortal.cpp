@@ -4,12 +4,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/animation/Animator.h"
+#include "engine/scene/Property.h"
 #include "engine/scene/Transform.h"
 
 namespace game {
 
 void CinemaPortal::Configure(const nlohmann::json& p) {
-    _animTime = std::max(0.0f, p.value("animTime", _animTime));
+    engine::ReadProperties(p, {{"animTime", _animTime, engine::NonNegative}});
 }
 
 engine::Animator* CinemaPortal::Anim() {

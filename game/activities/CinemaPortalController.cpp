@@ -3,13 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "game/ui/GameManager.h"
 
 namespace game {
 
 void CinemaPortalController::Configure(const nlohmann::json& p) {
     PortalController::Configure(p);
-    _cinemaLocationIndex = p.value("cinemaLocationIndex", _cinemaLocationIndex);
+    engine::ReadProperties(p, {{"cinemaLocationIndex", _cinemaLocationIndex}});
 }
 
 void CinemaPortalController::ShowStatusIcon() {

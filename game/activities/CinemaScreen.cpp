@@ -5,35 +5,19 @@
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Image.h"
 #include "game/ui/UiLinks.h"
 
 namespace game {
 
 void CinemaScreen::Configure(const nlohmann::json& p) {
-    if (const auto it = p.find("screenSprites"); it != p.end() && it->is_array()) {
-        screenSprites.clear();
-        for (const auto& name : *it) {
-            if (name.is_string()) {
-                screenSprites.push_back(name.get<std::string>());
-            }
-        }
-    }
-    if (const auto it = p.find("lights"); it != p.end() && it->is_array()) {
-        _lightPaths.clear();
-        for (const auto& path : *it) {
-            if (path.is_string()) {
-                _lightPaths.push_back(path.get<std::string>());
-            }
-        }
-    }
-    minDelay = p.value("minDelay", minDelay);
-    maxDelay = p.value("maxDelay", maxDelay);
-    if (!(minDelay >= 0.0f && maxDelay >= minDelay)) {
-        App().GetLog().Error(engine::Format("Cinema screen {0} has delays {1} to {2}: using 5 to 10 seconds.",
-                                            Object().Name(), minDelay, maxDelay));
-        minDelay = 5.0f;
-        maxDelay = 10.0f;
+    engine::ReadProperties(p, {{"screenSprites", screenSprites},
+                               {"lights", _lightPaths},
+                               {"minDelay", minDelay, engine::NonNegative},
+                               {"maxDelay", maxDelay}});
+    if (!(maxDelay >= minDelay)) {
+        engine::RefuseTogether({"minDelay", "maxDelay"}, "maxDelay is below minDelay");
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "game/activities/CinemaForceField.h"
 #include "game/core/PlayerData.h"
 #include "game/economy/StatusController.h"
@@ -18,14 +19,16 @@ constexpr const char* CheckInvoke = "CheckCinemaTicket";
 
 void CinemaShop::Configure(const nlohmann::json& p) {
     InteractablePlace::Configure(p);
-    _ticketPrice = p.value("ticketPrice", _ticketPrice);
-    if (_ticketPrice < 0) {
-        App().GetLog().Error(engine::Format("Cinema shop {0} has a negative ticket price: tickets are free.",
-                                            Object().Name()));
-        _ticketPrice = 0;
-    }
-    _markerPath = p.value("marker", _markerPath);
-    _forceFieldPath = p.value("forceField", _forceFieldPath);
+    engine::ReadProperties(p, {{"ticketPrice", _ticketPrice,
+                                [](const nlohmann::json& v) {
+                                    const int price = v.get<int>();
+                                    if (price < 0) {
+                                        throw std::invalid_argument("must not be negative");
+                                    }
+                                    return price;
+                                }},
+                               {"marker", _markerPath},
+                               {"forceField", _forceFieldPath}});
 }
 
 void CinemaShop::Awake() {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
 #include "game/activities/CinemaShop.h"
 #include "game/core/PlayerData.h"
@@ -11,9 +12,8 @@
 namespace game {
 
 void CinemaShopPanel::Configure(const nlohmann::json& p) {
-    _pricePath = p.value("priceText", _pricePath);
-    _buyButtonPath = p.value("buyButton", _buyButtonPath);
-    _closeButtonPath = p.value("closeButton", _closeButtonPath);
+    engine::ReadProperties(
+        p, {{"priceText", _pricePath}, {"buyButton", _buyButtonPath}, {"closeButton", _closeButtonPath}});
 }
 
 void CinemaShopPanel::Awake() {

@@ -2,19 +2,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "engine/scene/Transform.h"
 #include "game/activities/PortalPart.h"
 
 namespace game {
 
 void Portal::Configure(const nlohmann::json& p) {
-    _partsPath = p.value("parts", _partsPath);
-    _holePath = p.value("hole", _holePath);
-    rangeMultipler = p.value("rangeMultipler", rangeMultipler);
-    const float speed = p.value("initSpeed", initSpeed);
-    initSpeed = speed > 0.0f ? speed : initSpeed;  // the opening must end
-    const float closeSpeed = p.value("closeSpeed", _closeSpeed);
-    _closeSpeed = closeSpeed > 0.0f ? closeSpeed : _closeSpeed;
+    // The opening and the closing must end.
+    engine::ReadProperties(p, {{"parts", _partsPath},
+                               {"hole", _holePath},
+                               {"rangeMultipler", rangeMultipler},
+                               {"initSpeed", initSpeed, engine::Positive},
+                               {"closeSpeed", _closeSpeed, engine::Positive}});
 }
 
 void Portal::Awake() {

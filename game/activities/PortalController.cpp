@@ -9,6 +9,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "game/activities/PortalBase.h"
 #include "game/core/PlayerData.h"
 #include "game/net/EventCodes.h"
@@ -25,19 +26,18 @@ using mp::protocol::ValueArray;
 // ---- configuration and subscriptions
 
 void PortalController::Configure(const nlohmann::json& p) {
-    const int offset = p.value("portalMsgOffset", static_cast<int>(_portalMsgOffset));
-    if (offset < 0 || offset > MaxMsgOffset) {
-        throw nlohmann::json::other_error::create(
-            501, "portalMsgOffset must be 0, 1 or 2, not " + std::to_string(offset), &p);
-    }
-    _portalMsgOffset = static_cast<std::uint8_t>(offset);
-    _portalViewPath = p.value("portalView", _portalViewPath);
-    _spawnDelay = p.value("spawnDelay", _spawnDelay);
-    _lifeTime = p.value("lifeTime", _lifeTime);
-    _initialDelayTime = p.value("initialDelayTime", _initialDelayTime);
-    if (!(_spawnDelay > 0.0f)) {
-        throw nlohmann::json::other_error::create(501, "spawnDelay must be above 0", &p);
-    }
+    engine::ReadProperties(p, {{"portalMsgOffset", _portalMsgOffset,
+                                [](const nlohmann::json& v) {
+                                    const int offset = v.get<int>();
+                                    if (offset < 0 || offset > MaxMsgOffset) {
+                                        throw std::invalid_argument("must be 0, 1 or 2");
+                                    }
+                                    return static_cast<std::uint8_t>(offset);
+                                }},
+                               {"portalView", _portalViewPath},
+                               {"spawnDelay", _spawnDelay, engine::Positive},
+                               {"lifeTime", _lifeTime},
+                               {"initialDelayTime", _initialDelayTime}});
 }
 
 void PortalController::Awake() {

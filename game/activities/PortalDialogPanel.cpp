@@ -2,14 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "game/activities/PortalController.h"
 #include "game/ui/UiLinks.h"
 
 namespace game {
 
 void PortalDialogPanel::Configure(const nlohmann::json& p) {
-    _acceptButtonPath = p.value("acceptButton", _acceptButtonPath);
-    _closeButtonPath = p.value("closeButton", _closeButtonPath);
+    engine::ReadProperties(p, {{"acceptButton", _acceptButtonPath}, {"closeButton", _closeButtonPath}});
 }
 
 void PortalDialogPanel::Awake() {

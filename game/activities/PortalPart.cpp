@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/scene/Transform.h"
 
 namespace game {
@@ -13,8 +14,7 @@ constexpr float TwoPi = 6.2831853f;
 }
 
 void PortalPart::Configure(const nlohmann::json& p) {
-    _range = p.value("range", _range);
-    _speed = p.value("speed", _speed);
+    engine::ReadProperties(p, {{"range", _range}, {"speed", _speed}});
 }
 
 void PortalPart::Awake() {

@@ -2,6 +2,8 @@
 
 #include "engine/animation/AnimationComponents.h"
 #include "engine/animation/StateMachineBehaviour.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Format.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/MeshRenderer.h"
@@ -14,6 +16,7 @@
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkObjects.h"
 #include "game/net/RelayLink.h"
+#include "game/services/GameMixer.h"
 #include "game/services/ServicesComponents.h"
 #include "game/social/SocialComponents.h"
 #include "game/ui/MenuComponents.h"
@@ -30,6 +33,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     engine::RegisterRenderComponents(registry);
     engine::RegisterPhysicsComponents(registry);
     engine::RegisterAnimationComponents(registry);
+    engine::RegisterAudioComponents(registry);
     RegisterCoreComponents(registry);
     RegisterWorldComponents(registry);
     registry.Register<NetworkManager>("NetworkManager");
@@ -50,7 +54,9 @@ GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {
     config.clock = _options.clock;
     config.device = _options.device;
     config.isEditor = _options.isEditor;
+    config.audioOutput = _options.audioOutput;
     _app = std::make_unique<engine::Application>(std::move(config));
+    SetUpGameMixer(engine::AudioSystem::Of(*_app).Mixer());
     RegisterGameComponents(_app->ComponentTypes());
     RegisterWorldBehaviours(engine::StateMachineBehaviourTypes::Of(*_app));
     AddOutsideServices();

@@ -17,6 +17,7 @@ struct ClientOptions {
     std::shared_ptr<engine::IClock> clock;    // the machine's clock when empty
     std::shared_ptr<engine::IDevice> device;  // a settable test device when empty
     bool isEditor = false;
+    bool audioOutput = false;        // play through the machine's sound device when there is one
     TransportFactory makeTransport;  // how to reach the relay; empty: the game runs offline
     std::string appKey;              // the relay's application key, when it asks for one
     ServiceSettings services;        // ads, remote settings, analytics, store links

@@ -1,5 +1,6 @@
 #include "game/ui/GameManager.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
@@ -15,6 +16,7 @@
 #include "game/net/Spawner.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticManager.h"
+#include "game/services/SoundManager.h"
 #include "game/social/GamePlayerPanel.h"
 #include "game/social/GridPanelsManager.h"
 #include "game/social/ReceiveMoneyPanel.h"
@@ -123,6 +125,7 @@ void GameManager::Start() {
         ads->EnableTimerAds(true);
         ads->ShowAdOnLocationStart();
     }
+    SoundManager::ForceUnMuteAll(App());
     if (PlayerData::Of(App()).IsWaitingForRatePanel()) {
         ShowRatePanel();
     }
@@ -237,6 +240,7 @@ void GameManager::ShowNewLevelPanel() {
 
 void GameManager::ShowPortalEffect() {
     SetShown(_portalEffectCamera, true);
+    SoundManager::ForceMuteAll(App());
     Linker* linker = Linker::Instance(App());
     if (engine::Transform* camera = linker ? linker->CameraTransform() : nullptr) {
         camera->Owner().SetActive(false);
@@ -303,6 +307,24 @@ void GameManager::Exit() {
     if (net && net->Client() && net->InRoom()) {
         net->Client()->LeaveRoom();
     }
+}
+
+void GameManager::BanPlayer(int actorNumber) {
+    if (IsPlayerBanned(actorNumber)) {
+        return;
+    }
+    _bannedPlayers.push_back(actorNumber);
+    PlayerBannedEvent(actorNumber);
+}
+
+void GameManager::UnbanPlayer(int actorNumber) {
+    if (std::erase(_bannedPlayers, actorNumber) > 0) {
+        PlayerUnbannedEvent(actorNumber);
+    }
+}
+
+bool GameManager::IsPlayerBanned(int actorNumber) const {
+    return std::find(_bannedPlayers.begin(), _bannedPlayers.end(), actorNumber) != _bannedPlayers.end();
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
@@ -84,6 +85,14 @@ public:
 
     IInteractable* ActiveInteractable() const { return _activeInteractable; }
 
+    // The players this client has muted, by actor number: local, never sent nor stored, empty again
+    // in every location. Ban of a listed player and unban of an unlisted one do nothing.
+    void BanPlayer(int actorNumber);
+    void UnbanPlayer(int actorNumber);
+    bool IsPlayerBanned(int actorNumber) const;
+    engine::Event<int> PlayerBannedEvent;
+    engine::Event<int> PlayerUnbannedEvent;
+
 protected:
     void Awake() override;
     void Start() override;
@@ -127,6 +136,7 @@ private:
     SendMoneyPanel* _sendMoneyPanel = nullptr;
     ReceiveMoneyPanel* _receiveMoneyPanel = nullptr;
     IInteractable* _activeInteractable = nullptr;  // what the action button acts on
+    std::vector<int> _bannedPlayers;               // actor numbers, no duplicates
     engine::Connection _levelChanged;
 };
 

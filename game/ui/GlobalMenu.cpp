@@ -123,25 +123,29 @@ void GlobalMenu::ShowAdTimeoutPanel(IShowAd& requester) {
 }
 
 void GlobalMenu::ShowCoinsAddEffect() {
-    PlayEffect(_coinsEffectRoutine, _coinEffectTemplate);
+    PlayEffect(_coinsEffectRoutine, _coinEffectTemplate, SoundManager::SoundName::Coin);
 }
 
 void GlobalMenu::ShowExpAddEffect() {
-    PlayEffect(_expEffectRoutine, _expEffectTemplate);
+    PlayEffect(_expEffectRoutine, _expEffectTemplate, SoundManager::SoundName::Exp);
 }
 
-void GlobalMenu::PlayEffect(engine::RoutineId& running, const std::string& markTemplate) {
+void GlobalMenu::PlayEffect(engine::RoutineId& running, const std::string& markTemplate,
+                            SoundManager::SoundName sound) {
     if (running != 0) {
         StopRoutine(running);
     }
-    running = StartRoutine(GainEffect(markTemplate));
+    running = StartRoutine(GainEffect(markTemplate, sound));
 }
 
-engine::Routine GlobalMenu::GainEffect(std::string markTemplate) {
+engine::Routine GlobalMenu::GainEffect(std::string markTemplate, SoundManager::SoundName sound) {
     for (int i = 0; i < _coinsEffectCount; ++i) {
         engine::Transform* parent = _effectsPanel ? &_effectsPanel->GetTransform() : &GetTransform();
         if (engine::GameObject* mark = App().Instantiate(markTemplate, {}, {}, parent)) {
             StartRoutine(DestroyLater(mark, MarkLifeSeconds));
+        }
+        if (SoundManager* sounds = SoundManager::Instance(App())) {
+            sounds->PlaySound(sound);
         }
         co_await engine::WaitSeconds{_coinsEffectDelay};
     }

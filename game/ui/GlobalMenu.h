@@ -7,6 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/IGainEffects.h"
+#include "game/services/SoundManager.h"
 #include "game/ui/NetworkMenu.h"
 #include "game/ui/PanelStack.h"
 
@@ -61,9 +62,10 @@ private:
         std::string waiting, warning, noMoney, noLevel, addMoney, effects, buyConfirmation, adTimeout;
     };
     static void SetShown(const engine::Ref<engine::GameObject>& panel, bool show);
-    engine::Routine GainEffect(std::string markTemplate);
+    engine::Routine GainEffect(std::string markTemplate, SoundManager::SoundName sound);
     engine::Routine DestroyLater(engine::Ref<engine::GameObject> mark, float seconds);
-    void PlayEffect(engine::RoutineId& running, const std::string& markTemplate);
+    void PlayEffect(engine::RoutineId& running, const std::string& markTemplate,
+                    SoundManager::SoundName sound);
 
     Paths _paths;
     bool _isInstance = false;

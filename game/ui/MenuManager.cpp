@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 #include "game/core/PlayerData.h"
 #include "game/economy/ShopDataManager.h"
+#include "game/services/SoundManager.h"
 #include "game/ui/GlobalMenu.h"
 #include "game/ui/PanelBase.h"
 
@@ -43,6 +44,7 @@ void MenuManager::Start() {
         ShowShopPanel();
         flags.IsShopFlag = false;
     }
+    SoundManager::ForceUnMuteAll(App());
 }
 
 void MenuManager::GrantFreeCharacters() {

@@ -1,30 +1,35 @@
 #include "game/ui/SettingsPanel.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
 #include "engine/ui/Slider.h"
 #include "game/core/PlayerData.h"
+#include "game/services/SoundManager.h"
 #include "game/ui/UiLinks.h"
 
 namespace game {
 
 void SettingsPanel::Configure(const nlohmann::json& p) {
     PanelBase::Configure(p);
+    _masterVolumeSliderPath = p.value("masterVolumeSlider", _masterVolumeSliderPath);
+    _animSoundSliderPath = p.value("animSoundSlider", _animSoundSliderPath);
     _senseSliderPath = p.value("senseSlider", _senseSliderPath);
     _closeButtonPath = p.value("closeButton", _closeButtonPath);
 }
 
 void SettingsPanel::Awake() {
     PanelBase::Awake();
-    if (engine::GameObject* o = FindLinked(*this, _senseSliderPath)) {
-        _senseSlider = o->GetComponent<engine::Slider>();
-    }
+    _masterVolumeSlider = FindLinkedComponent<engine::Slider>(*this, _masterVolumeSliderPath);
+    _animSoundSlider = FindLinkedComponent<engine::Slider>(*this, _animSoundSliderPath);
+    _senseSlider = FindLinkedComponent<engine::Slider>(*this, _senseSliderPath);
     BindButton(*this, _closeButtonPath, [this] { Hide(); });
 }
 
 void SettingsPanel::OnEnable() {
     PanelBase::OnEnable();
+    BindVolumeSliders();
     if (!_senseSlider) {
         return;
     }
@@ -33,6 +38,31 @@ void SettingsPanel::OnEnable() {
     _senseSlider->onValueChanged.RemoveListeners(this);
     _senseSlider->onValueChanged.AddListener(
         this, [this](float value) { PlayerData::Of(App()).SetLookSenseMulti(value); });
+}
+
+void SettingsPanel::BindVolumeSliders() {
+    SoundManager* sounds = SoundManager::Instance(App());
+    if (!sounds) {
+        return;
+    }
+    if (_masterVolumeSlider) {
+        _masterVolumeSlider->onValueChanged.RemoveListeners(this);
+        _masterVolumeSlider->SetValue(sounds->MasterVolume());
+        _masterVolumeSlider->onValueChanged.AddListener(this, [this](float value) {
+            if (SoundManager* manager = SoundManager::Instance(App())) {
+                manager->SetMasterVolume(std::max(value, 0.0f));
+            }
+        });
+    }
+    if (_animSoundSlider) {
+        _animSoundSlider->onValueChanged.RemoveListeners(this);
+        _animSoundSlider->SetValue(sounds->AnimSoundVolume());
+        _animSoundSlider->onValueChanged.AddListener(this, [this](float value) {
+            if (SoundManager* manager = SoundManager::Instance(App())) {
+                manager->SetAnimSoundVolume(std::max(value, 0.0f));
+            }
+        });
+    }
 }
 
 }  // namespace game

@@ -3,7 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/animation/Animator.h"
+#include "engine/app/Application.h"
 #include "game/net/NetworkView.h"
+#include "game/services/SoundManager.h"
+#include "game/services/SoundPlayer3D.h"
+#include "game/ui/GameManager.h"
 #include "game/world/MovementController.h"
 
 namespace game {
@@ -99,12 +103,23 @@ void CharAnimController::CmdSetSocial(int animIndex) {
     view->Rpc(SyncSocialRpc, RpcTarget::All, MakeRpcArgs(animIndex));
 }
 
-// The animation's sound joins here once the location menu's mute list and the sound manager exist;
-// until then there is no sound manager, which ends the call after the animator.
 void CharAnimController::RpcSyncSocial(int animIndex) {
     if (auto* anim = Animator()) {
         anim->SetInteger(SocialTypeId, animIndex);
         anim->SetTrigger(SocialId);
+    }
+    const auto* view = Object().GetComponent<NetworkView>();
+    const GameManager* menu = GameManager::Instance(App());
+    if (view && menu && menu->IsPlayerBanned(view->OwnerActor())) {
+        return;
+    }
+    SoundManager* sounds = SoundManager::Instance(App());
+    if (!sounds) {
+        return;
+    }
+    auto* player = Object().GetComponentInChildren<SoundPlayer3D>();
+    if (auto clip = sounds->GetAnimationAudio(animIndex); clip && player) {
+        player->PlaySound(std::move(clip));
     }
 }
 

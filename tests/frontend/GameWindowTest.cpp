@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/Files.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -30,6 +31,7 @@
 #include "game/net/NetworkManager.h"
 #include "game/net/PlayerManager.h"
 #include "harness/GameHarness.h"
+#include "support/LoopbackHttpServer.h"
 
 namespace frontend {
 namespace {
@@ -75,7 +77,7 @@ protected:
             return frontend::testing::SkipOrFailWithoutWindow("no OpenGL 3.3 window: " + *reason);
         }
         _window = std::move(std::get<std::unique_ptr<Window>>(opened));
-        game::testing::ClientSetup deferred;
+        game::testing::ClientSetup deferred = _annSetup;
         deferred.startMainMenu = false;  // the device's language is set first
         _ann = &_harness.AddClient("Ann", deferred);
         _ann->device->language = _annLanguage;
@@ -147,6 +149,7 @@ protected:
     }
 
     engine::SystemLanguage _annLanguage = engine::SystemLanguage::English;
+    game::testing::ClientSetup _annSetup;  // Ann's services; a subclass sets them in its constructor
     testing::XvfbSession _display;
     std::unique_ptr<Window> _window;
     game::testing::GameHarness _harness;
@@ -343,6 +346,106 @@ TEST_F(GameWindowTest, TheShopBuysAndAppliesACharacterByWindowClicks) {
     KeepScreenshot(Capture(), "shop-applied.png");
     AnnClicks("Main menu/Shop/CloseButton");
     EXPECT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+}
+
+// The services as a player meets them: advertisements are short here, so a test can sit one out.
+class ServicesWindowTest : public GameWindowTest {
+protected:
+    ServicesWindowTest() { _annSetup.services.ads.adSeconds = 1.0f; }
+
+    void ToTheStartPanel() {
+        ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
+        AnnClicks("Main menu/Privacy/CloseButton");
+        ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
+        AnnClicks("Main menu/Profile/ApplyButton");
+        ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+    }
+    int Money() { return game::PlayerData::Of(_ann->App()).Money(); }
+};
+
+TEST_F(ServicesWindowTest, AnAdvertisementForMoreMoneyPlaysThenItsCloseControlPays) {
+    ASSERT_NO_FATAL_FAILURE(ToTheStartPanel());
+    const int before = Money();
+    AnnClicks("Main menu/Main/ValuesBlock/AddMoneyButton");
+    ASSERT_TRUE(Active(_ann->App(), "Global menu/AddMoney")) << "the offer of a video for money";
+    AnnClicks("Global menu/AddMoney/WatchButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "AdsManager/Screen"); }, 120));
+    const Image playing = Capture();
+    ExpectDrawn(playing, "AdsManager/Screen/Poster");
+    KeepScreenshot(playing, "advertisement.png");
+    EXPECT_FALSE(Active(_ann->App(), "AdsManager/Screen/CloseButton")) << "no way out before the countdown";
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "AdsManager/Screen/CloseButton"); }, 180));
+    AnnClicks("AdsManager/Screen/CloseButton");
+    ASSERT_TRUE(FramesUntil([&] { return Money() > before; }, 120)) << "the watched video pays";
+    EXPECT_FALSE(Active(_ann->App(), "AdsManager/Screen"));
+    EXPECT_FALSE(Active(_ann->App(), "Global menu/AddMoney")) << "the offer closes once paid";
+    FramesUntil([] { return false; }, 20);
+    KeepScreenshot(Capture(), "advertisement-paid.png");
+}
+
+// No video and no interstitial to be had: the cross-promotion banner stands in and its close pays.
+class PromoWindowTest : public ServicesWindowTest {
+protected:
+    PromoWindowTest() {
+        const auto picture =
+            engine::ReadWholeFile(std::filesystem::path(GAME_SOURCE_DIR) / "packaging/socialgame.png");
+        _pictures.Server().Get(
+            "/promo.png", [bytes = picture.value_or("")](const httplib::Request&, httplib::Response& res) {
+                res.set_content(bytes, "image/png");
+            });
+        _pictures.Start();
+        _annSetup.services.ads.rewardedAvailable = false;
+        _annSetup.services.ads.interstitialFill = false;
+        _annSetup.services.promo = {"https://store.example/other-game", _pictures.Url("/promo.png"),
+                                    _pictures.Url("/promo.png")};
+    }
+    testsupport::LoopbackHttpServer _pictures;
+};
+
+TEST_F(PromoWindowTest, TheBannerStandsInForAMissingVideoAndItsCloseControlPays) {
+    ASSERT_NO_FATAL_FAILURE(ToTheStartPanel());
+    const int before = Money();
+    AnnClicks("Main menu/Main/ValuesBlock/AddMoneyButton");
+    // The picture downloads in the background once the remote settings are in; a request before
+    // that shows nothing, as for a player on a slow network, who presses again a moment later.
+    for (int tries = 0; tries < 10 && !Active(_ann->App(), "Global menu/Promo/Panel"); ++tries) {
+        AnnClicks("Global menu/AddMoney/WatchButton");
+        FramesUntil([&] { return Active(_ann->App(), "Global menu/Promo/Panel"); }, 30);
+    }
+    ASSERT_TRUE(Active(_ann->App(), "Global menu/Promo/Panel"));
+    FramesUntil([] { return false; }, 10);
+    const Image banner = Capture();
+    KeepScreenshot(banner, "promo-banner.png");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Global menu/Promo/Panel/CloseButton"); }, 240))
+        << "the close control shows after three seconds";
+    AnnClicks("Global menu/Promo/Panel/CloseButton");
+    ASSERT_TRUE(FramesUntil([&] { return Money() > before; }, 120)) << "closing the banner pays";
+}
+
+// The first level-up: the new-level panel, then, once it is closed, the rate-us prompt.
+TEST_F(ServicesWindowTest, TheRatePromptFollowsTheNewLevelPanelOfLevelOne) {
+    ASSERT_TRUE(FramesUntil([&] {
+        auto* net = game::NetworkManager::Instance(_ann->App());
+        return net != nullptr && net->IsConnectedAndReady();
+    }));
+    game::NetworkManager::Instance(_ann->App())->JoinOrCreateLocation(1);
+    ASSERT_TRUE(FramesUntil([&] {
+        return _ann->App().ActiveSceneIndex() == 1 &&
+               game::Linker::Instance(_ann->App())->Player<game::PlayerManager>() != nullptr;
+    }));
+    game::PlayerData::Of(_ann->App()).SetLevel(1);
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Game menu/NewLevel"); }, 300));
+    FramesUntil([] { return false; }, 10);
+    KeepScreenshot(Capture(), "new-level-1.png");
+    AnnClicks("Game menu/NewLevel/CloseButton");
+    ASSERT_TRUE(Active(_ann->App(), "Game menu/Rate")) << "the rate-us prompt follows";
+    FramesUntil([] { return false; }, 45);  // the stars light up in turn
+    KeepScreenshot(Capture(), "rate-us.png");
+    AnnClicks("Game menu/Rate/Stars/Star5");
+    ASSERT_TRUE(Active(_ann->App(), "Game menu/Rate/RateButton"));
+    AnnClicks("Game menu/Rate/RateButton");
+    EXPECT_FALSE(Active(_ann->App(), "Game menu/Rate"));
+    EXPECT_FALSE(_ann->device->lastOpenedUrl.empty()) << "five stars open the store page";
 }
 
 }  // namespace
