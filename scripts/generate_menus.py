@@ -15,6 +15,7 @@ import menus_effects
 import menus_looks
 import menus_services
 import menus_social
+import menus_voice
 
 TEMPLATES = Path(__file__).resolve().parent.parent / "content/templates"
 LOCALISATION = Path(__file__).resolve().parent.parent / "content/resources/LocalizationData.txt"
@@ -412,6 +413,8 @@ def main():
     menus_economy.extend_main_menu(sys.modules[__name__], main)
     overlay = global_menu()
     menus_economy.extend_global_menu(sys.modules[__name__], overlay)
+    menus_voice.extend_game_menu(sys.modules[__name__], game)
+    menus_voice.extend_global_menu(sys.modules[__name__], overlay)
     for template in [main, overlay, game, avatar_button(),
                      gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")] + \
             menus_services.templates(sys.modules[__name__]) + menus_social.templates(sys.modules[__name__]):

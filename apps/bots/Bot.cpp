@@ -22,6 +22,8 @@ Bot::Bot(const BotSettings& settings)
     options.dataDir = settings.dataDir;
     options.contentDir = settings.contentDir;
     options.seed = settings.seed;
+    options.microphone.kind = platform::MicrophoneChoice::Kind::Voice;  // a murmur of its own
+    options.microphone.seed = settings.seed;
     auto device = std::make_shared<engine::SettableDevice>();
     device->uniqueId = settings.name;
     options.device = device;
@@ -87,12 +89,14 @@ void Bot::Step(float dt) {
         _joinRequested = true;
     }
     if (InRoom()) {
-        if (!_cinema.Step(_game->App(), dt)) {
+        const bool watching = _ads.Step(_game->App(), dt);
+        if (!watching && !_cinema.Step(_game->App(), dt)) {
             Wander(dt);
         }
         _portals.Step(_game->App());
         _expression.Step(_game->App(), dt);
         _friends.Step(_game->App(), dt);
+        _voice.Step(_game->App(), dt);
     }
     _game->Step(dt);
 }

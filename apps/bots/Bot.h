@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "AdsHabit.h"
 #include "CinemaHabit.h"
 #include "ExpressionHabit.h"
 #include "FriendHabit.h"
 #include "PortalHabit.h"
+#include "VoiceHabit.h"
 #include "game/core/GameClient.h"
 
 namespace bots {
@@ -28,7 +30,7 @@ struct BotSettings {
 
 // One headless player: a full game client over ENet that enters a location once connected and then
 // wanders, turning the stick now and then and jumping at times; in the cinema it buys a ticket, sits
-// and leaves.
+// and leaves; short of coins it watches a video for more, and it closes every advertisement.
 class Bot {
 public:
     explicit Bot(const BotSettings& settings);
@@ -51,10 +53,12 @@ private:
     float _joinDelay;
     bool _joinRequested = false;
     float _untilTurn = 0;  // seconds until the next change of direction
+    AdsHabit _ads;
     PortalHabit _portals;
     CinemaHabit _cinema;
     ExpressionHabit _expression;
     FriendHabit _friends;
+    VoiceHabit _voice;
 };
 
 }  // namespace bots

@@ -16,9 +16,12 @@
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkObjects.h"
 #include "game/net/RelayLink.h"
+#include "game/net/RelayVoiceTransport.h"
 #include "game/services/GameMixer.h"
 #include "game/services/ServicesComponents.h"
+#include "game/social/MicrophonePicker.h"
 #include "game/social/SocialComponents.h"
+#include "game/ui/GameManager.h"
 #include "game/ui/MenuComponents.h"
 #include "game/world/WorldComponents.h"
 #include "platform/ads/DesktopAdService.h"
@@ -26,6 +29,7 @@
 #include "platform/analytics/AnalyticsFile.h"
 #include "platform/http/HttpClient.h"
 #include "platform/remote/HttpRemoteConfig.h"
+#include "platform/voice/VoiceService.h"
 
 namespace game {
 
@@ -67,6 +71,7 @@ GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {
         app.Services().Owned<NetworkObjects>(
             [&] { return std::make_unique<NetworkObjects>(app, link.Client()); });
     }
+    AddVoice();
 }
 
 GameClient::~GameClient() = default;
@@ -97,6 +102,23 @@ void GameClient::AddOutsideServices() {
                                                                 _options.dataDir, app.GetLog());
         });
         app.Services().Set<platform::IRemoteConfigSource>(&remote);
+    }
+}
+
+void GameClient::AddVoice() {
+    auto& app = *_app;
+    const bool chosenByOption = _options.microphone.kind != platform::MicrophoneChoice::Kind::Auto;
+    const auto microphone = chosenByOption ? _options.microphone : MicrophonePicker::StoredChoice(app);
+    auto& voice = platform::VoiceService::Install(
+        app, platform::MakeMicrophoneFactory(microphone, app.GetLog(), _options.audioOutput));
+    // A muted talker's frames are dropped before they are decoded.
+    voice.SetTalkerFilter([&app](int actor) {
+        const GameManager* menu = GameManager::Instance(app);
+        return menu && menu->IsPlayerBanned(actor);
+    });
+    if (RelayLink* link = RelayLink::Of(app)) {
+        app.Services().Owned<RelayVoiceTransport>(
+            [&] { return std::make_unique<RelayVoiceTransport>(app, link->Client(), voice); });
     }
 }
 

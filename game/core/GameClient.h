@@ -7,6 +7,7 @@
 #include "engine/app/Application.h"
 #include "game/net/RelayLink.h"
 #include "game/services/ServiceSettings.h"
+#include "platform/voice/MicrophoneChoice.h"
 
 namespace game {
 
@@ -17,7 +18,9 @@ struct ClientOptions {
     std::shared_ptr<engine::IClock> clock;    // the machine's clock when empty
     std::shared_ptr<engine::IDevice> device;  // a settable test device when empty
     bool isEditor = false;
-    bool audioOutput = false;        // play through the machine's sound device when there is one
+    bool audioOutput = false;  // play through the machine's sound device when there is one
+    // The voice recorder's microphone; machine devices only with audioOutput.
+    platform::MicrophoneChoice microphone;
     TransportFactory makeTransport;  // how to reach the relay; empty: the game runs offline
     std::string appKey;              // the relay's application key, when it asks for one
     ServiceSettings services;        // ads, remote settings, analytics, store links
@@ -40,6 +43,7 @@ public:
 
 private:
     void AddOutsideServices();
+    void AddVoice();
 
     ClientOptions _options;
     std::unique_ptr<engine::Application> _app;

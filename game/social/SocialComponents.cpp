@@ -21,7 +21,14 @@
 #include "game/social/ReceiveMoneyPanel.h"
 #include "game/social/RemoveFriendPanel.h"
 #include "game/social/SendMoneyPanel.h"
+#include "game/social/MicrophonePicker.h"
 #include "game/social/SocialButton.h"
+#include "game/social/SpeakerManager.h"
+#include "game/social/SpeakerOverseer.h"
+#include "game/social/VoiceChatButton.h"
+#include "game/social/VoiceDebug.h"
+#include "game/social/VoiceView.h"
+#include "platform/voice/VoiceSpeaker.h"
 
 namespace game {
 
@@ -48,6 +55,13 @@ void RegisterSocialComponents(engine::ComponentRegistry& registry) {
     registry.Register<ReceiveMoneyPanel>("ReceiveMoneyPanel");
     registry.Register<RemoveFriendPanel>("RemoveFriendPanel");
     registry.Register<SendMoneyPanel>("SendMoneyPanel");
+    platform::RegisterVoiceComponents(registry);
+    registry.Register<VoiceView>("VoiceView");
+    registry.Register<SpeakerOverseer>("SpeakerOverseer");
+    registry.Register<SpeakerManager>("SpeakerManager");
+    registry.Register<VoiceDebug>("VoiceDebug");
+    registry.Register<VoiceChatButton>("VoiceChatButton");
+    registry.Register<MicrophonePicker>("MicrophonePicker");
 }
 
 }  // namespace game

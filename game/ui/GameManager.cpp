@@ -45,6 +45,7 @@ void GameManager::Configure(const nlohmann::json& p) {
         }
     }
     _spawnerName = p.value("spawner", _spawnerName);
+    _pushToTalk.SetLimit(p.value("voiceTransmitLimit", _pushToTalk.Limit()));
 }
 
 void GameManager::Awake() {
@@ -307,6 +308,10 @@ void GameManager::Exit() {
     if (net && net->Client() && net->InRoom()) {
         net->Client()->LeaveRoom();
     }
+}
+
+void GameManager::Update(float dt) {
+    _pushToTalk.Update(App(), dt);
 }
 
 void GameManager::BanPlayer(int actorNumber) {

@@ -7,6 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
 #include "game/net/NetworkManager.h"
+#include "game/social/PushToTalk.h"
 #include "game/ui/NetworkMenu.h"
 #include "game/world/IActionButtonHost.h"
 
@@ -42,7 +43,7 @@ public:
     // picker), "sendMoneyPanel", "receiveMoneyPanel"; the buttons "exitButton", "lobbyButton",
     // "settingsButton", "emojiButton", "animButton", "playersButton", "friendsButton",
     // "cinemaExitButton" (leaves the cinema); "spawner": name of the scene's spawner object (the first
-    // spawner of the scene when empty).
+    // spawner of the scene when empty); "voiceTransmitLimit": seconds of one press of "Voice".
     void Configure(const nlohmann::json& properties) override;
 
     void ShowActionButton(IInteractable& interactable) override;
@@ -92,10 +93,12 @@ public:
     bool IsPlayerBanned(int actorNumber) const;
     engine::Event<int> PlayerBannedEvent;
     engine::Event<int> PlayerUnbannedEvent;
+    const PushToTalk& Voice() const { return _pushToTalk; }
 
 protected:
     void Awake() override;
     void Start() override;
+    void Update(float dt) override;  // push-to-talk
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -137,6 +140,7 @@ private:
     ReceiveMoneyPanel* _receiveMoneyPanel = nullptr;
     IInteractable* _activeInteractable = nullptr;  // what the action button acts on
     std::vector<int> _bannedPlayers;               // actor numbers, no duplicates
+    PushToTalk _pushToTalk;
     engine::Connection _levelChanged;
 };
 

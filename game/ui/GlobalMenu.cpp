@@ -7,6 +7,7 @@
 #include "game/services/AdTimeoutPanel.h"
 #include "game/ui/BuyConfirmationPanel.h"
 #include "game/ui/UiLinks.h"
+#include "platform/voice/VoiceService.h"
 
 namespace game {
 
@@ -68,6 +69,10 @@ void GlobalMenu::Awake() {
 void GlobalMenu::Start() {
     if (!_isInstance) {
         return;
+    }
+    if (platform::VoiceService* voice = platform::VoiceService::Find(App());
+        voice && !voice->Recorder().IsRecording()) {
+        voice->Recorder().RestartRecording();
     }
     NetworkManager* net = NetworkManager::Instance(App());
     if (!net) {

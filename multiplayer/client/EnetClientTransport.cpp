@@ -81,6 +81,11 @@ void EnetClientTransport::Poll(std::vector<TransportEvent>& out) {
     while (_host != nullptr && enet_host_service(_host, &event, 0) > 0) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
+                // ENet's throttle drops unreliable packets whenever the round trip jitters, a third of
+                // a voice stream on a busy machine; voice and state are small and bounded, so both ends
+                // keep the throttle open. The relay's peer takes these settings from this one.
+                enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                             ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
                 out.push_back({TransportEvent::Kind::Connected, {}, {}, false});
                 break;
             case ENET_EVENT_TYPE_RECEIVE: {

@@ -1,0 +1,74 @@
+#include "game/social/MicrophonePicker.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Application.h"
+#include "engine/ui/Text.h"
+#include "game/ui/UiLinks.h"
+#include "platform/voice/MicrophoneChoice.h"
+#include "platform/voice/VoiceService.h"
+
+namespace game {
+
+platform::MicrophoneChoice MicrophonePicker::StoredChoice(engine::Application& app) {
+    const std::string stored = app.Prefs().GetString(PreferenceKey);
+    platform::MicrophoneChoice choice;
+    if (stored == GeneratedChoice) {
+        choice.kind = platform::MicrophoneChoice::Kind::Voice;
+    } else if (!stored.empty()) {
+        choice.kind = platform::MicrophoneChoice::Kind::Device;
+        choice.deviceName = stored;
+    }
+    return choice;
+}
+
+void MicrophonePicker::Configure(const nlohmann::json& p) {
+    _buttonPath = p.value("button", _buttonPath);
+    _captionPath = p.value("caption", _captionPath);
+}
+
+void MicrophonePicker::Awake() {
+    _caption = FindLinkedComponent<engine::Text>(*this, _captionPath);
+    BindButton(*this, _buttonPath, [this] { PickNext(); });
+}
+
+void MicrophonePicker::OnEnable() {
+    ShowCaption();
+}
+
+std::vector<std::string> MicrophonePicker::Choices() const {
+    std::vector<std::string> choices{""};
+    for (const std::string& device : platform::ListMicrophones(App().Config().audioOutput)) {
+        choices.push_back(device);
+    }
+    choices.emplace_back(GeneratedChoice);
+    return choices;
+}
+
+void MicrophonePicker::PickNext() {
+    const auto choices = Choices();
+    const std::string stored = App().Prefs().GetString(PreferenceKey);
+    const auto it = std::find(choices.begin(), choices.end(), stored);
+    const std::size_t next =
+        it == choices.end() ? 0 : (static_cast<std::size_t>(it - choices.begin()) + 1) % choices.size();
+    App().Prefs().SetString(PreferenceKey, choices[next]);
+    App().Prefs().Save();
+    if (platform::VoiceService* voice = platform::VoiceService::Find(App())) {
+        voice->Recorder().SetMicrophone(
+            platform::MakeMicrophoneFactory(StoredChoice(App()), App().GetLog(), App().Config().audioOutput));
+        voice->Recorder().RestartRecording();
+    }
+    ShowCaption();
+}
+
+void MicrophonePicker::ShowCaption() {
+    platform::VoiceService* voice = platform::VoiceService::Find(App());
+    if (!_caption) {
+        return;
+    }
+    const std::string name = voice ? voice->Recorder().MicrophoneName() : "";
+    _caption->text = "Microphone: " + (name.empty() ? std::string("none") : name);
+}
+
+}  // namespace game

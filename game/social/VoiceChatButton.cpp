@@ -1,0 +1,65 @@
+#include "game/social/VoiceChatButton.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/services/ButtonClickSound.h"
+#include "game/ui/UiLinks.h"
+
+namespace game {
+
+void VoiceChatButton::Configure(const nlohmann::json& p) {
+    _normalIcon = p.value("normalIcon", _normalIcon);
+    _activeIcon = p.value("activeIcon", _activeIcon);
+    _mutedIcon = p.value("mutedIcon", _mutedIcon);
+    _normalBackgroundIcon = p.value("normalBackgroundIcon", _normalBackgroundIcon);
+    _mutedBackgroundIcon = p.value("mutedBackgroundIcon", _mutedBackgroundIcon);
+    _buttonIconImagePath = p.value("buttonIconImage", _buttonIconImagePath);
+    _buttonBackgroundImagePath = p.value("buttonBackgroundImage", _buttonBackgroundImagePath);
+}
+
+void VoiceChatButton::Awake() {
+    if (!Object().GetComponent<ButtonClickSound>()) {
+        Object().AddComponent<ButtonClickSound>();
+    }
+    _buttonIconImage = FindLinkedComponent<engine::Image>(*this, _buttonIconImagePath);
+    _buttonBackgroundImage = FindLinkedComponent<engine::Image>(*this, _buttonBackgroundImagePath);
+}
+
+engine::Button* VoiceChatButton::Btn() {
+    if (!_btn) {
+        _btn = Object().GetComponent<engine::Button>();
+    }
+    return _btn;
+}
+
+void VoiceChatButton::Init(IVoiceButtonRow& player) {
+    _playerEntry = &player;
+    if (engine::Button* button = Btn()) {
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener(this, [this] { OnClick(); });
+    }
+}
+
+void VoiceChatButton::OnClick() {
+    if (_playerEntry) {
+        _playerEntry->OnVoiceButtonClicked();
+    }
+}
+
+void VoiceChatButton::Enable(bool enable) {
+    Object().SetActive(enable);
+}
+
+void VoiceChatButton::Show(const std::string& icon, const std::string& background) {
+    if (_buttonIconImage) {
+        _buttonIconImage->sprite = icon;
+    }
+    if (_buttonBackgroundImage) {
+        _buttonBackgroundImage->sprite = background;
+    }
+}
+
+}  // namespace game
