@@ -123,7 +123,7 @@ def player_row(g, index):
     """One row of the players list: picture, name, level, a talking mark, the card and block buttons."""
     return g.obj(f"Row {index}", [g.sized([1040, 74]), g.image(g.BAND),
                                   {"type": "PlayersListEntry", "charIcon": "Icon", "playerName": "Name",
-                                   "level": "Level", "voiceIndicator": "Talking", "cardButton": "CardButton",
+                                   "level": "Level", "voiceButton": "VoiceButton", "cardButton": "CardButton",
                                    "blockButton": "BlockButton", "blockCaption": "BlockButton/Caption",
                                    "normalColor": [0.16, 0.21, 0.35, 1], "normalColor2": [0.2, 0.25, 0.4, 1],
                                    "localPlayerColor": [0.15, 0.45, 0.3, 1]}], [
@@ -131,7 +131,11 @@ def player_row(g, index):
         g.obj("Name", [g.at([0, 0.5], [90, 0], [460, 64]), g.text("", 34, "MiddleLeft")]),
         g.obj("LevelIcon", [g.at([0, 0.5], [560, 0], [44, 44]), g.image(sprite="Exp")]),
         g.obj("Level", [g.at([0, 0.5], [610, 0], [90, 64]), g.text("0", 34, "MiddleLeft", g.GOLD)]),
-        g.label("Talking", g.at([0, 0.5], [700, 0], [60, 64]), "((o))", 26, color=g.POSITIVE, active=False),
+        g.obj("VoiceButton", [g.at([1, 0.5], [-330, 0], [110, 60]), g.image(g.NEUTRAL), {"type": "Button"},
+                              {"type": "VoiceChatButton", "normalIcon": "VoiceNormal", "activeIcon": "VoiceActive",
+                               "mutedIcon": "VoiceMuted", "buttonIconImage": "Icon"}], [
+            g.obj("Icon", [g.inset(6, 6, 6, 6), g.image(sprite="VoiceNormal")]),
+        ]),
         g.button("CardButton", g.at([1, 0.5], [-170, 0], [150, 60]), "Card", g.PRIMARY, size=28),
         g.button("BlockButton", g.at([1, 0.5], [-10, 0], [150, 60]), "Block", g.DANGER, size=28),
     ], active=False)

@@ -10,6 +10,7 @@
 #include "game/net/NetworkManager.h"
 #include "game/social/BlockController.h"
 #include "game/social/SocialUi.h"
+#include "game/ui/GameManager.h"
 #include "game/ui/UiLinks.h"
 #include "game/world/IActionButtonHost.h"
 
@@ -19,7 +20,7 @@ void PlayersListEntry::Configure(const nlohmann::json& p) {
     _paths.charIcon = p.value("charIcon", _paths.charIcon);
     _paths.playerName = p.value("playerName", _paths.playerName);
     _paths.level = p.value("level", _paths.level);
-    _paths.voiceIndicator = p.value("voiceIndicator", _paths.voiceIndicator);
+    _paths.voiceButton = p.value("voiceButton", _paths.voiceButton);
     _paths.background = p.value("background", _paths.background);
     _paths.cardButton = p.value("cardButton", _paths.cardButton);
     _paths.blockButton = p.value("blockButton", _paths.blockButton);
@@ -37,7 +38,7 @@ void PlayersListEntry::Link() {
     _charIconImage = FindLinkedComponent<engine::Image>(*this, _paths.charIcon);
     _playerNameText = FindLinkedComponent<engine::Text>(*this, _paths.playerName);
     _levelText = FindLinkedComponent<engine::Text>(*this, _paths.level);
-    _voiceIndicator = FindLinked(*this, _paths.voiceIndicator);
+    _voiceButton = FindLinkedComponent<VoiceChatButton>(*this, _paths.voiceButton);
     _backgroundImage = _paths.background.empty()
                            ? Object().GetComponent<engine::Image>()
                            : FindLinkedComponent<engine::Image>(*this, _paths.background);
@@ -56,6 +57,10 @@ void PlayersListEntry::Init(int playerId, int charId, const std::string& playerN
     UpdateLevelText(level);
     NetworkManager* net = NetworkManager::Instance(App());
     _isLocalPlayer = net && playerId == net->LocalActorNumber();
+    if (_voiceButton) {
+        _voiceButton->Init(*this);
+        _voiceButton->Enable(!_isLocalPlayer);
+    }
     SetShown(_cardButton.Get(), !_isLocalPlayer);
     SetShown(_blockButton.Get(), !_isLocalPlayer);
     if (_backgroundImage) {
@@ -78,15 +83,42 @@ void PlayersListEntry::UpdateLevelText(int level) {
     SetLabel(_levelText, std::to_string(level));
 }
 
+namespace {
+bool IsMuted(engine::Application& app, int actorNumber) {
+    const GameManager* menu = GameManager::Instance(app);
+    return menu && menu->IsPlayerBanned(actorNumber);
+}
+}  // namespace
+
 void PlayersListEntry::OnVoiceActive(bool active) {
+    if (IsMuted(App(), _playerId)) {
+        return;
+    }
     _isVoiceActive = active;
     UpdateVoiceButton();
 }
 
 // A hidden (blocked) player's talking is not shown either.
 void PlayersListEntry::UpdateVoiceButton() {
-    SetShown(_voiceIndicator.Get(),
-             _isVoiceActive && !_isLocalPlayer && !BlockController::Hides(App(), _playerId));
+    if (!_voiceButton) {
+        return;
+    }
+    if (IsMuted(App(), _playerId)) {
+        _voiceButton->SetMuted();
+    } else if (_isVoiceActive && !BlockController::Hides(App(), _playerId)) {
+        _voiceButton->SetActive();
+    } else {
+        _voiceButton->SetNormal();
+    }
+}
+
+void PlayersListEntry::OnVoiceButtonClicked() {
+    GameManager* menu = GameManager::Instance(App());
+    if (!menu || _isLocalPlayer) {
+        return;
+    }
+    menu->IsPlayerBanned(_playerId) ? menu->UnbanPlayer(_playerId) : menu->BanPlayer(_playerId);
+    UpdateVoiceButton();
 }
 
 void PlayersListEntry::UpdateBlockButton() {

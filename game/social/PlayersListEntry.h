@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/scene/GameObject.h"
+#include "game/social/VoiceChatButton.h"
 
 namespace engine {
 class Image;
@@ -12,13 +13,14 @@ class Text;
 
 namespace game {
 
-// One row of the players list: the player's picture, name and level, whether they are talking, and
-// buttons to open their card and to block them (neither on the local player's own row).
+// One row of the players list: the player's picture, name and level, a voice button that shows
+// whether they are talking and mutes them, and buttons to open their card and to block them (none of
+// the three on the local player's own row).
 //
-// Template properties (paths below the row): "charIcon", "playerName", "level", "voiceIndicator",
+// Template properties (paths below the row): "charIcon", "playerName", "level", "voiceButton",
 // "background", "cardButton", "blockButton", "blockCaption"; colours "normalColor", "normalColor2",
 // "localPlayerColor".
-class PlayersListEntry : public engine::Component {
+class PlayersListEntry : public engine::Component, public IVoiceButtonRow {
 public:
     void Configure(const nlohmann::json& properties) override;
 
@@ -26,6 +28,7 @@ public:
     void OnVoiceActive(bool active);
     void UpdateLevelText(int level);
     void UpdateVoiceButton();
+    void OnVoiceButtonClicked() override;  // mutes or unmutes the player
     void UpdateBlockButton();
 
     int PlayerId() const { return _playerId; }
@@ -43,7 +46,7 @@ private:
     void OnCardClicked();
 
     struct Paths {
-        std::string charIcon, playerName, level, voiceIndicator, background, cardButton, blockButton,
+        std::string charIcon, playerName, level, voiceButton, background, cardButton, blockButton,
             blockCaption;
     };
     Paths _paths;
@@ -53,7 +56,7 @@ private:
     engine::Image* _charIconImage = nullptr;
     engine::Text* _playerNameText = nullptr;
     engine::Text* _levelText = nullptr;
-    engine::Ref<engine::GameObject> _voiceIndicator;
+    VoiceChatButton* _voiceButton = nullptr;
     engine::Image* _backgroundImage = nullptr;
     engine::Ref<engine::GameObject> _cardButton;
     engine::Ref<engine::GameObject> _blockButton;

@@ -12,6 +12,7 @@
 #include "game/social/Chat.h"
 #include "game/social/ChatBox.h"
 #include "game/social/LocalCanvas.h"
+#include "game/ui/GameManager.h"
 #include "harness/GameHarness.h"
 
 namespace game {
@@ -78,6 +79,8 @@ TEST(Block, ABlockedPlayerVanishesBothWaysTheirLinesStayOutAndTheBlockOutlivesAR
     BlockController::Instance(ann.App())->BlockPlayer(Actor(eve));
     ASSERT_TRUE(r.h.StepUntil([&] { return !Sees(ann, eve) && !Sees(eve, ann); }, 120)) << "hidden both ways";
     EXPECT_TRUE(Sees(bob, eve)) << "others still see Eve";
+    EXPECT_TRUE(GameManager::Instance(ann.App())->IsPlayerBanned(Actor(eve))) << "nor hears her";
+    EXPECT_TRUE(GameManager::Instance(eve.App())->IsPlayerBanned(Actor(ann))) << "and Eve hears Ann no more";
 
     Chat::Instance(eve.App())->SendChatMessage("you can't hide");
     AvatarOf(eve, Actor(eve))->ShowEmoji(2);

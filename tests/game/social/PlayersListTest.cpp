@@ -124,6 +124,42 @@ TEST(PlayersList, ALevelUpShowsOnEveryListAndOnAnOpenCardAtOnce) {
     EXPECT_EQ(Card(bob).LevelText()->text, "5") << "the card follows the player it shows";
 }
 
+TEST(PlayersList, TheVoiceButtonShowsWhoTalksAndMutesThem) {
+    Room r;
+    auto& ann = r.Add("Ann");
+    auto& bob = r.Add("Bob");
+    ASSERT_TRUE(Press(ann, "Game menu/Game/SocialButtons/PlayersButton"));
+    PlayersListEntry* row = nullptr;
+    for (PlayersListEntry* candidate : ShownRows(ann)) {
+        row = candidate->PlayerId() == Actor(bob) ? candidate : row;
+        if (candidate->IsLocalPlayer()) {
+            EXPECT_FALSE(engine::FindUiObject(candidate->Object(), "VoiceButton")->ActiveSelf())
+                << "none for oneself";
+        }
+    }
+    ASSERT_NE(row, nullptr);
+    const auto icon = [&] {
+        return engine::FindWidget<engine::Image>(row->Object(), "VoiceButton/Icon")->sprite;
+    };
+    const auto talk = [&](bool active) {
+        Net(bob).RaiseEvent(
+            VOICE_ACTIVE_MESSAGE_CODE, ReceiverGroup::All,
+            EventContent(mp::protocol::ValueArray{EventContent(int32_t(Actor(bob))), EventContent(active)}));
+        r.h.Step(5);
+    };
+    EXPECT_EQ(icon(), "VoiceNormal");
+    talk(true);
+    EXPECT_EQ(icon(), "VoiceActive");
+    talk(false);
+    ASSERT_TRUE(engine::FindWidget<engine::Button>(row->Object(), "VoiceButton")->Click());
+    EXPECT_TRUE(GameManager::Instance(ann.App())->IsPlayerBanned(Actor(bob)));
+    EXPECT_EQ(icon(), "VoiceMuted");
+    talk(true);
+    EXPECT_EQ(icon(), "VoiceMuted") << "a muted player who talks stays muted";
+    engine::FindWidget<engine::Button>(row->Object(), "VoiceButton")->Click();
+    EXPECT_FALSE(GameManager::Instance(ann.App())->IsPlayerBanned(Actor(bob)));
+}
+
 // Guards against a level message that speaks for another player.
 TEST(PlayersList, ALevelMessageNamingAnotherActorIsDropped) {
     Room r;
