@@ -275,6 +275,7 @@ TEXTS = [
     ("Random", "Random", "Случайно", "Aleatório"),
     ("Menu", "Menu", "Меню", "Menu"),
     ("Language", "Language", "Язык", "Idioma"),
+    ("DeviceLanguage", "(device)", "(как на устройстве)", "(do aparelho)"),
     ("Community", "Community", "Сообщество", "Comunidade"),
     # Messages and warnings
     ("NotEnoughMoney", "Not enough money", "Недостаточно монет", "Moedas insuficientes"),

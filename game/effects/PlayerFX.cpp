@@ -7,6 +7,7 @@
 #include "engine/scene/Property.h"
 #include "game/effects/DebugKeys.h"
 #include "game/net/PlayerManager.h"
+#include "game/services/SoundManager.h"
 
 namespace game {
 
@@ -25,6 +26,9 @@ void PlayerFX::OnDisable() {
 }
 
 void PlayerFX::LevelUp() {
+    if (SoundManager* sounds = SoundManager::Instance(App())) {
+        sounds->PlaySound(SoundManager::SoundName::LevelUp);
+    }
     if (_levelUpFX.empty()) {
         return;
     }

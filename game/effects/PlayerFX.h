@@ -7,9 +7,9 @@
 
 namespace game {
 
-// The avatar's own effects: the burst every client plays when the avatar's owner levels up, and the
-// extra-money and extra-experience marks. In debug builds the local avatar answers the keys L (level
-// up), E and M (toggle the two marks).
+// The avatar's own effects: the burst and the LevelUp sound every client plays when the avatar's
+// owner levels up, and the extra-money and extra-experience marks. In debug builds the local avatar
+// answers the keys L (level up), E and M (toggle the two marks).
 // Template property: "levelUpFX" (the burst's template, placed at the avatar and moving with it).
 class PlayerFX : public engine::Component {
 public:

@@ -56,9 +56,9 @@ void LanguageChoice::ShowChoice() {
     if (!_caption) {
         return;
     }
-    const auto& texts = LocalizationManager::Of(App());
+    auto& texts = LocalizationManager::Of(App());
     const std::string name = NativeName(texts.Language());
-    _caption->text = texts.LanguageChoice() ? name : name + " (device)";
+    _caption->text = texts.LanguageChoice() ? name : name + " " + texts.GetText("DeviceLanguage");
 }
 
 }  // namespace game

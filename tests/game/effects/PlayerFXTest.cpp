@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/input/InputState.h"
 #include "game/core/PlayerData.h"
 #include "game/effects/DebugKeys.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkView.h"
 #include "game/net/PlayerManager.h"
+#include "game/services/SoundManager.h"
 #include "harness/GameHarness.h"
 
 namespace game {
@@ -58,11 +61,18 @@ struct TwoInALocation {
 TEST(PlayerFX, ALevelUpBurstsAroundThatAvatarOnEveryClientAndFadesAway) {
     TwoInALocation l;
     ASSERT_NO_FATAL_FAILURE(l.SetUp());
+    std::vector<SoundManager::SoundName> heard;
+    auto* sounds = SoundManager::Instance(l.b.App());
+    ASSERT_NE(sounds, nullptr);
+    auto listening =
+        sounds->Play.Subscribe([&heard](SoundManager::SoundName name) { heard.push_back(name); });
     PlayerData::Of(l.a.App()).SetLevel(PlayerData::Of(l.a.App()).Level() + 1);
     ASSERT_TRUE(l.h.StepUntil([&] { return BurstsOn(AvatarOf(l.b, Actor(l.a))) == 1; }))
         << "the other player sees it";
     EXPECT_EQ(BurstsOn(AvatarOf(l.a, Actor(l.a))), 1) << "and so does the leveller";
     EXPECT_EQ(BurstsOn(AvatarOf(l.b, Actor(l.b))), 0) << "only on the leveller's avatar";
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), SoundManager::SoundName::LevelUp), 1)
+        << "with the level-up sound, once";
     l.h.Step(200);
     EXPECT_EQ(BurstsOn(AvatarOf(l.a, Actor(l.a))), 0) << "the sparks end and take the burst with them";
 }
