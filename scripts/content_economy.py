@@ -1,5 +1,5 @@
-"""The economy's authored content: the ten effects of each boost kind (and, as they come, the score
-item, the lootbox and the prize groups). Called from generate_content.py with its helpers."""
+"""The economy's authored content: the ten effects of each boost kind, the score item, the lootbox
+in a location and the box models of the main menu. Called from generate_content.py with its helpers."""
 
 import math
 
@@ -47,7 +47,7 @@ def coins_effect(g, index):
 
 STATUS_SPRITES = [("PortalIcon", "O", "#8E7CC3"), ("CinemaIcon", "T", "#CC0000"),
                   ("CinemaPortalIcon", "C", "#E06666"), ("PriceBack", "", "#38761D"),
-                  ("PriceBack_Locked", "", "#5B5B66")]
+                  ("PriceBack_Locked", "", "#5B5B66"), ("Lootbox", "?", "#B45F06")]
 
 
 def status_sprites(g):
@@ -73,7 +73,33 @@ def score_burst(g):
     return {"name": "Score burst", "components": [{"type": "SelfDestroy", "seconds": 1.0}], "children": sparks}
 
 
+def box_parts(g):
+    """A chest: a wooden body, a golden lid and a band; its own object so a view can hide it."""
+    return [
+        {"name": "Body", "components": [dict(g.mesh("box", [0.9, 0.6, 0.6], [0, 0.3, 0], "#8B5A2B"), castsShadow=True)]},
+        {"name": "Lid", "components": [dict(g.mesh("box", [0.95, 0.22, 0.65], [0, 0.71, 0], "#F1C232"), castsShadow=True)]},
+        {"name": "Band", "components": [dict(g.mesh("box", [0.16, 0.84, 0.67], [0, 0.42, 0], "#FFD966"),
+                                              castsShadow=False)]},
+    ]
+
+
+def lootbox(g):
+    """The box of a location: walking into its trigger offers the action button."""
+    return {"name": "Lootbox", "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [2.0, 2.0, 2.0], "center": [0, 1.0, 0]},
+        {"type": "Lootbox"},
+    ], "children": box_parts(g)}
+
+
+def lootbox_view(g):
+    """A box of the main menu, shown while the player holds one."""
+    return {"name": "Lootbox view", "components": [{"type": "LootboxView", "visual": "Visual"}],
+            "children": [{"name": "Visual", "children": box_parts(g)}]}
+
+
 def main(g):
+    g.write_json("templates/Lootbox.json", lootbox(g))
+    g.write_json("templates/Lootbox view.json", lootbox_view(g))
     g.write_json("templates/Score item.json", score_item(g))
     g.write_json("templates/Score burst.json", score_burst(g))
     for i in range(10):

@@ -417,7 +417,8 @@ def main():
     menus_voice.extend_global_menu(sys.modules[__name__], overlay)
     for template in [main, overlay, game, avatar_button(),
                      gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")] + \
-            menus_services.templates(sys.modules[__name__]) + menus_social.templates(sys.modules[__name__]):
+            menus_services.templates(sys.modules[__name__]) + menus_economy.templates(sys.modules[__name__]) + \
+            menus_social.templates(sys.modules[__name__]):
         write(template["name"], template)
 
 

@@ -1,5 +1,5 @@
 """The economy's objects of every location: the score manager with the score item's spawner, whose
-points stand on the level's ScoreSpawn marks (and, as it comes, the lootbox spawner). Called from
+points stand on the level's ScoreSpawn marks and the lootbox spawner, whose points stand on the LootboxSpawn marks. Called from
 generate_locations.py."""
 
 import math
@@ -16,6 +16,12 @@ def score_points(half):
     return points
 
 
+def lootbox_points(half):
+    """The same places as the level's LootboxSpawn1..3."""
+    return [{"name": f"Point{i + 1}", "position": [round(half * 0.75, 3), 0.0, round(-half * 0.6 + i * half * 0.6, 3)],
+             "rotation": [0, 270, 0]} for i in range(3)]
+
+
 def economy_template(name, half):
     return {
         "name": f"Economy_{name}",
@@ -26,6 +32,8 @@ def economy_template(name, half):
                  {"name": "Score spawner", "components": [{"type": "Spawner", "spawnItemTemplate": "Score item"}],
                   "children": score_points(half)},
              ]},
+            {"name": "Lootbox spawner", "components": [{"type": "LootboxSpawner", "lootboxTemplate": "Lootbox"}],
+             "children": lootbox_points(half)},
         ],
     }
 

@@ -44,11 +44,17 @@ def extend_game_menu(m, game_menu):
     replace_child(game_menu, new_level_panel(m))
     replace_child(game_menu, boost_panel(m, "CinemaExpBoost", "ExpBoostPanel", "Exp", "Double experience",
                                          "Watch a video: twice the experience for 30 minutes."))
+    manager["lootboxPanel"] = "LootboxDialog"
+    replace_child(game_menu, lootbox_dialog(m))
     replace_child(game_menu, boost_panel(m, "CinemaCoinsBoost", "CoinsBoostPanel", "Coin", "Double coins",
                                          "Watch a video: twice the coins for 30 minutes."))
 
 
 def extend_global_menu(m, global_menu):
+    overlay = next(c for c in global_menu["components"] if c["type"] == "GlobalMenu")
+    if "Roulette" not in overlay["panels"]:
+        overlay["panels"].append("Roulette")
+    replace_child(global_menu, roulette_panel(m))
     replace_child(global_menu, money_offer_panel(m, "NoMoney", "Not enough money."))
     replace_child(global_menu, money_offer_panel(m, "AddMoney", "Get more money"))
 
@@ -177,8 +183,17 @@ def shop_panel(m, characters, locations):
 
 def extend_main_menu_shop(m, main_menu, characters, locations):
     manager = next(c for c in main_menu["components"] if c["type"] == "MenuManager")
-    if "Shop" not in manager["panels"]:
-        manager["panels"].append("Shop")
+    for name in ["Shop", "Lootbox"]:
+        if name not in manager["panels"]:
+            manager["panels"].append(name)
+    main_menu["components"].append({"type": "LootboxManager", "showPanelButton": "Main/LootboxButton",
+                                    "openLootboxBtn": "Lootbox/OpenSpace/OpenButton", "openLootboxBtnSpace": "Lootbox/OpenSpace",
+                                    "lootboxes": [f"Stored lootbox {i + 1}" for i in range(STORED_VIEWS)],
+                                    "lootbox": "Lootbox to open", "mainLootbox": "Main lootbox",
+                                    "charViewManager": "Lootbox characters"})
+    child(main_menu, "Main")["children"].append(
+        m.button("LootboxButton", m.at([1, 0.5], [-60, 270], [420, 110]), "Lootboxes", m.GOLD, caption_color=m.INK))
+    replace_child(main_menu, lootbox_panel(m))
     main_menu["components"].append({"type": "LocationsViewManager", "viewImage": "Shop/LocationView",
                                     "locationIcons": [{"id": i + 1, "sprite": f"Location_{i + 1}"}
                                                       for i in range(locations)]})
@@ -252,7 +267,103 @@ def new_level_panel(m):
 def replace_child(template, panel):
     children = template["children"]
     for i, c in enumerate(children):
-        if c["name"] == panel["name"]:
+        if c.get("name") == panel["name"]:
             children[i] = panel
             return
     children.append(panel)
+
+
+STORED_VIEWS = 4
+STRIP_SLOT = [200, 220]
+ROULETTE_SLOTS = 50
+
+
+def lootbox_dialog(m):
+    """A box found in a location: take it for later, or open it now for a video."""
+    return m.panel("LootboxDialog", [{"type": "LootboxDialogPanel", "takeButton": "TakeButton",
+                                      "openButton": "OpenButton", "closeButton": "CloseButton"}], [
+        m.backdrop("Window", m.centre([0, 0], [960, 460]), m.CARD),
+        m.obj("Icon", [m.centre([0, -140], [110, 110]), m.image(sprite="Lootbox")]),
+        m.label("Text", m.centre([0, -20], [880, 110]), "A lootbox! Take it for later or open it now.", 44),
+        m.button("TakeButton", m.centre([-300, 140], [280, 100]), "Take", m.PRIMARY),
+        m.button("OpenButton", m.centre([0, 140], [280, 100]), "Open", m.POSITIVE),
+        m.button("CloseButton", m.centre([300, 140], [280, 100]), "Close", m.NEUTRAL),
+    ])
+
+
+def lootbox_panel(m):
+    """The stored boxes in the menu scene, with the button that opens one."""
+    return m.panel("Lootbox", [{"type": "LootboxPanel", "panelName": "Lootbox", "closeButton": "CloseButton"}], [
+        m.backdrop("Band", m.at([0, 0], [0, 0], [1920, 140]), [0.06, 0.08, 0.15, 0.85]),
+        m.label("Title", m.at([0, 0], [60, 20], [900, 100]), "Your lootboxes", 60, "MiddleLeft", m.GOLD),
+        values_block(m, m.at([0, 0], [1040, 20], [560, 100])),
+        m.label("Hint", m.at([0.5, 1], [0, -200], [1400, 70]), "Find lootboxes in the locations and take them.", 40),
+        m.obj("OpenSpace", [m.at([0.5, 1], [0, -60], [420, 120])], [
+            m.button("OpenButton", m.stretch(), "Open", m.POSITIVE, size=52),
+        ], active=False),
+        m.button("CloseButton", m.at([1, 0], [-40, 20], [240, 100]), "Close", m.DANGER),
+    ])
+
+
+def roulette_slot(m):
+    return m.obj("Roulette slot", [m.sized(STRIP_SLOT), {"type": "RouletteSlot", "amountText": "Amount", "icon": "Icon",
+                                                         "selectedBackground": "Selected"}], [
+        m.obj("Back", [m.inset(6, 6, 6, 6), m.image([0.12, 0.15, 0.26, 1])]),
+        m.obj("Selected", [m.inset(2, 2, 2, 2), m.image(m.GOLD)], active=False),
+        m.obj("Icon", [m.inset(26, 20, 26, 70), m.image(preserveAspect=True)]),
+        m.label("Amount", m.at([0.5, 1], [0, -14], [180, 54]), "0", 40),
+    ])
+
+
+def prize_groups():
+    """Rolls 0..99: money most often, then experience, a character, rarely a location."""
+    catalogue = json.loads(SHOP_DATA.read_text(encoding="utf-8"))
+    icons = {c["Id"]: c["Icon"] for c in catalogue["Characters"]}
+    money = [{"kind": "Money", "icon": "Coin", "isCountable": True, "value": v, "chance": 50} for v in (50, 100, 150, 250)]
+    exp = [{"kind": "Exp", "icon": "Exp", "isCountable": True, "value": v, "chance": 30} for v in (100, 200, 400)]
+    avatars = [{"kind": "Avatar", "icon": icons[i], "isCountable": False, "value": i, "chance": 15}
+               for i in (1, 2, 5, 8, 12) if i in icons]
+    levels = [{"kind": "Level", "icon": f"Location_{i}", "isCountable": False, "value": i, "chance": 5} for i in (2, 3, 4)]
+    return [{"name": "Money", "minChance": 0, "maxChance": 49, "items": money},
+            {"name": "Experience", "minChance": 50, "maxChance": 79, "items": exp},
+            {"name": "Characters", "minChance": 80, "maxChance": 94, "items": avatars},
+            {"name": "Locations", "minChance": 95, "maxChance": 99, "items": levels}]
+
+
+def roulette_panel(m):
+    """The strip of prizes under the marker line, the launch button, and the prize won."""
+    return m.panel("Roulette", [m.image(m.DIM),
+                                {"type": "RoulettePanel", "panelName": "Roulette", "slotTemplate": "Roulette slot",
+                                 "itemsAmount": ROULETTE_SLOTS, "itemsHolder": "Window/View/Strip",
+                                 "launchButton": "LaunchSpace/LaunchButton", "launchSpace": "LaunchSpace",
+                                 "inititalScrollSpeed": 40.0, "minVelocity": 10.0, "maxVelocity": 16.0,
+                                 "line": "Window/Line", "prizePanel": "PrizePanel", "prizeImage": "PrizePanel/Image",
+                                 "amountText": "PrizePanel/Amount", "takeButton": "PrizePanel/TakeButton",
+                                 "closeButton": "CloseButton", "prizes": prize_groups()}], [
+        m.label("Title", m.at([0.5, 0], [0, 150], [1200, 100]), "Prize roulette", 64, color=m.GOLD),
+        m.obj("Window", [m.centre([0, -20], [1700, 300]), m.image(m.CARD)], [
+            m.obj("View", [m.inset(50, 40, 50, 40), m.image([0.06, 0.08, 0.15, 1]),
+                           {"type": "ScrollRect", "horizontal": False, "vertical": False, "content": "Strip"}], [
+                m.obj("Strip", [m.at([0, 0.5], [0, 0], [STRIP_SLOT[0] * ROULETTE_SLOTS, STRIP_SLOT[1]]),
+                                {"type": "HorizontalLayoutGroup", "spacing": 0, "childAlignment": "MiddleLeft",
+                                 "fitWidth": True}], []),
+            ]),
+            m.obj("Line", [m.centre([0, 0], [8, 280]), m.image(m.DANGER)]),
+        ]),
+        m.obj("LaunchSpace", [m.at([0.5, 1], [0, -170], [460, 130])], [
+            m.button("LaunchButton", m.stretch(), "Spin", m.POSITIVE, size=56),
+        ]),
+        m.button("CloseButton", m.at([1, 0], [-40, 40], [240, 100]), "Close", m.NEUTRAL),
+        m.obj("PrizePanel", [m.stretch(), m.image(m.DIM)], [
+            m.backdrop("Card", m.centre([0, 0], [800, 600]), m.CARD),
+            m.label("Title", m.centre([0, -220], [760, 90]), "You won!", 64, color=m.GOLD),
+            m.obj("Image", [m.centre([0, -40], [260, 260]), m.image(preserveAspect=True)]),
+            m.label("Amount", m.centre([0, 120], [400, 80]), "0", 60, color=m.GOLD),
+            m.button("TakeButton", m.centre([0, 220], m.BUTTON), "Take", m.POSITIVE),
+        ], active=False),
+    ])
+
+
+def templates(m):
+    return [roulette_slot(m)]
+

@@ -9,6 +9,7 @@
 #include "CinemaHabit.h"
 #include "ExpressionHabit.h"
 #include "FriendHabit.h"
+#include "LootboxHabit.h"
 #include "PortalHabit.h"
 #include "VoiceHabit.h"
 #include "game/core/GameClient.h"
@@ -58,6 +59,7 @@ private:
     CinemaHabit _cinema;
     ExpressionHabit _expression;
     FriendHabit _friends;
+    LootboxHabit _lootboxes;
     VoiceHabit _voice;
 };
 

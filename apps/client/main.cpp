@@ -53,6 +53,8 @@ void AddOptions(CLI::App& cli, client::ClientCommand& command, std::string& serv
     cli.add_option("--location", command.location,
                    "enter this location (scene index, 1 or more) once connected, skipping the menus")
         ->check(CLI::Range(1, 255));
+    cli.add_option("--voice-input", command.voiceInput,
+                   "speak this instead of the microphone: \"tone\" (440 Hz) or a WAV file");
     cli.add_option("--bots", command.bots,
                    "start this many bots beside the player; they enter the player's location and follow "
                    "them (also the environment variable SOCIALGAME_BOTS)")
@@ -158,6 +160,13 @@ int main(int argc, char** argv) {
     options.seed = command.seed.value_or(std::random_device{}());
     const std::uint64_t seed = options.seed;
     options.device = std::make_shared<platform::DesktopDevice>(command.dataDir);
+    options.audioOutput = !command.headless;
+    if (command.voiceInput == "tone") {
+        options.microphone.kind = platform::MicrophoneChoice::Kind::Tone;
+    } else if (!command.voiceInput.empty()) {
+        options.microphone.kind = platform::MicrophoneChoice::Kind::File;
+        options.microphone.file = command.voiceInput;
+    }
     client::ReadServiceEnvironment(services);
     options.services = std::move(services);
     options.makeTransport = [host, port] {

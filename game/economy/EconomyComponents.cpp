@@ -4,9 +4,18 @@
 #include "game/economy/BoostOfferPanel.h"
 #include "game/economy/ExperienceBar.h"
 #include "game/economy/FillSliderAnimation.h"
+#include "game/economy/LootBoxCharacterViewManager.h"
+#include "game/economy/Lootbox.h"
+#include "game/economy/LootboxDialogPanel.h"
+#include "game/economy/LootboxManager.h"
+#include "game/economy/LootboxPanel.h"
+#include "game/economy/LootboxSpawner.h"
+#include "game/economy/LootboxView.h"
 #include "game/economy/NewLevelPanel.h"
 #include "game/economy/NoMoneyPanel.h"
 #include "game/economy/PlayerStatusIconsBlock.h"
+#include "game/economy/RoulettePanel.h"
+#include "game/economy/RouletteSlot.h"
 #include "game/economy/ScoreClient.h"
 #include "game/economy/ScoreItem.h"
 #include "game/economy/ScoreManager.h"
@@ -42,6 +51,15 @@ void RegisterEconomyComponents(engine::ComponentRegistry& registry) {
     registry.Register<NoMoneyPanel>("NoMoneyPanel");
     registry.Register<ExpBoostPanel>("ExpBoostPanel");
     registry.Register<CoinsBoostPanel>("CoinsBoostPanel");
+    registry.Register<LootboxSpawner>("LootboxSpawner");
+    registry.Register<Lootbox>("Lootbox");
+    registry.Register<LootboxDialogPanel>("LootboxDialogPanel");
+    registry.Register<LootboxManager>("LootboxManager");
+    registry.Register<LootboxView>("LootboxView");
+    registry.Register<LootBoxCharacterViewManager>("LootBoxCharacterViewManager");
+    registry.Register<LootboxPanel>("LootboxPanel");
+    registry.Register<RoulettePanel>("RoulettePanel");
+    registry.Register<RouletteSlot>("RouletteSlot");
 }
 
 }  // namespace game

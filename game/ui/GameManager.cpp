@@ -10,6 +10,7 @@
 #include "game/activities/PortalDialogPanel.h"
 #include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
+#include "game/economy/LootboxSpawner.h"
 #include "game/net/EventCodes.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/PackedDateTime.h"
@@ -67,6 +68,7 @@ void GameManager::Awake() {
         {"cinemaCoinsBoostPanel", &GameManager::_cinemaCoinsBoostPanel},
         {"cinemaExitPanel", &GameManager::_cinemaExitPanel},
         {"statusBlock", &GameManager::_statusBlock},
+        {"lootboxPanel", &GameManager::_lootboxPanel},
     };
     for (const Link& link : links) {
         this->*link.field = FindLinked(*this, PathOf(link.key));
@@ -308,6 +310,23 @@ void GameManager::Exit() {
     if (net && net->Client() && net->InRoom()) {
         net->Client()->LeaveRoom();
     }
+}
+
+void GameManager::ShowLootboxPanel() {
+    SetShown(_lootboxPanel, true);
+    App().GetLog().Info("Lootbox show");
+}
+
+void GameManager::HideLootboxPanel() {
+    SetShown(_lootboxPanel, false);
+    App().GetLog().Info("Lootbox hide");
+}
+
+LootboxSpawner* GameManager::GetLootboxSpawner() {
+    if (!_lootboxSpawner) {
+        _lootboxSpawner = App().FindObjectOfType<LootboxSpawner>();
+    }
+    return _lootboxSpawner.Get();
 }
 
 void GameManager::Update(float dt) {

@@ -21,6 +21,7 @@ class GamePlayerPanel;
 class GridPanelsManager;
 class IInteractable;
 class IStatusIcons;
+class LootboxSpawner;
 class PortalController;
 class PortalDialogPanel;
 class ReceiveMoneyPanel;
@@ -39,11 +40,11 @@ public:
     // "newLevelPanel", "ratePanel", "playerPanel", "actionButton", "expBoostButton",
     // "coinsBoostButton", "joinFlagButton", "cinemaNoTicketPanel", "cinemaExpBoostPanel",
     // "cinemaCoinsBoostPanel", "cinemaExitPanel", "cinemaShopPanel", "cinemaForceFieldPanel",
-    // "portalPanel", "statusBlock" (carries the status icons), "gridPanels" (the emoji and animation
-    // picker), "sendMoneyPanel", "receiveMoneyPanel"; the buttons "exitButton", "lobbyButton",
-    // "settingsButton", "emojiButton", "animButton", "playersButton", "friendsButton",
-    // "cinemaExitButton" (leaves the cinema); "spawner": name of the scene's spawner object (the first
-    // spawner of the scene when empty); "voiceTransmitLimit": seconds of one press of "Voice".
+    // "portalPanel", "lootboxPanel", "statusBlock" (carries the status icons), "gridPanels" (the emoji and
+    // animation picker), "sendMoneyPanel", "receiveMoneyPanel"; the buttons "exitButton", "lobbyButton",
+    // "settingsButton", "emojiButton", "animButton", "playersButton", "friendsButton", "cinemaExitButton"
+    // (leaves the cinema); "spawner": name of the scene's spawner object (the first spawner of the scene
+    // when empty); "voiceTransmitLimit": seconds of one press of "Voice".
     void Configure(const nlohmann::json& properties) override;
 
     void ShowActionButton(IInteractable& interactable) override;
@@ -83,6 +84,9 @@ public:
     PortalDialogPanel* PortalPanel() const { return _portalPanel.Get(); }
     void ExitCinema();
     void Exit();
+    void ShowLootboxPanel();
+    void HideLootboxPanel();
+    LootboxSpawner* GetLootboxSpawner();  // the scene's own, or null
 
     IInteractable* ActiveInteractable() const { return _activeInteractable; }
 
@@ -131,6 +135,8 @@ private:
     engine::Ref<engine::GameObject> _cinemaCoinsBoostPanel;
     engine::Ref<engine::GameObject> _cinemaExitPanel;
     engine::Ref<engine::GameObject> _statusBlock;
+    engine::Ref<engine::GameObject> _lootboxPanel;
+    engine::Ref<LootboxSpawner> _lootboxSpawner;
     engine::Ref<PortalDialogPanel> _portalPanel;
     engine::Ref<CinemaShopPanel> _cinemaShopPanel;
     engine::Ref<CinemaForceFieldPanel> _cinemaForceFieldPanel;

@@ -348,6 +348,35 @@ TEST_F(GameWindowTest, TheShopBuysAndAppliesACharacterByWindowClicks) {
     EXPECT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
 }
 
+// A stored lootbox opened in the main menu: the boxes in the menu scene, the video, the roulette's
+// strip under its marker and the prize, each step a click through the window.
+TEST_F(GameWindowTest, AStoredLootboxOpensThroughTheRouletteByWindowClicks) {
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
+    AnnClicks("Main menu/Privacy/CloseButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
+    AnnClicks("Main menu/Profile/ApplyButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+    game::PlayerData::Of(_ann->App()).SetLootboxes(3);
+    AnnClicks("Main menu/Main/LootboxButton");
+    FramesUntil([] { return false; }, 150);  // the camera glides to the boxes
+    KeepScreenshot(Capture(), "lootbox.png");
+    AnnClicks("Main menu/Lootbox/OpenSpace/OpenButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "AdsManager/Screen/CloseButton"); }, 60 * 30));
+    AnnClicks("AdsManager/Screen/CloseButton");
+    ASSERT_TRUE(
+        FramesUntil([&] { return Active(_ann->App(), "Global menu/Roulette/LaunchSpace/LaunchButton"); }));
+    KeepScreenshot(Capture(), "roulette.png");
+    AnnClicks("Global menu/Roulette/LaunchSpace/LaunchButton");
+    FramesUntil([] { return false; }, 60);
+    KeepScreenshot(Capture(), "roulette-spin.png");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Global menu/Roulette/PrizePanel/TakeButton"); },
+                            60 * 8));
+    KeepScreenshot(Capture(), "roulette-prize.png");
+    AnnClicks("Global menu/Roulette/PrizePanel/TakeButton");
+    EXPECT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+    EXPECT_EQ(game::PlayerData::Of(_ann->App()).Lootboxes(), 2);
+}
+
 // The services as a player meets them: advertisements are short here, so a test can sit one out.
 class ServicesWindowTest : public GameWindowTest {
 protected:

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
 
@@ -187,8 +188,11 @@ TEST(VoiceOverEnet, FivePercentLossLeavesNoGapLongerThanAFrame) {
     EnetRoom room(0.05);
     ASSERT_TRUE(room.Gather());
     room.Listener().HearOnlyVoice();
+    auto& speaker = *room.Listener().Voice().SpeakerOf(room.Talker().Actor());
+    // The frames run several times faster than real time here, so a pause of the relay's thread is
+    // several times longer in game time than on a real network: the speaker waits a little longer.
+    speaker.Configure({{"jitterFrames", 4}});
     const auto played = room.Speak(240);
-    const auto& speaker = *room.Listener().Voice().SpeakerOf(room.Talker().Actor());
     ASSERT_GT(speaker.FramesRebuilt() + speaker.FramesConcealed(), 3u) << "frames were lost";
 
     auto heard = FromFirstSound(played);

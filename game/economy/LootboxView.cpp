@@ -1,0 +1,58 @@
+#include "game/economy/LootboxView.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/animation/Animator.h"
+
+namespace game {
+
+void LootboxView::Configure(const nlohmann::json& p) {
+    _visualPath = p.value("visual", _visualPath);
+}
+
+engine::GameObject* LootboxView::Visual() {
+    return _visualPath.empty() ? nullptr : Object().FindChild(_visualPath);
+}
+
+engine::Animator* LootboxView::Anim() {
+    return Object().GetComponentInChildren<engine::Animator>(true);
+}
+
+void LootboxView::Show() {
+    if (engine::GameObject* visual = Visual()) {
+        visual->SetActive(true);
+    }
+}
+
+void LootboxView::Hide() {
+    if (engine::GameObject* visual = Visual()) {
+        visual->SetActive(false);
+    }
+}
+
+void LootboxView::Open() {
+    if (engine::Animator* anim = Anim()) {
+        anim->ResetTrigger("Fall");
+        anim->ResetTrigger("Close");
+        anim->SetTrigger("Open");
+    }
+}
+
+void LootboxView::Close() {
+    if (engine::Animator* anim = Anim()) {
+        anim->ResetTrigger("Fall");
+        anim->ResetTrigger("Open");
+        anim->SetTrigger("Close");
+    }
+}
+
+void LootboxView::Fall() {
+    Close();
+    if (engine::Animator* anim = Anim()) {
+        anim->ResetTrigger("Close");
+        anim->ResetTrigger("Open");
+        anim->SetTrigger("Fall");
+    }
+}
+
+}  // namespace game

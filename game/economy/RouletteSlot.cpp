@@ -1,0 +1,65 @@
+#include "game/economy/RouletteSlot.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+void RouletteSlot::Configure(const nlohmann::json& p) {
+    _amountTextPath = p.value("amountText", _amountTextPath);
+    _iconPath = p.value("icon", _iconPath);
+    _selectedBackgroundPath = p.value("selectedBackground", _selectedBackgroundPath);
+}
+
+void RouletteSlot::Resolve() {
+    if (_isResolved) {
+        return;
+    }
+    _isResolved = true;
+    const auto find = [this](const std::string& path) {
+        return path.empty() ? nullptr : Object().FindChild(path);
+    };
+    engine::GameObject* amountObject = find(_amountTextPath);
+    _amountTxt = amountObject ? amountObject->GetComponent<engine::Text>() : nullptr;
+    engine::GameObject* iconObject = find(_iconPath);
+    icon = iconObject ? iconObject->GetComponent<engine::Image>() : nullptr;
+    selectedBackground = find(_selectedBackgroundPath);
+}
+
+void RouletteSlot::SetPrizeItem(std::shared_ptr<const PrizeItem> item) {
+    Resolve();
+    prizeItem = std::move(item);
+    amount = prizeItem ? prizeItem->value : 0;
+    if (icon) {
+        icon->sprite = prizeItem ? prizeItem->icon : std::string();
+    }
+    if (_amountTxt) {
+        const bool countable = prizeItem && prizeItem->isCountable;
+        _amountTxt->Object().SetActive(countable);
+        if (countable) {
+            _amountTxt->text = std::to_string(amount);
+        }
+    }
+}
+
+void RouletteSlot::Select() {
+    Resolve();
+    if (selectedBackground) {
+        selectedBackground->SetActive(true);
+    }
+}
+
+void RouletteSlot::Deselect() {
+    Resolve();
+    if (selectedBackground) {
+        selectedBackground->SetActive(false);
+    }
+}
+
+void RouletteSlot::MakeSound() {
+    soundMade = true;
+}
+
+}  // namespace game
