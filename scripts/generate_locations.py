@@ -17,6 +17,7 @@ from pathlib import Path
 import location_props
 import locations_activities
 import locations_economy
+import locations_flag
 
 ROOT = Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
@@ -174,6 +175,8 @@ def main():
         write_json(CONTENT / "templates" / f"Level_{name}.json", level_template(name))
         write_json(CONTENT / "templates" / f"Spawner_{name}.json", spawner_template(name))
         place_in_scene(CONTENT / "scenes" / entry["file"], name)
+        locations_flag.place_in_scene(write_json, CONTENT / "scenes" / entry["file"], name, level_template(name))
+    locations_flag.write_templates(write_json, CONTENT / "templates")
     locations_activities.write(CONTENT, scenes)
     for entry in scenes[1:]:
         scene_path = CONTENT / "scenes" / entry["file"]

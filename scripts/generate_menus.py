@@ -12,6 +12,7 @@ from pathlib import Path
 import menus_economy
 import menus_activities
 import menus_effects
+import menus_flag
 import menus_looks
 import menus_services
 import menus_social
@@ -366,13 +367,13 @@ def game_menu():
          "joinFlagButton": "Game/JoinFlagButton", "cinemaNoTicketPanel": "CinemaNoTicket",
          "cinemaExpBoostPanel": "CinemaExpBoost", "cinemaCoinsBoostPanel": "CinemaCoinsBoost",
          "cinemaExitPanel": "CinemaExit", "exitButton": "Game/ExitButton", "lobbyButton": "Game/LobbyButton",
-         "settingsButton": "Game/SettingsButton", **menus_activities.links()},
+         "settingsButton": "Game/SettingsButton", **menus_activities.links(), **menus_flag.GAME_MANAGER_LINKS},
     ], [
         # The heads-up layer over the location: see-through, and it leaves the pointer to the world.
         panel("Game", [image(CLEAR, raycastTarget=False),
                        {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}],
               hud + menus_social.hud(sys.modules[__name__])),
-    ] + [card_notice(name, message) for name, message in notices
+    ] + menus_flag.flag_panels(sys.modules[__name__]) + [card_notice(name, message) for name, message in notices
          if name not in menus_services.REPLACED_NOTICES | menus_activities.REPLACED_NOTICES |
          menus_social.REPLACED_NOTICES] + \
         menus_services.game_menu_panels(sys.modules[__name__]) + menus_social.game_menu_panels(sys.modules[__name__]) + [

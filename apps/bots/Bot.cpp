@@ -17,7 +17,8 @@ Bot::Bot(const BotSettings& settings)
     : _name(settings.name),
       _location(settings.location),
       _joinDelay(settings.joinDelay),
-      _portals(settings.portalChance) {
+      _portals(settings.portalChance),
+      _flag(settings.flagChance) {
     game::ClientOptions options;
     options.dataDir = settings.dataDir;
     options.contentDir = settings.contentDir;
@@ -90,7 +91,7 @@ void Bot::Step(float dt) {
     }
     if (InRoom()) {
         const bool watching = _ads.Step(_game->App(), dt);
-        if (!watching && !_cinema.Step(_game->App(), dt)) {
+        if (!watching && !_flag.Step(_game->App(), dt) && !_cinema.Step(_game->App(), dt)) {
             Wander(dt);
         }
         _portals.Step(_game->App());

@@ -8,6 +8,7 @@
 #include "AdsHabit.h"
 #include "CinemaHabit.h"
 #include "ExpressionHabit.h"
+#include "FlagHabit.h"
 #include "FriendHabit.h"
 #include "LootboxHabit.h"
 #include "PortalHabit.h"
@@ -27,6 +28,7 @@ struct BotSettings {
     std::uint64_t seed = 1;
     float joinDelay = 0;  // seconds after connecting; random joins made at once would each create a room
     float portalChance = 0.5f;  // 0 to 1: how often the bot goes through a portal that opens
+    float flagChance = 0.3f;    // 0 to 1: how often an idle bot starts a flag game gathering
 };
 
 // One headless player: a full game client over ENet that enters a location once connected and then
@@ -58,6 +60,7 @@ private:
     PortalHabit _portals;
     CinemaHabit _cinema;
     ExpressionHabit _expression;
+    FlagHabit _flag;
     FriendHabit _friends;
     LootboxHabit _lootboxes;
     VoiceHabit _voice;

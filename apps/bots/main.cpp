@@ -31,6 +31,7 @@ struct Options {
     std::filesystem::path contentDir = apps::DefaultContentDir(GAME_CONTENT_DIR);
     std::uint64_t seed = 1;
     float portalChance = 0.5f;
+    float flagChance = 0.3f;
 };
 
 bool ParseServer(const std::string& text, std::string& host, std::uint16_t& port) {
@@ -87,6 +88,12 @@ int main(int argc, char** argv) {
                    "chance (0 to 1) that a bot goes through a portal that opens")
         ->check(CLI::Range(0.0f, 1.0f))
         ->capture_default_str();
+    cli.add_option(
+           "--flag-chance", options.flagChance,
+           "chance (0 to 1) that an idle bot starts a flag game gathering each half minute; bots always "
+           "join a gathering, a countdown or a running match")
+        ->check(CLI::Range(0.0f, 1.0f))
+        ->capture_default_str();
     cli.add_option("--seed", options.seed, "seed of the first bot; the others count up from it")
         ->capture_default_str();
     cli.add_option("--content", options.contentDir, "the authored content folder")->capture_default_str();
@@ -114,6 +121,7 @@ int main(int argc, char** argv) {
         settings.seed = options.seed + static_cast<std::uint64_t>(i);
         settings.joinDelay = 0.25f * static_cast<float>(i);
         settings.portalChance = options.portalChance;
+        settings.flagChance = options.flagChance;
         all.push_back(std::make_unique<bots::Bot>(settings));
     }
 

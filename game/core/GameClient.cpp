@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/activities/ActivitiesComponents.h"
+#include "game/activities/FlagGameComponents.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/PlayerData.h"
 #include "game/economy/EconomyComponents.h"
@@ -48,6 +49,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterEffectsComponents(registry);
     RegisterEconomyComponents(registry);
     RegisterActivitiesComponents(registry);
+    RegisterFlagGameComponents(registry);
 }
 
 GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {

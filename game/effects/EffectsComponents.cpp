@@ -3,6 +3,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/effects/CustomSlider.h"
 #include "game/effects/FollowTransformPosition.h"
+#include "game/effects/GuideArrow.h"
 #include "game/effects/LayoutElementFixedAspect.h"
 #include "game/effects/LoadingAnimation.h"
 #include "game/effects/LookAtPlayer.h"
@@ -33,6 +34,7 @@ void RegisterEffectsComponents(engine::ComponentRegistry& registry) {
     registry.Register<TapToHide>("TapToHide");
     registry.Register<OpenUrlButton>("OpenUrlButton");
     registry.Register<VariantOpenUrlButton>("VariantOpenUrlButton");
+    registry.Register<GuideArrow>("GuideArrow");
 }
 
 }  // namespace game

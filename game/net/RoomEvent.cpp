@@ -56,4 +56,9 @@ std::optional<std::vector<std::int32_t>> PayloadReader::IntArray(std::size_t ind
     return e ? std::optional<std::vector<std::int32_t>>(e->AsIntArray()) : std::nullopt;
 }
 
+std::optional<std::vector<float>> PayloadReader::FloatArray(std::size_t index) {
+    const auto* e = Element(index, mp::protocol::ValueType::FloatArray);
+    return e ? std::optional<std::vector<float>>(e->AsFloatArray()) : std::nullopt;
+}
+
 }  // namespace game

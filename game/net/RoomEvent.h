@@ -39,6 +39,7 @@ public:
     std::optional<float> Float(std::size_t index);
     std::optional<std::string> String(std::size_t index);
     std::optional<std::vector<std::int32_t>> IntArray(std::size_t index);
+    std::optional<std::vector<float>> FloatArray(std::size_t index);
 
     bool Failed() const { return !_error.empty(); }
     const std::string& Error() const { return _error; }  // the first failure

@@ -7,6 +7,11 @@
 #include "engine/ui/Button.h"
 #include "game/activities/CinemaForceFieldPanel.h"
 #include "game/activities/CinemaShopPanel.h"
+#include "game/activities/FlagFinalPanel.h"
+#include "game/activities/FlagGameMarker.h"
+#include "game/activities/FlagGamePanel.h"
+#include "game/activities/FlagInitialPanel.h"
+#include "game/activities/FlagWaitingPanel.h"
 #include "game/activities/PortalDialogPanel.h"
 #include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
@@ -72,6 +77,15 @@ void GameManager::Awake() {
     };
     for (const Link& link : links) {
         this->*link.field = FindLinked(*this, PathOf(link.key));
+    }
+    _flagInitialPanel = FindLinkedComponent<FlagInitialPanel>(*this, PathOf("flagInitialPanel"));
+    _flagWaitingPanel = FindLinkedComponent<FlagWaitingPanel>(*this, PathOf("flagWaitingPanel"));
+    _flagGamePanel = FindLinkedComponent<FlagGamePanel>(*this, PathOf("flagGamePanel"));
+    _flagFinalPanel = FindLinkedComponent<FlagFinalPanel>(*this, PathOf("flagFinalPanel"));
+    if (_joinFlagButton) {
+        if (auto* button = _joinFlagButton->GetComponent<engine::Button>()) {
+            button->onClick.AddListener(this, [this] { OnJoinFlagButtonClicked(); });
+        }
     }
     _portalPanel = FindLinkedComponent<PortalDialogPanel>(*this, PathOf("portalPanel"));
     _cinemaShopPanel = FindLinkedComponent<CinemaShopPanel>(*this, PathOf("cinemaShopPanel"));
@@ -230,6 +244,55 @@ void GameManager::ShowReceiveMoneyPanel(const PlayerRef& sender, int amount) {
 void GameManager::ShowBoostButtons(bool show) {
     SetShown(_expBoostButton, show);
     SetShown(_coinsBoostButton, show);
+}
+
+void GameManager::OnJoinFlagButtonClicked() {
+    if (FlagGameMarker* marker = FlagGameMarker::Instance(App())) {
+        marker->LocalPlayerJoinGame();
+    }
+}
+
+void GameManager::ShowFlagInitialPanel(int playersIn, int minAmount) {
+    if (_flagInitialPanel) {
+        _flagInitialPanel->Show(playersIn, minAmount);
+    }
+}
+
+void GameManager::HideFlagInitialPanel() {
+    if (_flagInitialPanel) {
+        _flagInitialPanel->Hide();
+    }
+}
+
+void GameManager::ShowFlagWaitingPanel(float waitTime) {
+    if (_flagWaitingPanel) {
+        _flagWaitingPanel->Show(waitTime);
+    }
+}
+
+void GameManager::HideFlagWaitingPanel() {
+    if (_flagWaitingPanel) {
+        _flagWaitingPanel->Hide();
+    }
+}
+
+void GameManager::ShowFlagGamePanel(float gameTime, const std::vector<PlayerResult>& results,
+                                    const std::vector<PlayerRef>& playersList) {
+    if (_flagGamePanel) {
+        _flagGamePanel->Show(gameTime, results, playersList);
+    }
+}
+
+void GameManager::HideFlagGamePanel() {
+    if (_flagGamePanel) {
+        _flagGamePanel->Hide();
+    }
+}
+
+void GameManager::ShowFlagFinalPanel(const std::vector<PlayerResult>& results) {
+    if (_flagFinalPanel) {
+        _flagFinalPanel->Show(results);
+    }
 }
 
 void GameManager::ShowRatePanel() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
+#include "game/activities/GameState.h"
 #include "game/net/NetworkManager.h"
 #include "game/social/PushToTalk.h"
 #include "game/ui/NetworkMenu.h"
@@ -17,6 +18,10 @@ class CinemaForceField;
 class CinemaForceFieldPanel;
 class CinemaShop;
 class CinemaShopPanel;
+class FlagFinalPanel;
+class FlagGamePanel;
+class FlagInitialPanel;
+class FlagWaitingPanel;
 class GamePlayerPanel;
 class GridPanelsManager;
 class IInteractable;
@@ -41,10 +46,12 @@ public:
     // "coinsBoostButton", "joinFlagButton", "cinemaNoTicketPanel", "cinemaExpBoostPanel",
     // "cinemaCoinsBoostPanel", "cinemaExitPanel", "cinemaShopPanel", "cinemaForceFieldPanel",
     // "portalPanel", "lootboxPanel", "statusBlock" (carries the status icons), "gridPanels" (the emoji and
-    // animation picker), "sendMoneyPanel", "receiveMoneyPanel"; the buttons "exitButton", "lobbyButton",
-    // "settingsButton", "emojiButton", "animButton", "playersButton", "friendsButton", "cinemaExitButton"
-    // (leaves the cinema); "spawner": name of the scene's spawner object (the first spawner of the scene
-    // when empty); "voiceTransmitLimit": seconds of one press of "Voice".
+    // animation picker), "flagInitialPanel", "flagWaitingPanel", "flagGamePanel", "flagFinalPanel"; the
+    // buttons "exitButton", "lobbyButton", "settingsButton", "emojiButton", "animButton",
+    // "cinemaExitButton" (leaves the cinema); "spawner": name of the scene's spawner object (the first
+    // spawner of the scene when empty); "voiceTransmitLimit": seconds of one press of "Voice".
+    // The social links: "sendMoneyPanel", "receiveMoneyPanel" and the buttons "playersButton",
+    // "friendsButton".
     void Configure(const nlohmann::json& properties) override;
 
     void ShowActionButton(IInteractable& interactable) override;
@@ -59,6 +66,15 @@ public:
     void OnExpBoostButtonClicked() { SetShown(_cinemaExpBoostPanel, true); }
     void OnCoinsBoostButtonClicked() { SetShown(_cinemaCoinsBoostPanel, true); }
     void ShowJoinFlagButton(bool show) { SetShown(_joinFlagButton, show); }
+    void OnJoinFlagButtonClicked();
+    void ShowFlagInitialPanel(int playersIn, int minAmount);
+    void HideFlagInitialPanel();
+    void ShowFlagWaitingPanel(float waitTime);
+    void HideFlagWaitingPanel();
+    void ShowFlagGamePanel(float gameTime, const std::vector<PlayerResult>& results,
+                           const std::vector<PlayerRef>& playersList);
+    void HideFlagGamePanel();
+    void ShowFlagFinalPanel(const std::vector<PlayerResult>& results);
     void ShowCinemaNoTicketPanel(bool show) { SetShown(_cinemaNoTicketPanel, show); }
     void ShowCinemaExitPanel(bool show) { SetShown(_cinemaExitPanel, show); }
     void ShowCinemaShopPanel(CinemaShop& shop);
@@ -134,6 +150,10 @@ private:
     engine::Ref<engine::GameObject> _cinemaExpBoostPanel;
     engine::Ref<engine::GameObject> _cinemaCoinsBoostPanel;
     engine::Ref<engine::GameObject> _cinemaExitPanel;
+    engine::Ref<FlagInitialPanel> _flagInitialPanel;
+    engine::Ref<FlagWaitingPanel> _flagWaitingPanel;
+    engine::Ref<FlagGamePanel> _flagGamePanel;
+    engine::Ref<FlagFinalPanel> _flagFinalPanel;
     engine::Ref<engine::GameObject> _statusBlock;
     engine::Ref<engine::GameObject> _lootboxPanel;
     engine::Ref<LootboxSpawner> _lootboxSpawner;
