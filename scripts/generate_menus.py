@@ -188,7 +188,7 @@ def character_panel():
 def main_menu():
     side_button = [420, 110]
     side = [("CharacterButton", "Characters"), ("ProfileButton", "Profile"), ("ShopButton", "Shop"),
-            ("FriendsButton", "Friends"), ("SettingsButton", "Settings")]
+            ("SettingsButton", "Settings")]
     side_buttons = []
     for i, (name, title) in enumerate(side):
         y = -250 + i * 130
@@ -412,6 +412,7 @@ def main():
     menus_social.extend_game_menu(sys.modules[__name__], game)
     main = main_menu()
     menus_economy.extend_main_menu(sys.modules[__name__], main)
+    menus_social.extend_main_menu(sys.modules[__name__], main)
     overlay = global_menu()
     menus_economy.extend_global_menu(sys.modules[__name__], overlay)
     menus_voice.extend_game_menu(sys.modules[__name__], game)

@@ -98,6 +98,13 @@ def hud(g):
     return [chat(g), social_buttons(g), picker(g)]
 
 
+def extend_main_menu(g, main_menu):
+    """The friends list's button heads the start panel's column of side buttons."""
+    start = next(c for c in main_menu["children"] if c["name"] == "Main")
+    start["children"].append(g.button("FriendsButton", g.at([1, 0.5], [-60, -380], [420, 110]), "Friends",
+                                      g.NEUTRAL))
+
+
 def extend_game_menu(g, game_menu):
     """The location menu's links to the social panels."""
     manager = next(c for c in game_menu["components"] if c["type"] == "GameManager")
