@@ -175,6 +175,15 @@ TEST_F(GameWindowTest, FromTheFirstStartThroughTheLobbyToALocationByWindowClicks
     ExpectDrawn(menu, "Main menu/Main/LobbyButton");
     KeepScreenshot(menu, "main-menu.png");
 
+    AnnClicks("Main menu/Main/CharacterButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Character"); }));
+    FramesUntil([] { return false; }, 30);  // the row settles on the chosen character
+    const Image characters = Capture();
+    ExpectDrawn(characters, "Main menu/Character/CloseButton");
+    KeepScreenshot(characters, "character-panel.png");
+    AnnClicks("Main menu/Character/CloseButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+
     AnnClicks("Main menu/Main/LobbyButton");
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Global menu/Lobby"); }));
     const Image lobby = Capture();
