@@ -21,10 +21,14 @@
 #include "apps/common/ProcessLog.h"
 #include "apps/version/BuildVersion.h"
 #include "engine/app/Application.h"
+#include "engine/core/FolderLock.h"
+#include "engine/ui/UiComponents.h"
 #include "game/core/GameClient.h"
 #include "multiplayer/client/EnetClientTransport.h"
 #include "platform/device/DesktopDevice.h"
 #if GAME_HAS_FRONTEND
+#include <unistd.h>
+#include <nlohmann/json.hpp>
 #include "frontend/Window.h"
 #include "frontend/WindowLoop.h"
 #endif
@@ -95,6 +99,47 @@ bool RunInWindow(engine::Application& app, const client::ClientCommand& command,
     loop.Run(loopOptions);
     return true;
 }
+
+// Says one thing in a window of its own for a few seconds, or until the player closes it.
+void ShowNoticeInWindow(const client::ClientCommand& command, const std::string& message) {
+    frontend::WindowOptions windowOptions;
+    windowOptions.width = command.width;
+    windowOptions.height = command.height;
+    auto opened = frontend::Window::Open(windowOptions);
+    if (!std::holds_alternative<std::unique_ptr<frontend::Window>>(opened)) {
+        return;
+    }
+    // A folder that does not exist: the notice reads and writes no player's data.
+    const auto nowhere =
+        std::filesystem::temp_directory_path() / ("game-notice-" + std::to_string(::getpid()));
+    engine::AppConfig config;
+    config.dataDir = nowhere;
+    config.contentDir = command.contentDir;
+    engine::Application app(std::move(config));
+    engine::RegisterUiComponents(app.ComponentTypes());
+    const nlohmann::json whole = {
+        {"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}};
+    app.InstantiateJson(
+        {{"name", "Notice"},
+         {"components", {{{"type", "Canvas"}, {"sortOrder", 0}}}},
+         {"children",
+          {{{"name", "Back"}, {"components", {whole, {{"type", "Image"}, {"color", {0.05, 0.07, 0.13, 1}}}}}},
+           {{"name", "Text"},
+            {"components",
+             {{{"type", "RectTransform"},
+               {"anchorMin", {0.1, 0.2}},
+               {"anchorMax", {0.9, 0.8}},
+               {"sizeDelta", {0, 0}}},
+              {{"type", "Text"}, {"text", message}, {"fontSize", 52}, {"alignment", "MiddleCenter"}}}}}}}},
+        "notice");
+    frontend::WindowLoop loop(*std::get<std::unique_ptr<frontend::Window>>(opened), app);
+    if (loop.IsReady()) {
+        frontend::LoopOptions options;
+        options.maxFrames = 60 * 10;
+        options.screenshotPath = command.screenshot;
+        loop.Run(options);
+    }
+}
 #endif
 
 void RunHeadless(engine::Application& app, const client::ClientCommand& command, apps::ProcessLog& console) {
@@ -152,6 +197,20 @@ int main(int argc, char** argv) {
     if (error) {
         console.Error("client",
                       "The data folder " + command.dataDir.string() + " cannot be made: " + error.message());
+        return 1;
+    }
+    // One game per data folder: two would write the same stores over each other.
+    const engine::FolderLock dataLock(command.dataDir);
+    if (!dataLock.Held()) {
+        const std::string message = "Another game is already running with the data folder " +
+                                    command.dataDir.string() +
+                                    ". Close it first, or start this one with another --data folder.";
+        console.Error("client", message);
+#if GAME_HAS_FRONTEND
+        if (!command.headless) {
+            ShowNoticeInWindow(command, message + " This window closes by itself.");
+        }
+#endif
         return 1;
     }
     game::ClientOptions options;

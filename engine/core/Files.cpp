@@ -1,6 +1,7 @@
 #include "engine/core/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,13 +24,40 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
     return std::move(content).str();
 }
 
+std::optional<std::string> ReadStoreFile(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > MaxStoreFileBytes) {
+        return std::nullopt;
+    }
+    auto text = ReadWholeFile(path);
+    if (text && text->size() > MaxStoreFileBytes) {
+        return std::nullopt;  // it grew while it was read
+    }
+    return text;
+}
+
+namespace {
+
+// Makes a rename in the folder durable: until the folder itself is synced a crash may undo it.
+void SyncFolder(const std::filesystem::path& folder) {
+    const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : folder;
+    const int fd = ::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string temp = path.string() + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
+    ::fchmod(fd, 0644);
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -51,6 +79,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         ::unlink(temp.c_str());
         return false;
     }
+    SyncFolder(path.parent_path());
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "engine/core/Preferences.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -26,17 +28,66 @@ bool IsValidUtf8(const std::string& text) {
     }
 }
 
-std::optional<ParsedPrefs> ParsePrefs(const std::string& text) {
-    try {
-        const auto root = nlohmann::json::parse(text);
-        ParsedPrefs parsed;
-        parsed.ints = root.at("int").get<std::map<std::string, int>>();
-        parsed.floats = root.at("float").get<std::map<std::string, float>>();
-        parsed.strings = root.at("string").get<std::map<std::string, std::string>>();
-        return parsed;
-    } catch (const nlohmann::json::exception&) {
+// A whole number within int; a fraction or a number beyond the range is no value the store wrote.
+std::optional<int> ReadInt(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        return v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                   ? std::optional(static_cast<int>(v))
+                   : std::nullopt;
+    }
+    if (!value.is_number_integer()) {
         return std::nullopt;
     }
+    const auto v = value.get<std::int64_t>();
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()
+               ? std::optional(static_cast<int>(v))
+               : std::nullopt;
+}
+
+// A number a float holds as a finite value.
+std::optional<float> ReadFloat(const nlohmann::json& value) {
+    if (!value.is_number()) {
+        return std::nullopt;
+    }
+    const double v = value.get<double>();
+    return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()
+               ? std::optional(static_cast<float>(v))
+               : std::nullopt;
+}
+
+// Every value of the section read with `read`; nothing when one does not fit its type.
+template <typename T, typename Read>
+std::optional<std::map<std::string, T>> ReadSection(const nlohmann::json& section, Read read) {
+    if (!section.is_object()) {
+        return std::nullopt;
+    }
+    std::map<std::string, T> values;
+    for (const auto& [key, value] : section.items()) {
+        const std::optional<T> v = read(value);
+        if (!v) {
+            return std::nullopt;
+        }
+        values.emplace(key, *v);
+    }
+    return values;
+}
+
+std::optional<ParsedPrefs> ParsePrefs(const std::string& text) {
+    const auto root = nlohmann::json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object() || !root.contains("int") || !root.contains("float") ||
+        !root.contains("string")) {
+        return std::nullopt;
+    }
+    auto ints = ReadSection<int>(root["int"], ReadInt);
+    auto floats = ReadSection<float>(root["float"], ReadFloat);
+    auto strings = ReadSection<std::string>(root["string"], [](const nlohmann::json& v) {
+        return v.is_string() ? std::optional(v.get<std::string>()) : std::nullopt;
+    });
+    if (!ints || !floats || !strings) {
+        return std::nullopt;
+    }
+    return ParsedPrefs{std::move(*ints), std::move(*floats), std::move(*strings)};
 }
 }  // namespace
 
@@ -50,7 +101,7 @@ void Preferences::Load() {
     if (!std::filesystem::exists(_path, error)) {
         return;
     }
-    const auto text = ReadWholeFile(_path);
+    const auto text = ReadStoreFile(_path);
     const auto parsed = text ? ParsePrefs(*text) : std::nullopt;
     if (!parsed) {
         const auto aside = MoveAside(_path);

@@ -74,6 +74,11 @@ void PlayerData::SetGUID(const std::string& value) {
     Prefs().SetString(GuidKey, value);
     Prefs().Save();
 }
+void PlayerData::SetUserId(const std::string& id) {
+    Prefs().SetString(GuidKey, id);
+    Prefs().SetInt(GuidSetKey, 1);
+    Prefs().Save();
+}
 
 int PlayerData::CharacterIndex() const {
     return Prefs().GetInt(CharIdKey, 0);

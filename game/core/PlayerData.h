@@ -32,6 +32,9 @@ public:
     void SetIsGuidSet(bool value);
     std::string GUID() const;
     void SetGUID(const std::string& value);
+    // The user id and the mark that it is set, in one save: a kill between two saves would leave the
+    // mark without the id.
+    void SetUserId(const std::string& id);
     int CharacterIndex() const;
     void SetCharacterIndex(int value);
     std::string PlayerName() const;

@@ -28,7 +28,7 @@ ShopStatesData ShopDataManager::GetStatesData(const std::string& fileName) {
     if (!std::filesystem::exists(path, error)) {
         return CreateFromDefault(fileName, true);
     }
-    const auto text = engine::ReadWholeFile(path);
+    const auto text = engine::ReadStoreFile(path);
     if (auto data = text ? ShopStatesData::FromJson(*text) : std::nullopt) {
         return std::move(*data);
     }

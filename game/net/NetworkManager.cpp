@@ -91,7 +91,8 @@ int NetworkManager::MasterActorNumber() const {
 
 std::string NetworkManager::ChooseUserId() {
     PlayerData& profile = PlayerData::Of(App());
-    if (profile.IsGuidSet()) {
+    // A mark without an id (left by an older game killed between its two writes) is chosen anew.
+    if (profile.IsGuidSet() && !profile.GUID().empty()) {
         return profile.GUID();
     }
     std::string id;
@@ -102,8 +103,7 @@ std::string NetworkManager::ChooseUserId() {
     } else {
         id = std::to_string(App().Clock().Now().ticks);
     }
-    profile.SetIsGuidSet(true);
-    profile.SetGUID(id);
+    profile.SetUserId(id);
     return id;
 }
 

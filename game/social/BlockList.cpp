@@ -42,7 +42,7 @@ void BlockList::Load() {
     if (!std::filesystem::exists(Path(), error)) {
         return;
     }
-    const auto text = engine::ReadWholeFile(Path());
+    const auto text = engine::ReadStoreFile(Path());
     if (auto ids = text ? ParseBlocked(*text) : std::nullopt) {
         _blocked = std::move(*ids);
         return;

@@ -43,7 +43,7 @@ FriendsData FriendsManager::GetFriendsData(const std::string& fileName) {
     if (!std::filesystem::exists(path, error)) {
         return CreateDefault(path);
     }
-    const auto text = engine::ReadWholeFile(path);
+    const auto text = engine::ReadStoreFile(path);
     if (auto data = text ? FriendsData::FromJson(*text) : std::nullopt) {
         return std::move(*data);
     }

@@ -44,7 +44,7 @@ void HttpRemoteConfig::Fetch(std::function<void(std::optional<nlohmann::json>)> 
 }
 
 std::optional<nlohmann::json> HttpRemoteConfig::Cached() {
-    const auto text = engine::ReadWholeFile(CachePath());
+    const auto text = engine::ReadStoreFile(CachePath());
     if (!text) {
         return std::nullopt;
     }

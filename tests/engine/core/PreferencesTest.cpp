@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 
 #include "engine/core/Files.h"
+#include "engine/core/FolderLock.h"
 #include "engine/core/Log.h"
 #include "engine/core/TestApplication.h"
 
@@ -108,6 +110,64 @@ TEST(Preferences, TextThatIsNotUtf8IsRefusedAndLaterSavesStillWork) {
     EXPECT_EQ(prefs.GetString("PlayerName"), "Zoë");
     EXPECT_EQ(prefs.GetInt("Money"), 5);
     EXPECT_FALSE(prefs.HasKey("Other"));
+}
+
+// Guards against a stored 1e300 read silently as the lowest int, and an oversized file read whole.
+TEST(Preferences, NumbersBeyondTheirTypeAndOversizedFilesAreBrokenAndKeptAside) {
+    const std::string huge = R"({"int": {"Money": 1}, "float": {}, "string": {"Pad": ")" +
+                             std::string(engine::MaxStoreFileBytes, 'x') + "\"}}";
+    const std::string broken[] = {R"({"int": {"Money": 1e300}, "float": {}, "string": {}})",
+                                  R"({"int": {"Money": 3000000000}, "float": {}, "string": {}})",
+                                  R"({"int": {"Money": -2147483649}, "float": {}, "string": {}})",
+                                  R"({"int": {"Money": 1.5}, "float": {}, "string": {}})",
+                                  R"({"int": {"Money": 1}, "float": {"Sense": 1e300}, "string": {}})",
+                                  huge};
+    for (const std::string& text : broken) {
+        SCOPED_TRACE(text.substr(0, 60));
+        PrefsFolder f;
+        f.Write(text);
+        Preferences prefs(f.dir, f.log);
+        EXPECT_FALSE(prefs.HasKey("Money"));
+        EXPECT_EQ(f.log.Errors().size(), 1u);
+        EXPECT_TRUE(std::filesystem::exists(f.dir / "prefs.json.broken")) << "the file is kept aside";
+    }
+    PrefsFolder edge;
+    edge.Write(
+        R"({"int": {"Low": -2147483648, "High": 2147483647}, "float": {"Sense": 3.0e38}, "string": {}})");
+    Preferences prefs(edge.dir, edge.log);
+    EXPECT_EQ(prefs.GetInt("Low"), -2147483647 - 1);
+    EXPECT_EQ(prefs.GetInt("High"), 2147483647);
+    EXPECT_FLOAT_EQ(prefs.GetFloat("Sense"), 3.0e38f);
+    EXPECT_TRUE(edge.log.Errors().empty());
+}
+
+// Guards against two processes sharing one temporary name and interleaving their writes.
+TEST(Files, AtomicWritesUseTheirOwnTemporaryNamesAndLeaveNoneBehind) {
+    PrefsFolder f;
+    const auto path = f.dir / "data.txt";
+    std::ofstream(f.dir / "data.txt.tmp") << "another writer's half";
+    ASSERT_TRUE(engine::WriteFileAtomically(path, "mine"));
+    EXPECT_EQ(engine::ReadWholeFile(path), std::string("mine"));
+    EXPECT_EQ(engine::ReadWholeFile(f.dir / "data.txt.tmp"), std::string("another writer's half"));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(f.dir)) {
+        ++files;
+    }
+    EXPECT_EQ(files, 2u) << "no temporary file of ours is left";
+    EXPECT_FALSE(engine::ReadStoreFile(f.dir / "missing.txt"));
+    std::ofstream(f.dir / "big.txt") << std::string(engine::MaxStoreFileBytes + 1, 'x');
+    EXPECT_FALSE(engine::ReadStoreFile(f.dir / "big.txt")) << "a store never reads past its limit";
+    EXPECT_TRUE(engine::ReadStoreFile(path));
+}
+
+TEST(FolderLock, OneHolderAtATimeAndTheLockGoesWithItsHolder) {
+    PrefsFolder f;
+    auto first = std::make_unique<engine::FolderLock>(f.dir);
+    EXPECT_TRUE(first->Held());
+    EXPECT_FALSE(engine::FolderLock(f.dir).Held()) << "a second game on the folder is refused";
+    first.reset();
+    EXPECT_TRUE(engine::FolderLock(f.dir).Held());
+    EXPECT_FALSE(engine::FolderLock(f.dir / "missing").Held());
 }
 
 TEST(Files, AtomicWriteReplacesWholeFilesAndFailsCleanly) {

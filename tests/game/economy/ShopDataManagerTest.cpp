@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Files.h"
+
 #include <string>
 #include <vector>
 
@@ -189,6 +191,8 @@ TEST(ShopDataManager, BrokenOwnershipFileIsKeptAsideAndTheDefaultTakesOver) {
         {"rank out of range", R"({"ItemStates":[{"Id":3,"IsBought":true,"BoughtRank":4294967296}]})"},
         {"key missing", R"({"ItemStates":[{"Id":3,"IsBought":true}]})"},
         {"root an array", R"([{"ItemStates":[]}])"},
+        {"over the size limit", R"({"ItemStates":[{"Id":3,"IsBought":true,"BoughtRank":1}]})" +
+                                    std::string(engine::MaxStoreFileBytes, ' ')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

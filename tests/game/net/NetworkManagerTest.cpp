@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
+#include "engine/core/Files.h"
 #include "game/core/PlayerData.h"
 #include "game/economy/ShopDataManager.h"
 #include "game/net/EventCodes.h"
@@ -139,6 +142,22 @@ TEST(NetworkManager, UserIdIsChosenOnceAndKeptAcrossRestarts) {
     auto& again = h.AddClient("renamed-device", setup);
     ASSERT_TRUE(h.ConnectAll());
     EXPECT_EQ(Net(again).Client()->LocalUserId(), "device-keeper");
+}
+
+// Guards against a kill between two writes of the first start: the mark without the id.
+TEST(NetworkManager, TheUserIdAndItsMarkAreOneWriteAndAMarkWithoutAnIdIsChosenAnew) {
+    GameHarness h;
+    const auto dataDir = h.Root() / "half";
+    std::filesystem::create_directories(dataDir);
+    std::ofstream(dataDir / "prefs.json") << R"({"int": {"GuidSet": 1}, "float": {}, "string": {}})";
+    testing::ClientSetup setup;
+    setup.dataDir = dataDir;
+    auto& c = h.AddClient("half", setup);
+    ASSERT_TRUE(h.ConnectAll()) << "the client logs in";
+    EXPECT_EQ(Net(c).Client()->LocalUserId(), "device-half");
+    const auto stored = nlohmann::json::parse(*engine::ReadWholeFile(dataDir / "prefs.json"));
+    EXPECT_EQ(stored["string"]["GUID"], "device-half");
+    EXPECT_EQ(stored["int"]["GuidSet"], 1);
 }
 
 TEST(NetworkManager, UserIdFallsBackToTheClockWhenTheDeviceHasNone) {
