@@ -16,8 +16,8 @@ JOINT_NAMES = ["Hips", "Spine", "Head", "UpperArm.L", "LowerArm.L", "UpperArm.R"
 PARENTS = [None, ROOT, SPINE, SPINE, UARM_L, SPINE, UARM_R, ROOT, ULEG_L, ROOT, ULEG_R]
 
 # build -> (width factor, head diameter / height, leg length / height)
-BUILDS = {"round": (1.45, 0.26, 0.33), "slim": (0.78, 0.14, 0.50), "normal": (1.0, 0.17, 0.46),
-          "bulky": (1.35, 0.13, 0.43)}
+BUILDS = {"round": (1.45, 0.26, 0.33), "tiny": (0.95, 0.24, 0.37), "slim": (0.78, 0.14, 0.50),
+          "normal": (1.0, 0.17, 0.46), "broad": (1.22, 0.16, 0.41), "bulky": (1.35, 0.13, 0.43)}
 
 
 # ---- small vector and quaternion helpers (tuples) ----
@@ -162,12 +162,19 @@ class Geometry:
 
 # ---- the figure ----
 
-def build_of(height, index):
-    if height < 1.45:
-        return "round"
-    if height > 2.35:
-        return "bulky"
-    return "slim" if index % 2 else "normal"
+def builds_of(characters):
+    """One build per character: its height band's builds in turn, and never the build of an earlier
+    character of the same height, so two characters of one height differ in outline."""
+    taken = {}
+    builds = []
+    for index, (_, height, *_) in enumerate(characters):
+        band = ("round", "tiny") if height < 1.45 else ("bulky",) if height > 2.35 else ("slim", "normal", "broad")
+        used = taken.setdefault(height, set())
+        choices = [band[(index + k) % len(band)] for k in range(len(band))]
+        build = next((b for b in choices if b not in used), choices[0])
+        used.add(build)
+        builds.append(build)
+    return builds
 
 
 class Figure:
@@ -238,61 +245,69 @@ def body_parts(g, f, shirt, skin, pants, shoes):
 
 
 def feature(g, f, kind, colour):
+    """The character's mark on its head, sized to read from across a location."""
     hc, r = f.head_centre, f.head / 2
     top = hc[1] + r
     gold, dark, white = hex_rgb("#F1C232"), (0.1, 0.1, 0.12), (0.95, 0.95, 0.95)
     if kind == "cap":
-        g.ellipsoid((0, hc[1] + r * 0.2, 0), (r * 1.06, r * 0.85, r * 1.06), colour, HEAD, segments=12, top_only=True)
-        g.box((0, hc[1] + r * 0.32, r * 1.1), (r * 1.3, r * 0.08, r * 0.8), colour, HEAD)
+        g.ellipsoid((0, hc[1] + r * 0.2, 0), (r * 1.08, r * 0.9, r * 1.08), colour, HEAD, segments=12, top_only=True)
+        g.box((0, hc[1] + r * 0.32, r * 1.15), (r * 1.4, r * 0.1, r * 1.0), colour, HEAD)
     elif kind == "bow":
+        # A large bow on one side of the head, tilted: the outline is lopsided.
         for side in (-1, 1):
-            g.box((side * r * 0.35, top - r * 0.05, -r * 0.2), (r * 0.5, r * 0.35, r * 0.15), colour, HEAD,
-                  rotation=Z(side * 20))
-        g.ellipsoid((0, top - r * 0.05, -r * 0.2), (r * 0.14,) * 3, colour, HEAD, segments=6, rings=4)
+            g.box((r * 0.55 + side * r * 0.42, top + r * 0.05, 0), (r * 0.8, r * 0.6, r * 0.22), colour, HEAD,
+                  rotation=Z(side * 25 - 20))
+        g.ellipsoid((r * 0.55, top + r * 0.05, 0), (r * 0.22,) * 3, shade(colour, 0.7), HEAD, segments=6, rings=4)
     elif kind == "antenna":
-        g.cylinder((0, top + r * 0.4, 0), r * 0.05, r * 0.8, (0.7, 0.7, 0.7), HEAD, segments=6)
-        g.ellipsoid((0, top + r * 0.85, 0), (r * 0.16,) * 3, colour, HEAD, segments=8, rings=5)
+        for side in (-1, 1):
+            g.cylinder((side * r * 0.35, top + r * 0.6, 0), r * 0.07, r * 1.3, (0.7, 0.7, 0.7), HEAD, segments=6,
+                       rotation=Z(-side * 18))
+            g.ellipsoid((side * r * 0.75, top + r * 1.25, 0), (r * 0.26,) * 3, colour, HEAD, segments=8, rings=5)
     elif kind == "halo":
-        for s in range(10):
-            a = 2 * math.pi * s / 10
-            g.box((math.cos(a) * r * 0.75, top + r * 0.35, math.sin(a) * r * 0.75), (r * 0.48, r * 0.08, r * 0.1),
+        for s in range(12):
+            a = 2 * math.pi * s / 12
+            g.box((math.cos(a) * r * 1.05, top + r * 0.7, math.sin(a) * r * 1.05), (r * 0.58, r * 0.16, r * 0.16),
                   (1.0, 0.92, 0.45), HEAD, rotation=Y(-math.degrees(a) + 90))
     elif kind == "helmet":
-        g.ellipsoid((0, hc[1] + r * 0.05, 0), (r * 1.16, r * 1.12, r * 1.16), colour, HEAD, segments=12, top_only=True)
-        g.box((0, hc[1] + r * 0.1, r * 0.98), (r * 1.3, r * 0.45, r * 0.12), (0.25, 0.55, 0.85), HEAD)
+        g.ellipsoid((0, hc[1] + r * 0.05, 0), (r * 1.22, r * 1.2, r * 1.22), colour, HEAD, segments=12, top_only=True)
+        g.box((0, hc[1] + r * 0.1, r * 1.02), (r * 1.4, r * 0.5, r * 0.14), (0.25, 0.55, 0.85), HEAD)
+        g.box((0, top + r * 0.3, -r * 0.1), (r * 0.2, r * 0.5, r * 1.6), shade(colour, 0.7), HEAD)
     elif kind == "propeller":
-        g.ellipsoid((0, hc[1] + r * 0.25, 0), (r * 1.04, r * 0.8, r * 1.04), colour, HEAD, segments=12, top_only=True)
-        g.cylinder((0, top + r * 0.12, 0), r * 0.05, r * 0.3, (0.6, 0.6, 0.6), HEAD, segments=6)
-        g.box((0, top + r * 0.28, 0), (r * 1.8, r * 0.04, r * 0.22), (0.9, 0.2, 0.2), HEAD)
-        g.box((0, top + r * 0.29, 0), (r * 0.22, r * 0.04, r * 1.8), (0.2, 0.4, 0.9), HEAD)
+        g.ellipsoid((0, hc[1] + r * 0.25, 0), (r * 1.06, r * 0.82, r * 1.06), colour, HEAD, segments=12, top_only=True)
+        g.cylinder((0, top + r * 0.25, 0), r * 0.07, r * 0.5, (0.6, 0.6, 0.6), HEAD, segments=6)
+        g.box((0, top + r * 0.5, 0), (r * 2.6, r * 0.06, r * 0.3), (0.9, 0.2, 0.2), HEAD)
+        g.box((0, top + r * 0.51, 0), (r * 0.3, r * 0.06, r * 2.6), (0.2, 0.4, 0.9), HEAD)
     elif kind == "visor":
-        g.box((0, hc[1] + r * 0.12, r * 0.9), (r * 1.7, r * 0.35, r * 0.22), dark, HEAD)
+        g.box((0, hc[1] + r * 0.12, r * 0.9), (r * 2.3, r * 0.4, r * 0.26), dark, HEAD)
+        for side in (-1, 1):
+            g.box((side * r * 1.1, hc[1] + r * 0.12, r * 0.2), (r * 0.16, r * 0.3, r * 1.4), dark, HEAD)
     elif kind == "mohawk":
-        for s in range(5):
-            z = r * (0.6 - 0.3 * s)
-            g.box((0, top + r * 0.1 - abs(z) * 0.3, z), (r * 0.18, r * 0.6, r * 0.25), colour, HEAD, rotation=X(-15))
+        for s in range(6):
+            z = r * (0.75 - 0.3 * s)
+            g.box((0, top + r * 0.45 - abs(z) * 0.35, z), (r * 0.24, r * 1.3, r * 0.28), colour, HEAD,
+                  rotation=X(-12))
     elif kind == "ears":
         for side in (-1, 1):
-            g.ellipsoid((side * r * 0.7, top - r * 0.1, 0), (r * 0.32, r * 0.32, r * 0.16), colour, HEAD, segments=8,
+            g.ellipsoid((side * r * 0.8, top + r * 0.15, 0), (r * 0.5, r * 0.5, r * 0.18), colour, HEAD, segments=8,
                         rings=5)
-            g.ellipsoid((side * r * 0.7, top - r * 0.1, r * 0.08), (r * 0.18, r * 0.18, r * 0.1), shade(colour, 1.5),
+            g.ellipsoid((side * r * 0.8, top + r * 0.15, r * 0.1), (r * 0.3, r * 0.3, r * 0.1), shade(colour, 1.5),
                         HEAD, segments=6, rings=4)
     elif kind == "horns":
         for side in (-1, 1):
-            g.cylinder((side * r * 0.5, top + r * 0.15, 0), r * 0.16, r * 0.7, white, HEAD, segments=6,
-                       rotation=Z(-side * 25), top_radius=r * 0.02)
+            g.cylinder((side * r * 0.75, top + r * 0.35, 0), r * 0.24, r * 1.2, white, HEAD, segments=6,
+                       rotation=Z(-side * 35), top_radius=r * 0.03)
     elif kind == "crown":
-        g.cylinder((0, top + r * 0.05, 0), r * 0.7, r * 0.3, gold, HEAD, segments=12)
+        g.cylinder((0, top + r * 0.1, 0), r * 0.8, r * 0.45, gold, HEAD, segments=12)
         for s in range(5):
             a = 2 * math.pi * s / 5
-            g.cylinder((math.cos(a) * r * 0.6, top + r * 0.3, math.sin(a) * r * 0.6), r * 0.12, r * 0.3, gold, HEAD,
+            g.cylinder((math.cos(a) * r * 0.68, top + r * 0.6, math.sin(a) * r * 0.68), r * 0.18, r * 0.6, gold, HEAD,
                        segments=4, top_radius=0.005)
     elif kind == "cube":
-        g.box((0, top + r * 0.5, 0), (r * 0.6,) * 3, colour, HEAD, rotation=qmul(Y(45), X(35)))
+        g.box((0, top + r * 0.9, 0), (r * 0.95,) * 3, colour, HEAD, rotation=qmul(Y(45), X(35)))
     elif kind == "tophat":
-        g.cylinder((0, top - r * 0.05, 0), r * 1.2, r * 0.08, dark, HEAD, segments=14)
-        g.cylinder((0, top + r * 0.45, 0), r * 0.72, r * 1.0, dark, HEAD, segments=14)
-        g.cylinder((0, top + r * 0.05, 0), r * 0.74, r * 0.14, colour, HEAD, segments=14)
+        g.cylinder((0, top - r * 0.05, 0), r * 1.3, r * 0.1, dark, HEAD, segments=14)
+        g.cylinder((0, top + r * 0.7, 0), r * 0.75, r * 1.5, dark, HEAD, segments=14)
+        g.cylinder((0, top + r * 0.1, 0), r * 0.77, r * 0.2, colour, HEAD, segments=14)
 
 
 def second_feature(g, f, index, kind, hair, shirt):
@@ -455,8 +470,8 @@ def write_clip(writer, figure, joint_nodes, name, seconds, pose, keys=13):
     writer.animation(name, channels)
 
 
-def model_bytes(index, height, body, skin, kind):
-    figure = Figure(height, build_of(height, index))
+def model_bytes(index, height, build, body, skin, kind):
+    figure = Figure(height, build)
     shirt, skin_rgb = hex_rgb(body), hex_rgb(skin)
     seed = zlib.crc32(f"{index}-{body}".encode())
     pants = shade(shirt, 0.55) if seed % 2 else (0.22, 0.25, 0.35)
@@ -531,6 +546,6 @@ def write_all(content, characters):
     """characters: [(name, height, body colour, head colour, feature)] in id order."""
     models = Path(content) / "models"
     models.mkdir(parents=True, exist_ok=True)
-    for index, (name, height, body, skin, kind) in enumerate(characters):
-        (models / f"Char_{name}.glb").write_bytes(model_bytes(index, height, body, skin, kind))
+    for index, ((name, height, body, skin, kind), build) in enumerate(zip(characters, builds_of(characters))):
+        (models / f"Char_{name}.glb").write_bytes(model_bytes(index, height, build, body, skin, kind))
     (Path(content) / "resources" / "Character controller.txt").write_text(json.dumps(controller(), indent=4) + "\n")

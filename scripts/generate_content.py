@@ -339,9 +339,12 @@ TEXTS = [
      "Dica: entre num portal aberto para viajar com os outros"),
     ("HoldToTalk", "Hold to talk", "Удерживайте, чтобы говорить", "Segure para falar"),
     # The first-time hint in a location
-    ("ControlsHint", "Move: W A S D   Jump: Space   Look: drag with the right mouse button   Zoom: wheel   Talk: hold V",
-     "Ходьба: W A S D   Прыжок: пробел   Обзор: правая кнопка мыши   Масштаб: колесо   Голос: удерживайте V",
-     "Andar: W A S D   Pular: espaço   Olhar: botão direito do mouse   Zoom: roda   Falar: segure V"),
+    ("ControlsHint", "Move: W A S D   Jump: Space   Look: drag with the right mouse button   Zoom: wheel   "
+     "Talk: hold V   Chat: Enter",
+     "Ходьба: W A S D   Прыжок: пробел   Обзор: правая кнопка мыши   Масштаб: колесо   "
+     "Голос: удерживайте V   Чат: Enter",
+     "Andar: W A S D   Pular: espaço   Olhar: botão direito do mouse   Zoom: roda   Falar: segure V   "
+     "Chat: Enter"),
 ]
 
 

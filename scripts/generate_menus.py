@@ -164,22 +164,25 @@ def card_notice(name, message, active=False):
 # --- shared panels ----------------------------------------------------------------------------
 
 def character_panel():
-    """The row of avatar buttons along the bottom; the panel moves the row itself so the chosen
-    one stands in the middle (the buttons touch: the row's step is a button's width)."""
+    """The title and the row of avatar buttons on a shelf at the top; the panel moves the row itself
+    so the chosen one stands in the middle (the buttons touch: the row's step is a button's width).
+    Nothing covers the preview below the shelf: the buttons keep to the bottom corners."""
     avatar = 160
-    row_height = 420
+    shelf_top = 150
+    shelf = 240
     side = 960 - avatar / 2
-    return panel("Character", [image([0.03, 0.05, 0.1, 0.35]),
+    margin = (shelf - avatar) / 2
+    return panel("Character", [image([0, 0, 0, 0]),
                                {"type": "CharacterPanel", "panelName": "Character"},
                                {"type": "ScrollRect", "horizontal": True, "vertical": False,
                                 "content": "Content"}], [
-        backdrop("Shelf", at([0.5, 1], [0, 0], [1920, row_height]), [0.06, 0.08, 0.15, 0.85]),
-        label("Title", at([0.5, 0], [0, 50], [1200, 90]), "Choose your character", 60),
-        obj("Content", [at([0, 1], [0, 0], [1920, row_height]),
-                        {"type": "HorizontalLayoutGroup", "padding": [side, side, 40, row_height - 40 - avatar],
+        backdrop("Shelf", at([0.5, 0], [0, 0], [1920, shelf_top + shelf]), [0.06, 0.08, 0.15, 0.7]),
+        label("Title", at([0.5, 0], [0, 40], [1200, 90]), "Choose your character", 60),
+        obj("Content", [at([0, 0], [0, 0], [1920, shelf_top + shelf]),
+                        {"type": "HorizontalLayoutGroup", "padding": [side, side, shelf_top + margin, margin],
                          "childAlignment": "MiddleLeft", "fitWidth": True}], [], active=True),
-        button("ApplyButton", at([0.5, 1], [210, -60], BUTTON), "Apply", POSITIVE),
-        button("CloseButton", at([0.5, 1], [-210, -60], BUTTON), "Close", NEUTRAL),
+        button("ApplyButton", at([1, 1], [-60, -60], BUTTON), "Apply", POSITIVE),
+        button("CloseButton", at([0, 1], [60, -60], BUTTON), "Close", NEUTRAL),
     ])
 
 

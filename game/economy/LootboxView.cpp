@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/animation/Animator.h"
+#include "game/services/SoundManager.h"
 
 namespace game {
 
@@ -35,6 +36,9 @@ void LootboxView::Open() {
         anim->ResetTrigger("Fall");
         anim->ResetTrigger("Close");
         anim->SetTrigger("Open");
+    }
+    if (SoundManager* sounds = SoundManager::Instance(App())) {
+        sounds->PlaySound(SoundManager::SoundName::LootboxOpen);
     }
 }
 

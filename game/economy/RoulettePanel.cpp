@@ -11,6 +11,7 @@
 #include "game/core/PlayerData.h"
 #include "game/economy/LootboxManager.h"
 #include "game/economy/RouletteSlot.h"
+#include "game/services/SoundManager.h"
 #include "game/ui/GlobalMenu.h"
 #include "game/ui/MenuManager.h"
 #include "game/ui/UiLinks.h"
@@ -192,6 +193,9 @@ engine::Routine RoulettePanel::ShowPrizeRoutine(std::shared_ptr<const PrizeItem>
 }
 
 void RoulettePanel::ShowPrize(std::shared_ptr<const PrizeItem> prizeItem) {
+    if (SoundManager* sounds = SoundManager::Instance(App())) {
+        sounds->PlaySound(SoundManager::SoundName::WinGetItem);
+    }
     if (prevSlot) {
         prevSlot->Deselect();
     }

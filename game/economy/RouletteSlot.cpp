@@ -4,6 +4,7 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/services/SoundManager.h"
 
 namespace game {
 
@@ -59,7 +60,13 @@ void RouletteSlot::Deselect() {
 }
 
 void RouletteSlot::MakeSound() {
+    if (soundMade) {
+        return;
+    }
     soundMade = true;
+    if (SoundManager* sounds = SoundManager::Instance(App())) {
+        sounds->PlaySound(SoundManager::SoundName::RouletteSlot);
+    }
 }
 
 }  // namespace game

@@ -19,7 +19,7 @@ public:
     void SetPrizeItem(std::shared_ptr<const PrizeItem> prizeItem);
     void Select();
     void Deselect();
-    void MakeSound();  // marks the slot ticked for this spin (there is no sound manager to play it)
+    void MakeSound();  // the slot ticks once a spin
     void Reset() { soundMade = false; }
 
     const std::shared_ptr<const PrizeItem>& Item() const { return prizeItem; }

@@ -52,7 +52,7 @@ void AdTimeoutPanel::Update(float) {
 void AdTimeoutPanel::OnAdReady() {
     _isWatchButtonShown = true;
     if (_timerTextField) {
-        _timerTextField->text = "0";
+        _timerTextField->text = std::to_string(0);  // a literal here trips GCC 12's -Wrestrict at -O2
     }
     SetShown(_okButton, false);
     SetShown(_watchButton, true);

@@ -175,6 +175,15 @@ TEST_F(GameWindowTest, FromTheFirstStartThroughTheLobbyToALocationByWindowClicks
     ExpectDrawn(menu, "Main menu/Main/LobbyButton");
     KeepScreenshot(menu, "main-menu.png");
 
+    AnnClicks("Main menu/Main/CharacterButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Character"); }));
+    FramesUntil([] { return false; }, 30);  // the row settles on the chosen character
+    const Image characters = Capture();
+    ExpectDrawn(characters, "Main menu/Character/CloseButton");
+    KeepScreenshot(characters, "character-panel.png");
+    AnnClicks("Main menu/Character/CloseButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+
     AnnClicks("Main menu/Main/LobbyButton");
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Global menu/Lobby"); }));
     const Image lobby = Capture();
@@ -316,6 +325,31 @@ TEST_F(GameWindowTest, TheCinemaVisitBuysATicketPassesTheForceFieldAndSitsBefore
     KeepScreenshot(hall, "cinema-hall.png");
     EXPECT_TRUE(Active(_ann->App(), "Game menu/Game/ExpBoostButton")) << "a seated player is offered boosts";
     ExpectDrawn(hall, "Game menu/Game/ExpBoostButton");
+}
+
+// The voice controls of the settings as a player reaches them: the microphone picker steps to the
+// next microphone, and the diagnostic line says what the recorder does.
+TEST_F(GameWindowTest, TheSettingsPickTheMicrophoneByWindowClicks) {
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
+    AnnClicks("Main menu/Privacy/CloseButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
+    AnnClicks("Main menu/Profile/ApplyButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+    AnnClicks("Main menu/Main/SettingsButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Global menu/Settings"); }));
+    auto caption = [&] {
+        return engine::FindWidget<engine::Text>(_ann->App(), "Global menu/Settings/MicrophoneButton/Caption")
+            ->text;
+    };
+    EXPECT_EQ(caption(), "Microphone: Generated voice") << "no device here: a generated voice speaks";
+    AnnClicks("Global menu/Settings/MicrophoneButton");
+    EXPECT_EQ(_ann->App().Prefs().GetString("VoiceMicrophone"), "generated") << "the choice is kept";
+    const Image settings = Capture();
+    ExpectDrawn(settings, "Global menu/Settings/RestartVoiceButton");
+    EXPECT_NE(engine::FindWidget<engine::Text>(_ann->App(), "Global menu/Settings/VoiceDebug")
+                  ->text.find("IsRecording: True"),
+              std::string::npos);
+    KeepScreenshot(settings, "settings-voice.png");
 }
 
 // The shop as a player meets it: the characters' tab over the menu scene, a character bought with
