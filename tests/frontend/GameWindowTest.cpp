@@ -79,6 +79,7 @@ protected:
         _window = std::move(std::get<std::unique_ptr<Window>>(opened));
         game::testing::ClientSetup deferred = _annSetup;
         deferred.startMainMenu = false;  // the device's language is set first
+        deferred.serverAddress = "relay.example:5055";
         _ann = &_harness.AddClient("Ann", deferred);
         _ann->device->language = _annLanguage;
         _ann->game->Start();
@@ -273,6 +274,55 @@ TEST_F(GameWindowTest, ALocationWithTwoPlayersShowsTheOtherPlayersAvatar) {
     const glm::vec3 hue = glm::vec3(body.color) / std::max({body.color.r, body.color.g, body.color.b, 0.01f});
     const glm::vec3 seen = glm::vec3(lit) / std::max({lit.r, lit.g, lit.b, 0.01f});
     EXPECT_LT(glm::length(hue - seen), 0.25f) << "Bob's body colour, shaded by the light";
+}
+
+// The link drops under Ann in a location: the notice says so with the attempt and a way out, her
+// avatar stays, and once the link is back she plays on in the same room.
+TEST_F(GameWindowTest, ALostConnectionShowsTheReconnectingNoticeOverTheLocation) {
+    for (game::testing::HarnessClient* c : {_ann, _bob}) {
+        ASSERT_TRUE(
+            FramesUntil([&] { return game::NetworkManager::Instance(c->App())->IsConnectedAndReady(); }));
+        game::NetworkManager::Instance(c->App())->JoinOrCreateLocation(1);
+        ASSERT_TRUE(FramesUntil([&] { return c->App().ActiveSceneIndex() == 1; })) << c->name << " enters";
+    }
+    ASSERT_TRUE(
+        FramesUntil([&] { return _ann->App().FindObjectsOfType<game::PlayerManager>().size() == 2; }));
+    _ann->cutOff = true;
+    _harness.DropLink(*_ann);
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Global menu/ConnectionNotice/Window"); }, 60));
+    FramesUntil([] { return false; }, 30);
+    const Image shot = Capture();
+    ExpectDrawn(shot, "Global menu/ConnectionNotice/Window/MenuButton");
+    EXPECT_NE(game::Linker::Instance(_ann->App())->Player<game::PlayerManager>(), nullptr)
+        << "her avatar stays";
+    KeepScreenshot(shot, "connection-reconnecting.png");
+
+    _ann->cutOff = false;
+    ASSERT_TRUE(
+        FramesUntil([&] { return !Active(_ann->App(), "Global menu/ConnectionNotice/Window"); }, 300));
+    EXPECT_TRUE(game::NetworkManager::Instance(_ann->App())->InRoom());
+}
+
+// A relay that does not answer at the start: the notice names the server and the cause, counts down
+// to the next try and offers Retry, which connects once the relay answers.
+TEST_F(GameWindowTest, ARelayThatCannotBeReachedShowsRetryAndACountdown) {
+    ASSERT_TRUE(FramesUntil([&] { return _ann->transport && _ann->transport->Link() != 0; }, 10));
+    _ann->cutOff = true;
+    _harness.DropLink(*_ann);
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Global menu/ConnectionNotice/Window"); }, 60));
+    const Image shot = Capture();
+    ExpectDrawn(shot, "Global menu/ConnectionNotice/Window/RetryButton");
+    auto* message = engine::FindUiObject(_ann->App(), "Global menu/ConnectionNotice/Window/Message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->GetComponent<engine::Text>()->text,
+              "Cannot reach the server at relay.example:5055: the server does not answer");
+    KeepScreenshot(shot, "connection-cannot-reach.png");
+
+    _ann->cutOff = false;
+    AnnClicks("Global menu/ConnectionNotice/Window/RetryButton");
+    ASSERT_TRUE(
+        FramesUntil([&] { return game::NetworkManager::Instance(_ann->App())->IsConnectedAndReady(); }));
+    ASSERT_TRUE(FramesUntil([&] { return !Active(_ann->App(), "Global menu/ConnectionNotice/Window"); }, 10));
 }
 
 // The cinema as a player goes through it: the booth's offer, the ticket bought by a click, the force
