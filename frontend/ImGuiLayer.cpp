@@ -16,10 +16,11 @@ namespace {
 
 constexpr float FontPixels = 32.0f;  // one atlas size, drawn smaller or larger
 
-// Latin and Cyrillic (as ImGui's Cyrillic set), and the star of the rating prompt's pictures. Kept
-// for the life of the atlas, which reads it when it is built.
-constexpr ImWchar GlyphRanges[] = {0x0020, 0x00FF, 0x0400, 0x052F, 0x2605, 0x2606,
-                                   0x2DE0, 0x2DFF, 0xA640, 0xA69F, 0};
+// Latin and Cyrillic (as ImGui's Cyrillic set), the general punctuation the texts use (the ellipsis,
+// dashes), and the star of the rating prompt's pictures. Kept for the life of the atlas, which reads
+// it when it is built.
+constexpr ImWchar GlyphRanges[] = {0x0020, 0x00FF, 0x0400, 0x052F, 0x2000, 0x206F, 0x2605,
+                                   0x2606, 0x2DE0, 0x2DFF, 0xA640, 0xA69F, 0};
 
 ImFont* LoadFace(ImGuiIO& io, const std::optional<FontFace>& face, float pixelsPerPoint) {
     if (!face) {

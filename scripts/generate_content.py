@@ -349,7 +349,8 @@ TEXTS = [
 
 
 def localisation():
-    items = [{"Name": n, "EnText": en, "RuText": ru, "PortuText": pt} for n, en, ru, pt in TEXTS]
+    items = [{"Name": n, "EnText": en, "RuText": ru, "PortuText": pt}
+             for n, en, ru, pt in TEXTS + content_economy.TEXTS]
     items += [{"Name": scene, "EnText": en, "RuText": ru, "PortuText": pt} for _, scene, en, ru, pt, _ in LOCATIONS]
     names = [i["Name"] for i in items]
     assert len(names) == len(set(names)), "duplicate localisation names"

@@ -17,6 +17,7 @@ import menus_looks
 import menus_services
 import menus_social
 import menus_voice
+import menus_connection
 
 TEMPLATES = Path(__file__).resolve().parent.parent / "content/templates"
 LOCALISATION = Path(__file__).resolve().parent.parent / "content/resources/LocalizationData.txt"
@@ -339,7 +340,8 @@ def global_menu():
         dialog("AddMoney", "Get more money"),
         panel("Effects", [{"type": "HorizontalLayoutGroup", "padding": [0, 0, 150, 0], "spacing": 18,
                            "childAlignment": "UpperCenter"}], [], active=True),
-    ] + menus_services.global_menu_panels(sys.modules[__name__]))
+    ] + menus_services.global_menu_panels(sys.modules[__name__])
+       + menus_connection.global_menu_panels(sys.modules[__name__]))
 
 
 # --- location menu ----------------------------------------------------------------------------

@@ -31,6 +31,8 @@ Bot::Bot(const BotSettings& settings)
     options.makeTransport = [host = settings.host, port = settings.port] {
         return std::make_unique<mp::client::EnetClientTransport>(host, port);
     };
+    options.appKey = settings.appKey;
+    options.serverAddress = settings.host + ":" + std::to_string(settings.port);
     _game = std::make_unique<game::GameClient>(std::move(options));
     Dress(settings.anyCharacter);
     _game->Start();
@@ -98,6 +100,9 @@ void Bot::Step(float dt) {
         _expression.Step(_game->App(), dt);
         _lootboxes.Step(_game->App());
         _voice.Step(_game->App(), dt);
+    }
+    if (_joinRequested) {
+        _comeback.Step(_game->App(), dt, _location);
     }
     _game->Step(dt);
 }

@@ -7,6 +7,7 @@
 
 #include "AdsHabit.h"
 #include "CinemaHabit.h"
+#include "ComebackHabit.h"
 #include "ExpressionHabit.h"
 #include "FlagHabit.h"
 #include "LootboxHabit.h"
@@ -22,6 +23,7 @@ struct BotSettings {
     std::filesystem::path contentDir;
     std::string host;
     std::uint16_t port = 0;
+    std::string appKey;         // the relay's application key; empty when it asks for none
     int location = 1;           // scene index to enter once connected; 0: none until SetLocation
     bool anyCharacter = false;  // wear any character of the catalogue, not only the owned ones
     std::uint64_t seed = 1;
@@ -62,6 +64,7 @@ private:
     FlagHabit _flag;
     LootboxHabit _lootboxes;
     VoiceHabit _voice;
+    ComebackHabit _comeback;
 };
 
 }  // namespace bots

@@ -8,11 +8,13 @@
 #include <csignal>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "Bot.h"
 #include "apps/common/ContentLocation.h"
 #include "apps/version/BuildVersion.h"
+#include "multiplayer/protocol/AppKey.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ struct Options {
     std::filesystem::path dataRoot = std::filesystem::temp_directory_path() / "socialgame-bots";
     std::filesystem::path contentDir = apps::DefaultContentDir(GAME_CONTENT_DIR);
     std::uint64_t seed = 1;
+    std::optional<std::filesystem::path> appKeyFile;
     float portalChance = 0.5f;
     float flagChance = 0.3f;
 };
@@ -96,8 +99,17 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     cli.add_option("--seed", options.seed, "seed of the first bot; the others count up from it")
         ->capture_default_str();
+    cli.add_option("--app-key-file", options.appKeyFile,
+                   std::string("file whose first line is the relay's application key; without it the key "
+                               "comes from the environment variable ") +
+                       mp::protocol::kAppKeyEnvironment);
     cli.add_option("--content", options.contentDir, "the authored content folder")->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
+    const mp::protocol::AppKeyResult appKey = mp::protocol::LoadAppKey(options.appKeyFile);
+    if (!appKey.error.empty()) {
+        std::cerr << "bots: " << appKey.error << std::endl;
+        return 2;
+    }
 
     std::string host;
     std::uint16_t port = 0;
@@ -117,6 +129,7 @@ int main(int argc, char** argv) {
         settings.contentDir = options.contentDir;
         settings.host = host;
         settings.port = port;
+        settings.appKey = appKey.key;
         settings.location = options.location;
         settings.seed = options.seed + static_cast<std::uint64_t>(i);
         settings.joinDelay = 0.25f * static_cast<float>(i);

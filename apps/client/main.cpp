@@ -25,6 +25,7 @@
 #include "engine/ui/UiComponents.h"
 #include "game/core/GameClient.h"
 #include "multiplayer/client/EnetClientTransport.h"
+#include "multiplayer/protocol/AppKey.h"
 #include "platform/device/DesktopDevice.h"
 #if GAME_HAS_FRONTEND
 #include <unistd.h>
@@ -42,10 +43,15 @@ void RequestStop(int) {
     g_stopRequested = true;
 }
 
-void AddOptions(CLI::App& cli, client::ClientCommand& command, std::string& server) {
+void AddOptions(CLI::App& cli, client::ClientCommand& command, std::string& server,
+                std::optional<std::filesystem::path>& appKeyFile) {
     cli.add_option("--server", server,
                    "join a running relay at host:port; without it a relay starts inside the game on a "
                    "loopback port");
+    cli.add_option("--app-key-file", appKeyFile,
+                   std::string("file whose first line is the relay's application key; without it the key "
+                               "comes from the environment variable ") +
+                       mp::protocol::kAppKeyEnvironment);
     cli.add_option("--data", command.dataDir, "the player's data folder (another folder is another player)")
         ->default_str(client::DefaultDataDir().string());
     cli.add_option("--content", command.contentDir, "the authored content folder")->capture_default_str();
@@ -162,7 +168,8 @@ int main(int argc, char** argv) {
     command.contentDir = apps::DefaultContentDir(GAME_CONTENT_DIR);
     std::string server;
     std::string logFormat = "text";
-    AddOptions(cli, command, server);
+    std::optional<std::filesystem::path> appKeyFile;
+    AddOptions(cli, command, server, appKeyFile);
     game::ServiceSettings services;
     client::AddServiceOptions(cli, services);
     cli.add_option("--log-format", logFormat, "text for people, json (one object a line) for collectors")
@@ -190,6 +197,12 @@ int main(int argc, char** argv) {
         host = relay->Host();
         port = relay->Port();
         console.Info("client", "Embedded relay on " + host + ":" + std::to_string(port) + ".");
+    }
+
+    const mp::protocol::AppKeyResult appKey = mp::protocol::LoadAppKey(appKeyFile);
+    if (!appKey.error.empty()) {
+        console.Error("client", "The game cannot start: " + appKey.error + ".");
+        return 2;
     }
 
     std::error_code error;
@@ -231,6 +244,8 @@ int main(int argc, char** argv) {
     options.makeTransport = [host, port] {
         return std::make_unique<mp::client::EnetClientTransport>(host, port);
     };
+    options.appKey = appKey.key;
+    options.serverAddress = host + ":" + std::to_string(port);
     game::GameClient game(std::move(options));
     engine::Application& app = game.App();
     const engine::Log::Sink sink = console.GameSink();

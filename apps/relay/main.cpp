@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "RelayMetrics.h"
 #include "apps/common/ProcessLog.h"
 #include "apps/version/BuildVersion.h"
+#include "multiplayer/protocol/AppKey.h"
 #include "multiplayer/server/EnetRelayServer.h"
 
 namespace {
@@ -35,7 +38,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("relay ") + apps::BuildVersion);
     uint16_t port = 5055;
     std::string bind = "127.0.0.1";
-    std::string appKey;
+    std::optional<std::filesystem::path> appKeyFile;
     std::string logLevel = "info";
     std::string logFormat = "text";
     mp::server::RelayLimits limits;
@@ -47,7 +50,10 @@ int main(int argc, char** argv) {
     app.allow_config_extras(CLI::config_extras_mode::error);  // a misspelt key must not pass unseen
     app.add_option("--port", port, "UDP port")->capture_default_str();
     app.add_option("--bind", bind, "address to bind")->capture_default_str();
-    app.add_option("--app-key", appKey, "key every client must present; empty: none needed");
+    app.add_option("--app-key-file", appKeyFile,
+                   std::string("file whose first line is the key every client must present; without it the "
+                               "key comes from the environment variable ") +
+                       mp::protocol::kAppKeyEnvironment + "; no key: none needed");
     app.add_option("--log-level", logLevel, "info, error or debug")
         ->check(CLI::IsMember({"info", "error", "debug"}))
         ->capture_default_str();
@@ -70,17 +76,28 @@ int main(int argc, char** argv) {
     app.add_option("--peer-timeout-ms", limits.peerTimeoutMs, "silence before a peer is dropped")
         ->check(CLI::Range(int64_t{1000}, int64_t{600000}))
         ->capture_default_str();
+    double rejoinSeconds = static_cast<double>(limits.rejoinWindowMs) / 1000.0;
+    app.add_option("--rejoin-seconds", rejoinSeconds,
+                   "how long a player whose link dropped keeps their place in the room (0: not kept)")
+        ->check(CLI::Range(0.0, 600.0))
+        ->capture_default_str();
     app.add_option("--metrics-port", metricsPort,
                    "TCP port of the HTTP endpoint with /metrics and /healthz; 0: any free port; unset: none")
         ->check(CLI::Range(0, 65535));
     app.add_option("--metrics-bind", metricsBind, "address of the HTTP endpoint")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    limits.rejoinWindowMs = static_cast<int64_t>(rejoinSeconds * 1000.0);
+    const mp::protocol::AppKeyResult appKey = mp::protocol::LoadAppKey(appKeyFile);
+    if (!appKey.error.empty()) {
+        std::cerr << "relay: " << appKey.error << std::endl;
+        return 2;
+    }
 
     mp::LogLevel threshold = logLevel == "debug"  ? mp::LogLevel::Debug
                              : logLevel == "info" ? mp::LogLevel::Info
                                                   : mp::LogLevel::Error;
     apps::ProcessLog log(*apps::ParseLogFormat(logFormat), threshold);
-    mp::server::EnetRelayServer server(limits, appKey, log.RelaySink());
+    mp::server::EnetRelayServer server(limits, appKey.key, log.RelaySink());
     if (!server.Start(bind, port)) {
         log.Error("relay", "could not listen on " + bind + ":" + std::to_string(port));
         return 1;

@@ -13,6 +13,7 @@
 #include "game/core/PlayerData.h"
 #include "game/economy/EconomyComponents.h"
 #include "game/effects/EffectsComponents.h"
+#include "game/net/ConnectionKeeper.h"
 #include "game/net/NetComponents.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkObjects.h"
@@ -42,6 +43,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterCoreComponents(registry);
     RegisterWorldComponents(registry);
     registry.Register<NetworkManager>("NetworkManager");
+    registry.Register<ConnectionKeeper>("ConnectionKeeper");
     RegisterNetComponents(registry);
     RegisterMenuComponents(registry);
     RegisterServicesComponents(registry);
@@ -68,8 +70,10 @@ GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {
     AddOutsideServices();
     if (_options.makeTransport) {
         auto& app = *_app;
-        auto& link = app.Services().Owned<RelayLink>(
-            [&] { return std::make_unique<RelayLink>(app, _options.makeTransport, _options.appKey); });
+        auto& link = app.Services().Owned<RelayLink>([&] {
+            return std::make_unique<RelayLink>(app, _options.makeTransport, _options.appKey,
+                                               _options.serverAddress, _options.relaySettings);
+        });
         app.Services().Owned<NetworkObjects>(
             [&] { return std::make_unique<NetworkObjects>(app, link.Client()); });
     }

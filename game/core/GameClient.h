@@ -23,7 +23,9 @@ struct ClientOptions {
     platform::MicrophoneChoice microphone;
     TransportFactory makeTransport;  // how to reach the relay; empty: the game runs offline
     std::string appKey;              // the relay's application key, when it asks for one
-    ServiceSettings services;        // ads, remote settings, analytics, store links
+    std::string serverAddress;       // host:port of the relay, as the player's notices name it
+    mp::client::RelayClientSettings relaySettings;
+    ServiceSettings services;  // ads, remote settings, analytics, store links
 };
 
 // One player's running game: the engine application with every component type of the game

@@ -438,6 +438,31 @@ void NetworkManager::OnPlayerLeft(const RoomPlayer& player) {
     PlayerLeftRoomEvent.Invoke(player);
 }
 
+void NetworkManager::OnPlayerAwayChanged(const RoomPlayer& player) {
+    RefreshRoomPlayers();
+    PlayerAwayChangedEvent.Invoke(player);
+}
+
+void NetworkManager::OnRejoinedRoom(std::span<const std::int32_t>) {
+    App().GetLog().Info(engine::Format("Back in room {0} as actor {1}.", _client->CurrentRoom().name,
+                                       _client->LocalActorNumber()));
+    RefreshRoomPlayers();  // players who left meanwhile are gone from the list
+}
+
+void NetworkManager::OnRejoinFailed(mp::client::RejoinFailure reason) {
+    const int location = App().ActiveSceneIndex();
+    if (reason == mp::client::RejoinFailure::RelayRestarted && location > 0) {
+        // The relay lost its rooms: enter the same location again once back on the service.
+        App().GetLog().Info(engine::Format("The server restarted; entering location {0} again.", location));
+        EndJoinAttempt();
+        _isWaitingForConnect = true;
+        _mapIndexToConnect = location;
+        return;
+    }
+    App().GetLog().Info("The room was lost while the connection was down.");
+    App().LoadScene(0);
+}
+
 void NetworkManager::OnPlayerPropertiesUpdated(const RoomPlayer& player, const mp::protocol::Properties&) {
     // Holders of a record see its level and character change without a rebuild.
     for (auto& record : _records) {

@@ -90,6 +90,8 @@ public:
     // current. The record is valid only during the call.
     engine::Event<const RoomPlayer&> PlayerEnteredRoomEvent;
     engine::Event<const RoomPlayer&> PlayerLeftRoomEvent;
+    // Another player's link dropped (away: the relay keeps the place) or came back.
+    engine::Event<const RoomPlayer&> PlayerAwayChangedEvent;
     // The relay refused our room events of this code for this many milliseconds (the chat flood limit).
     engine::Event<std::uint8_t, int> EventRefusedEvent;
 
@@ -110,6 +112,9 @@ private:
     void OnLeftRoom() override;
     void OnPlayerEntered(const RoomPlayer& player) override;
     void OnPlayerLeft(const RoomPlayer& player) override;
+    void OnPlayerAwayChanged(const RoomPlayer& player) override;
+    void OnRejoinedRoom(std::span<const std::int32_t> roomViewIds) override;
+    void OnRejoinFailed(mp::client::RejoinFailure reason) override;
     void OnPlayerPropertiesUpdated(const RoomPlayer& player,
                                    const mp::protocol::Properties& changed) override;
     void OnEvent(std::uint8_t code, const mp::protocol::Value& content, std::int32_t senderActor,

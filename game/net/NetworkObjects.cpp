@@ -1,5 +1,7 @@
 #include "game/net/NetworkObjects.h"
 
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
@@ -50,6 +52,9 @@ NetworkObjects* NetworkObjects::Of(engine::Application& app) {
 
 bool NetworkObjects::InRoom() const {
     return _client.InRoom();
+}
+bool NetworkObjects::HoldsRoom() const {
+    return _client.InRoom() || _client.IsReconnecting();
 }
 bool NetworkObjects::IsMasterClient() const {
     return _client.IsMasterClient();
@@ -229,6 +234,28 @@ void NetworkObjects::OnLeftRoom() {
 }
 
 void NetworkObjects::OnDisconnected(mpp::DisconnectCause) {
+    DestroyAll();
+}
+
+// Objects removed from the room while the link was down go here too; the rest stay where they stood.
+void NetworkObjects::OnRejoinedRoom(std::span<const std::int32_t> roomViewIds) {
+    const std::set<std::int32_t> kept(roomViewIds.begin(), roomViewIds.end());
+    Apply([this, kept] {
+        for (auto it = _views.begin(); it != _views.end();) {
+            NetworkView* view = it->second.Get();
+            if (kept.contains(it->first)) {
+                ++it;
+                continue;
+            }
+            if (view) {
+                _app.Destroy(view->Object());
+            }
+            it = _views.erase(it);
+        }
+    });
+}
+
+void NetworkObjects::OnRejoinFailed(mp::client::RejoinFailure) {
     DestroyAll();
 }
 

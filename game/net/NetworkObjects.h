@@ -54,6 +54,8 @@ public:
     std::size_t ViewCount() const { return _views.size(); }
 
     bool InRoom() const;
+    // In a room, or reconnecting to one: the room's objects are still here and keep their owners.
+    bool HoldsRoom() const;
     bool IsMasterClient() const;
     int LocalActorNumber() const;
     mp::client::RelayClient& Client() { return _client; }
@@ -70,6 +72,8 @@ public:
     void OnLoadSceneRequested(std::int32_t sceneIndex) override;
     void OnLeftRoom() override;
     void OnDisconnected(mp::protocol::DisconnectCause cause) override;
+    void OnRejoinedRoom(std::span<const std::int32_t> roomViewIds) override;
+    void OnRejoinFailed(mp::client::RejoinFailure reason) override;
 
 private:
     friend class NetworkView;

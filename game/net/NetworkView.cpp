@@ -24,7 +24,7 @@ NetworkObjects* NetworkView::Objects() const {
 
 bool NetworkView::IsNetworked() const {
     const NetworkObjects* objects = Objects();
-    return (_viewId != 0 || _isPending) && objects && objects->InRoom();
+    return (_viewId != 0 || _isPending) && objects && objects->HoldsRoom();
 }
 
 bool NetworkView::IsMine() const {

@@ -4,8 +4,9 @@
 
 namespace game {
 
-RelayLink::RelayLink(engine::Application& app, const TransportFactory& makeTransport, std::string appKey)
-    : _app(app), _appKey(std::move(appKey)) {
+RelayLink::RelayLink(engine::Application& app, const TransportFactory& makeTransport, std::string appKey,
+                     std::string serverAddress, mp::client::RelayClientSettings settings)
+    : _app(app), _appKey(std::move(appKey)), _serverAddress(std::move(serverAddress)) {
     auto clock = [&app] { return static_cast<int64_t>(app.Time().unscaledTime * 1000.0); };
     auto log = [&app](mp::LogLevel level, std::string_view line) {
         if (level == mp::LogLevel::Error) {
@@ -14,7 +15,7 @@ RelayLink::RelayLink(engine::Application& app, const TransportFactory& makeTrans
             app.GetLog().Info(line);
         }
     };
-    _client = std::make_unique<mp::client::RelayClient>(makeTransport(), clock, log);
+    _client = std::make_unique<mp::client::RelayClient>(makeTransport(), clock, log, settings);
     _app.AddFrameSystem(*this);
     _app.Services().Set<RelayLink>(this);
 }

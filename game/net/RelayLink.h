@@ -20,11 +20,13 @@ using TransportFactory = std::function<std::unique_ptr<mp::client::IClientTransp
 // on the frame thread, before any component updates.
 class RelayLink final : public engine::IFrameSystem {
 public:
-    RelayLink(engine::Application& app, const TransportFactory& makeTransport, std::string appKey);
+    RelayLink(engine::Application& app, const TransportFactory& makeTransport, std::string appKey,
+              std::string serverAddress = "", mp::client::RelayClientSettings settings = {});
     ~RelayLink() override;
 
     mp::client::RelayClient& Client() { return *_client; }
     const std::string& AppKey() const { return _appKey; }
+    const std::string& ServerAddress() const { return _serverAddress; }  // host:port; may be empty
 
     void BeginFrame(engine::Application&) override { _client->Service(); }
 
@@ -34,6 +36,7 @@ public:
 private:
     engine::Application& _app;
     std::string _appKey;
+    std::string _serverAddress;
     std::unique_ptr<mp::client::RelayClient> _client;
 };
 

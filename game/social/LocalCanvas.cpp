@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextMarkup.h"
 #include "game/core/Linker.h"
+#include "game/net/NetworkManager.h"
 #include "game/net/NetworkView.h"
 #include "game/services/AdsManager.h"
 #include "game/world/Ownership.h"
@@ -32,6 +33,9 @@ void LocalCanvas::Awake() {
     _namePanel = FindChild(_paths.namePanel);
     if (engine::GameObject* text = FindChild(_paths.nameText)) {
         _nameText = text->GetComponent<engine::Text>();
+        if (_nameText) {
+            _titleColor = _nameText->color;
+        }
     }
     if (engine::GameObject* canvas = FindChild(_paths.canvas)) {
         _canvas = &canvas->GetTransform();
@@ -73,11 +77,24 @@ void LocalCanvas::OnEnable() {
         _adStarted = ads->AdStartedEvent.Subscribe([this] { OnAdStarted(); });
         _adEnded = ads->AdEndedEvent.Subscribe([this] { OnAdEnded(); });
     }
+    if (NetworkManager* net = NetworkManager::Instance(App())) {
+        _awayChanged =
+            net->PlayerAwayChangedEvent.Subscribe([this](const RoomPlayer& p) { OnPlayerAwayChanged(p); });
+    }
 }
 
 void LocalCanvas::OnDisable() {
     _adStarted.Disconnect();
     _adEnded.Disconnect();
+    _awayChanged.Disconnect();
+}
+
+// While the owner's link is down the avatar stands still; its greyed title says why.
+void LocalCanvas::OnPlayerAwayChanged(const RoomPlayer& player) {
+    engine::Text* label = _nameText.Get();
+    if (label && _view && player.actorNumber == _view->OwnerActor()) {
+        label->color = player.away ? glm::vec4(0.6f, 0.6f, 0.6f, 0.6f) : _titleColor;
+    }
 }
 
 // Every avatar's canvas hears the local advertisement; only the local player's tells the room.

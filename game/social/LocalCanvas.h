@@ -5,6 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
+#include "multiplayer/client/RoomInfo.h"
 
 namespace game {
 
@@ -52,6 +53,7 @@ private:
     bool CanSend();
     void OnAdStarted();
     void OnAdEnded();
+    void OnPlayerAwayChanged(const mp::client::RoomPlayer& player);
     void RpcSyncEmoji(int index);
     void RpcShowVoiceIcon(bool show);
     void RpcShowAdIcon(bool show);
@@ -69,6 +71,8 @@ private:
     engine::Ref<engine::Transform> _canvas;
     engine::Connection _adStarted;
     engine::Connection _adEnded;
+    engine::Connection _awayChanged;
+    glm::vec4 _titleColor{1.0f};  // the title's colour while its owner is present
 };
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
 #include "game/economy/LootboxSpawner.h"
+#include "game/net/ConnectionKeeper.h"
 #include "game/net/EventCodes.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/PackedDateTime.h"
@@ -345,10 +346,12 @@ void GameManager::ExitCinema() {
     }
 }
 
+// Also without a room (the link is down, or the game runs offline) the player gets out.
 void GameManager::Exit() {
-    NetworkManager* net = NetworkManager::Instance(App());
-    if (net && net->Client() && net->InRoom()) {
-        net->Client()->LeaveRoom();
+    if (ConnectionKeeper* keeper = ConnectionKeeper::Instance(App())) {
+        keeper->LeaveToMainMenu();
+    } else {
+        App().LoadScene(0);
     }
 }
 

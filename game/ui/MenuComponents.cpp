@@ -5,6 +5,7 @@
 #include "game/ui/AvatarButton.h"
 #include "game/ui/BuyConfirmationPanel.h"
 #include "game/ui/CharacterPanel.h"
+#include "game/ui/ConnectionNotice.h"
 #include "game/ui/ControlsHint.h"
 #include "game/ui/GameManager.h"
 #include "game/ui/GameUIManager.h"
@@ -44,6 +45,7 @@ void RegisterMenuComponents(engine::ComponentRegistry& registry) {
     registry.Register<SimplePanel>("SimplePanel");
     registry.Register<NicknamesManager>("NicknamesManager");
     registry.Register<NoConnectionPanel>("NoConnectionPanel");
+    registry.Register<ConnectionNotice>("ConnectionNotice");
     registry.Register<LocationEntry>("LocationEntry");
     registry.Register<RandomLocationButton>("RandomLocationButton");
     registry.Register<LocationsViewManager>("LocationsViewManager");

@@ -4,10 +4,6 @@
 
 namespace mp::client {
 
-namespace {
-constexpr enet_uint32 kClosedByRelay = 1;  // as sent by the relay when it hangs up
-}
-
 EnetClientTransport::EnetClientTransport(std::string host, uint16_t port)
     : _hostName(std::move(host)), _port(port), _enetReady(enet_initialize() == 0) {}
 
@@ -59,8 +55,15 @@ bool EnetClientTransport::Send(protocol::Channel channel, std::span<const uint8_
 void EnetClientTransport::Disconnect() {
     if (_peer != nullptr) {
         // Queue the hang-up and push it out; the relay learns it at once rather than by time-out.
-        enet_peer_disconnect(_peer, 0);
+        enet_peer_disconnect(_peer, protocol::kClosedByClient);
         enet_host_flush(_host);
+    }
+    Close();
+}
+
+void EnetClientTransport::Abandon() {
+    if (_peer != nullptr) {
+        enet_peer_reset(_peer);
     }
     Close();
 }
@@ -98,7 +101,8 @@ void EnetClientTransport::Poll(std::vector<TransportEvent>& out) {
                 break;
             }
             case ENET_EVENT_TYPE_DISCONNECT:
-                out.push_back({TransportEvent::Kind::Disconnected, {}, {}, event.data != kClosedByRelay});
+                out.push_back(
+                    {TransportEvent::Kind::Disconnected, {}, {}, event.data != protocol::kClosedByRelay});
                 Close();
                 break;
             case ENET_EVENT_TYPE_NONE:

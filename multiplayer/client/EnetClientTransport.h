@@ -22,6 +22,7 @@ public:
     bool Connect() override;
     bool Send(protocol::Channel channel, std::span<const uint8_t> frame) override;
     void Disconnect() override;
+    void Abandon() override;
     void Poll(std::vector<TransportEvent>& out) override;
     void Flush() override;
 

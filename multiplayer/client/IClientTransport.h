@@ -26,6 +26,9 @@ public:
     virtual bool Send(protocol::Channel channel, std::span<const uint8_t> frame) = 0;
     // Hangs up at once; no event follows.
     virtual void Disconnect() = 0;
+    // Forgets a link that seems dead without telling the far end, which must not take it for a
+    // deliberate hang-up; no event follows.
+    virtual void Abandon() { Disconnect(); }
     // Moves everything received since the last call into out, in arrival order.
     virtual void Poll(std::vector<TransportEvent>& out) = 0;
     // Pushes what was queued by Send onto the wire now rather than at the next Poll.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,13 @@
 #include "multiplayer/protocol/Messages.h"
 
 namespace mp::client {
+
+// Why a kept place could not be taken back after a drop.
+enum class RejoinFailure {
+    RelayRestarted,  // the relay came back without its rooms
+    PlaceGone,       // the relay no longer keeps the place (its window passed, or it refused the ticket)
+    TimedOut,        // the relay could not be reached again within the window
+};
 
 // Callbacks of RelayClient, all delivered from inside RelayClient::Service() on its caller's thread,
 // in arrival order. Override what you need. A listener may call the client and may remove itself.
@@ -26,8 +34,20 @@ public:
     virtual void OnCreateRoomFailed(protocol::RoomErrorCode, const std::string& /*message*/) {}
     virtual void OnLeftRoom() {}  // OnConnectedToMaster follows
 
+    // The link dropped in a room whose place the relay keeps: the client reconnects on its own, with
+    // growing pauses, until OnRejoinedRoom or OnRejoinFailed. The room and its objects stay as they were.
+    virtual void OnConnectionLost() {}
+    virtual void OnReconnectAttempt(int /*attempt*/) {}  // counts from 1
+    // Same room, same actor; the room's objects and calls are replayed. roomViewIds: every object the
+    // room still holds, so the client drops its copies of those removed meanwhile.
+    virtual void OnRejoinedRoom(std::span<const int32_t> /*roomViewIds*/) {}
+    // The room is gone for this client. RelayRestarted and PlaceGone: OnConnectedToMaster follows;
+    // TimedOut: OnDisconnected(ConnectFailed) follows.
+    virtual void OnRejoinFailed(RejoinFailure) {}
+
     virtual void OnPlayerEntered(const RoomPlayer&) {}
     virtual void OnPlayerLeft(const RoomPlayer&) {}
+    virtual void OnPlayerAwayChanged(const RoomPlayer&) {}  // its link dropped (away) or came back
     virtual void OnMasterClientSwitched(int32_t /*newMasterActor*/) {}
     virtual void OnPlayerPropertiesUpdated(const RoomPlayer&, const protocol::Properties& /*changed*/) {}
     virtual void OnRoomPropertiesUpdated(const protocol::Properties& /*changed*/) {}

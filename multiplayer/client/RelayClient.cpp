@@ -26,7 +26,7 @@ void MergeInto(Properties& target, const Properties& changes) {
 
 RoomPlayer ToPlayer(PlayerRecord record) {
     return RoomPlayer{record.actorNumber, std::move(record.userId), std::move(record.nickName),
-                      std::move(record.properties)};
+                      std::move(record.properties), record.away};
 }
 
 }  // namespace
@@ -37,8 +37,16 @@ RelayClient::RelayClient(std::unique_ptr<IClientTransport> transport, Clock cloc
 
 RelayClient::~RelayClient() {
     if (_state != State::Disconnected) {
-        _transport->Disconnect();
+        HangUp();
     }
+}
+
+// A deliberate hang-up leaves the room first, so the relay does not keep the place for a comeback.
+void RelayClient::HangUp() {
+    if (_state == State::InRoom && SendMessage(protocol::LeaveRoom{})) {
+        _transport->Flush();
+    }
+    _transport->Disconnect();
 }
 
 void RelayClient::AddListener(IRelayListener* listener) {
@@ -72,6 +80,10 @@ void RelayClient::Service() {
     if (_state == State::Disconnected) {
         return;
     }
+    if (_state == State::Reconnecting) {
+        TryReconnect(_clock());
+        return;
+    }
     _events.clear();
     _transport->Poll(_events);
     for (TransportEvent& event : _events) {
@@ -100,8 +112,8 @@ void RelayClient::HandleTransportEvent(TransportEvent& event) {
             HandleFrame(event);
             break;
         case TransportEvent::Kind::Disconnected:
-            EndConnection(_state == State::Connecting ? DisconnectCause::ConnectFailed
-                                                      : DisconnectCause::Exception);
+            LoseLink(_state == State::Connecting ? DisconnectCause::ConnectFailed
+                                                 : DisconnectCause::Exception);
             break;
     }
 }
@@ -127,13 +139,23 @@ void RelayClient::HandleFrame(const TransportEvent& event) {
 }
 
 void RelayClient::CheckLiveness(int64_t nowMs) {
+    if (_rejoin && _state < State::OnMaster && nowMs >= _rejoin->deadlineMs) {
+        _transport->Abandon();
+        GiveUpRejoin();
+        return;
+    }
+    if (_state == State::Connecting && nowMs - _connectStartedMs > _settings.connectTimeoutMs) {
+        _transport->Abandon();
+        LoseLink(DisconnectCause::ConnectFailed);
+        return;
+    }
     if (_state < State::Authenticating) {
         return;
     }
     if (nowMs - _lastHeardMs > _settings.serverTimeoutMs) {
         Log(LogLevel::Error, "The relay stopped answering");
-        _transport->Disconnect();
-        EndConnection(DisconnectCause::ServerTimeout);
+        _transport->Abandon();
+        LoseLink(DisconnectCause::ServerTimeout);
         return;
     }
     if (_state >= State::OnMaster && nowMs - _lastPingMs >= _settings.pingIntervalMs) {
@@ -142,10 +164,87 @@ void RelayClient::CheckLiveness(int64_t nowMs) {
     }
 }
 
+void RelayClient::LoseLink(DisconnectCause cause) {
+    const int64_t now = _clock();
+    if (_rejoin) {
+        ScheduleRetry(now);  // one attempt of a reconnection failed
+        return;
+    }
+    if (_state == State::InRoom && !_rejoinTicket.empty() && _rejoinWindowMs > 0) {
+        _rejoin = Rejoin{_room.name, _rejoinTicket, _relayRunId, now + _rejoinWindowMs, 0, now};
+        _state = State::Reconnecting;
+        Log(LogLevel::Info, "Link lost (" + std::string(DisconnectCauseName(cause)) +
+                                "): reconnecting to room " + _room.name);
+        Notify([](IRelayListener& l) { l.OnConnectionLost(); });
+        ScheduleRetry(now);
+        return;
+    }
+    EndConnection(cause);
+}
+
+void RelayClient::ScheduleRetry(int64_t nowMs) {
+    _state = State::Reconnecting;
+    const int64_t delay = _settings.firstRetryDelayMs << std::min(_rejoin->attempt, 20);
+    // The last try comes a little before the window closes, however long the pause would be.
+    const int64_t lastTryMs = _rejoin->deadlineMs - _settings.firstRetryDelayMs / 2;
+    _rejoin->nextTryMs = std::min(nowMs + delay, lastTryMs);
+    if (_rejoin->nextTryMs <= nowMs) {
+        GiveUpRejoin();
+    }
+}
+
+void RelayClient::GiveUpRejoin() {
+    Log(LogLevel::Info,
+        "The relay could not be reached again in time; room " + _rejoin->roomName + " is lost");
+    _rejoin.reset();
+    Notify([](IRelayListener& l) { l.OnRejoinFailed(RejoinFailure::TimedOut); });
+    EndConnection(DisconnectCause::ConnectFailed);
+}
+
+void RelayClient::TryReconnect(int64_t nowMs) {
+    if (nowMs >= _rejoin->deadlineMs) {
+        GiveUpRejoin();
+        return;
+    }
+    if (nowMs < _rejoin->nextTryMs) {
+        return;
+    }
+    const int attempt = ++_rejoin->attempt;
+    Notify([attempt](IRelayListener& l) { l.OnReconnectAttempt(attempt); });
+    if (!_rejoin || _state != State::Reconnecting) {
+        return;  // a listener gave up meanwhile
+    }
+    if (!_transport->Connect()) {
+        ScheduleRetry(nowMs);
+        return;
+    }
+    _state = State::Connecting;
+    _connectStartedMs = nowMs;
+    _lastPingMs = nowMs;
+}
+
+void RelayClient::FailRejoin(RejoinFailure reason) {
+    _rejoin.reset();
+    _room = RoomInfo{};
+    _localActor = 0;
+    _rejoinTicket.clear();
+    _state = State::OnMaster;
+    Notify([reason](IRelayListener& l) { l.OnRejoinFailed(reason); });
+    Notify([](IRelayListener& l) { l.OnConnectedToMaster(); });
+}
+
+int64_t RelayClient::MsUntilNextTry() const {
+    if (!_rejoin || _state != State::Reconnecting) {
+        return 0;
+    }
+    return std::max<int64_t>(0, _rejoin->nextTryMs - _clock());
+}
+
 void RelayClient::EndConnection(DisconnectCause cause) {
     _state = State::Disconnected;
     _room = RoomInfo{};
     _localActor = 0;
+    _rejoinTicket.clear();
     Log(LogLevel::Info, "Disconnected: " + std::string(DisconnectCauseName(cause)));
     Notify([&](IRelayListener& l) { l.OnDisconnected(cause); });
 }
@@ -175,10 +274,11 @@ const RelayClient::Route* RelayClient::FindRoute(MessageType type) {
         {Requires::InRoom, &RelayClient::Call<VoiceDelivery, &RelayClient::OnVoiceDelivery>},
         {Requires::InRoom, &RelayClient::Call<LoadScene, &RelayClient::OnLoadScene>},
         {Requires::InRoom, &RelayClient::Call<EventRefused, &RelayClient::OnEventRefused>},
+        {Requires::InRoom, &RelayClient::Call<PlayerAwayChanged, &RelayClient::OnPlayerAwayChanged>},
     }};
-    static_assert(
-        TypeOf<ConnectAccepted>() == kFirstRelayMessage && TypeOf<EventRefused>() == kMessageTypeCount - 1,
-        "the table follows the order of the relay messages");
+    static_assert(TypeOf<ConnectAccepted>() == kFirstRelayMessage &&
+                      TypeOf<PlayerAwayChanged>() == kMessageTypeCount - 1,
+                  "the table follows the order of the relay messages");
     return IsClientMessage(type) || type >= kMessageTypeCount ? nullptr : &kRoutes[type - kFirstRelayMessage];
 }
 
@@ -197,6 +297,7 @@ bool RelayClient::Connect(const std::string& userId, const std::string& appKey) 
     _appKey = appKey;
     _state = State::Connecting;
     _lastPingMs = _clock();
+    _connectStartedMs = _lastPingMs;
     return true;
 }
 
@@ -204,7 +305,8 @@ bool RelayClient::Disconnect() {
     if (_state == State::Disconnected) {
         return false;
     }
-    _transport->Disconnect();
+    _rejoin.reset();
+    HangUp();
     _state = State::Disconnected;
     _room = RoomInfo{};
     _localActor = 0;
@@ -325,10 +427,20 @@ void RelayClient::OnConnectAccepted(ConnectAccepted& m) {
         return;
     }
     _userId = m.userId;
+    _relayRunId = m.relayRunId;
     _state = State::OnMaster;
     // The relay knows nothing of what was set before the connection.
     SendMessage(protocol::SetNickName{_profile.nickName});
     SendMessage(protocol::SetPlayerProperties{_profile.properties});
+    if (_rejoin) {
+        if (_rejoin->relayRunId != m.relayRunId) {
+            Log(LogLevel::Info, "The relay restarted; room " + _rejoin->roomName + " is gone");
+            FailRejoin(RejoinFailure::RelayRestarted);
+        } else if (SendMessage(protocol::RejoinRoom{_rejoin->roomName, _rejoin->ticket, _profile})) {
+            _state = State::Joining;
+        }
+        return;
+    }
     Notify([](IRelayListener& l) { l.OnConnectedToMaster(); });
 }
 
@@ -339,6 +451,13 @@ void RelayClient::OnPong(Pong& m) {
 void RelayClient::OnDisconnectNotice(DisconnectNotice& m) {
     Log(LogLevel::Info, "The relay ends the connection: " + m.message);
     _transport->Disconnect();
+    if (m.cause == DisconnectCause::ServerShutdown) {
+        LoseLink(m.cause);  // a relay that restarts: come back and find the location again
+        return;
+    }
+    if (std::exchange(_rejoin, std::nullopt)) {
+        Notify([](IRelayListener& l) { l.OnRejoinFailed(RejoinFailure::PlaceGone); });
+    }
     EndConnection(m.cause);
 }
 
@@ -347,6 +466,11 @@ void RelayClient::OnRoomOperationFailed(RoomOperationFailed& m) {
         return;
     }
     _state = State::OnMaster;
+    if (_rejoin) {
+        Log(LogLevel::Info, "The relay kept no place in room " + _rejoin->roomName + ": " + m.message);
+        FailRejoin(RejoinFailure::PlaceGone);
+        return;
+    }
     switch (m.operation) {
         case RoomOperation::JoinRandom:
             Notify([&](IRelayListener& l) { l.OnJoinRandomFailed(m.code, m.message); });
@@ -355,6 +479,7 @@ void RelayClient::OnRoomOperationFailed(RoomOperationFailed& m) {
             Notify([&](IRelayListener& l) { l.OnCreateRoomFailed(m.code, m.message); });
             break;
         case RoomOperation::Join:
+        case RoomOperation::Rejoin:
             Notify([&](IRelayListener& l) { l.OnJoinRoomFailed(m.code, m.message); });
             break;
     }
@@ -378,6 +503,13 @@ void RelayClient::OnRoomJoined(RoomJoined& m) {
     }
     _localActor = m.localActor;
     _state = State::InRoom;
+    _rejoinTicket = m.rejoinTicket;
+    _rejoinWindowMs = m.rejoinWindowMs;
+    if (std::exchange(_rejoin, std::nullopt)) {
+        Log(LogLevel::Info, "Back in room " + _room.name + " as actor " + std::to_string(_localActor));
+        Notify([&](IRelayListener& l) { l.OnRejoinedRoom(m.roomViewIds); });
+        return;
+    }
     if (m.created) {
         Notify([](IRelayListener& l) { l.OnCreatedRoom(); });
     }
@@ -458,6 +590,15 @@ void RelayClient::OnObjectStateDelivery(ObjectStateDelivery& m) {
 
 void RelayClient::OnVoiceDelivery(VoiceDelivery& m) {
     Notify([&](IRelayListener& l) { l.OnVoice(m.senderActor, m.frame); });
+}
+
+void RelayClient::OnPlayerAwayChanged(PlayerAwayChanged& m) {
+    auto it = _room.players.find(m.actorNumber);
+    if (it == _room.players.end() || it->second.away == m.away) {
+        return;
+    }
+    it->second.away = m.away;
+    Notify([&](IRelayListener& l) { l.OnPlayerAwayChanged(it->second); });
 }
 
 void RelayClient::OnLoadScene(LoadScene& m) {

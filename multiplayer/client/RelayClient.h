@@ -19,6 +19,8 @@ namespace mp::client {
 struct RelayClientSettings {
     int64_t pingIntervalMs = 1000;    // keeps the relay from timing the client out
     int64_t serverTimeoutMs = 10000;  // silence of the relay after which the client gives up
+    int64_t connectTimeoutMs = 5000;  // a relay that does not answer a connection this long is unreachable
+    int64_t firstRetryDelayMs = 500;  // pause before the first reconnection; each next one doubles
     protocol::DecodeLimits decode;
 };
 
@@ -79,6 +81,13 @@ public:
     bool LoadLevel(int32_t sceneIndex);
 
     bool IsConnected() const;
+    // A connection was started and is not accepted yet.
+    bool IsConnecting() const { return _state == State::Connecting || _state == State::Authenticating; }
+    // Between a drop in a room and OnRejoinedRoom or OnRejoinFailed.
+    bool IsReconnecting() const { return _rejoin.has_value(); }
+    int ReconnectAttempt() const { return _rejoin ? _rejoin->attempt : 0; }
+    // Until the next reconnection attempt; 0 while one is under way.
+    int64_t MsUntilNextTry() const;
     // Connected, accepted, and not between rooms.
     bool IsConnectedAndReady() const;
     bool InRoom() const { return _state == State::InRoom; }
@@ -91,7 +100,24 @@ public:
     int64_t RoundTripMs() const { return _roundTripMs; }
 
 private:
-    enum class State { Disconnected, Connecting, Authenticating, OnMaster, Joining, InRoom, Leaving };
+    enum class State {
+        Disconnected,
+        Reconnecting,
+        Connecting,
+        Authenticating,
+        OnMaster,
+        Joining,
+        InRoom,
+        Leaving
+    };
+    struct Rejoin {
+        std::string roomName;
+        std::string ticket;
+        std::string relayRunId;  // of the relay that gave the ticket
+        int64_t deadlineMs = 0;  // the relay keeps the place about this long
+        int attempt = 0;
+        int64_t nextTryMs = 0;
+    };
     enum class Requires { Authenticating, Accepted, InRoom };
     using Handler = void (RelayClient::*)(protocol::Message&);
     struct Route {
@@ -108,6 +134,13 @@ private:
     void HandleFrame(const TransportEvent& event);
     void CheckLiveness(int64_t nowMs);
     void EndConnection(protocol::DisconnectCause cause);
+    // The link went without a notice: reconnect when a kept place waits, otherwise end.
+    void LoseLink(protocol::DisconnectCause cause);
+    void ScheduleRetry(int64_t nowMs);
+    void TryReconnect(int64_t nowMs);
+    void FailRejoin(RejoinFailure reason);
+    void GiveUpRejoin();  // the window passed without reaching the relay
+    void HangUp();
     bool SendMessage(const protocol::Message& message,
                      protocol::Channel channel = protocol::Channel::Reliable);
     bool StartRoomOperation(const protocol::Message& request);
@@ -135,6 +168,7 @@ private:
     void OnObjectStateDelivery(protocol::ObjectStateDelivery& m);
     void OnVoiceDelivery(protocol::VoiceDelivery& m);
     void OnLoadScene(protocol::LoadScene& m);
+    void OnPlayerAwayChanged(protocol::PlayerAwayChanged& m);
     void OnEventRefused(protocol::EventRefused& m);
 
     std::unique_ptr<IClientTransport> _transport;
@@ -149,6 +183,11 @@ private:
     protocol::PlayerProfile _profile;  // sent with every join
     RoomInfo _room;
     int32_t _localActor = 0;
+    std::string _relayRunId;
+    std::string _rejoinTicket;  // of the current room
+    int64_t _rejoinWindowMs = 0;
+    std::optional<Rejoin> _rejoin;
+    int64_t _connectStartedMs = 0;
     int64_t _lastHeardMs = 0;
     int64_t _lastPingMs = 0;
     int64_t _roundTripMs = 0;

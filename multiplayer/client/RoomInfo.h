@@ -13,6 +13,7 @@ struct RoomPlayer {
     std::string userId;  // empty when the room does not publish user ids
     std::string nickName;
     protocol::Properties properties;
+    bool away = false;  // the link dropped; the relay keeps the place for a while
 };
 
 // The client's view of its current room, kept up to date from the relay's notices.

@@ -14,4 +14,8 @@ enum class Channel : uint8_t {
 
 inline constexpr uint8_t kChannelCount = 3;
 
+// What a transport's hang-up carries, so the far end tells a deliberate close from a failed link.
+inline constexpr uint32_t kClosedByRelay = 1;
+inline constexpr uint32_t kClosedByClient = 2;
+
 }  // namespace mp::protocol

@@ -16,7 +16,7 @@
 
 namespace mp::protocol {
 
-inline constexpr uint16_t kProtocolVersion = 2;
+inline constexpr uint16_t kProtocolVersion = 3;
 
 // Room property that carries the scene index of the room; only the master client may set it.
 inline constexpr std::string_view kSceneProperty = "scene";
@@ -40,9 +40,9 @@ constexpr RpcTarget EnumLast(RpcTarget) {
     return RpcTarget::MasterClient;
 }
 
-enum class RoomOperation : uint8_t { JoinRandom, Create, Join };
+enum class RoomOperation : uint8_t { JoinRandom, Create, Join, Rejoin };
 constexpr RoomOperation EnumLast(RoomOperation) {
-    return RoomOperation::Join;
+    return RoomOperation::Rejoin;
 }
 
 // ---- shared records
@@ -61,9 +61,10 @@ struct PlayerRecord {
     std::string userId;  // empty when the room does not publish user ids
     std::string nickName;
     Properties properties;
+    bool away = false;  // the link dropped; the place is kept for the relay's rejoin window
     template <class S, class A>
     static void Fields(S& s, A& a) {
-        a(s.actorNumber, s.userId, s.nickName, s.properties);
+        a(s.actorNumber, s.userId, s.nickName, s.properties, s.away);
     }
 };
 
@@ -265,15 +266,27 @@ struct SendVoice {
     }
 };
 
+// Takes back a place the relay kept after the link dropped, with the ticket given at the join.
+struct RejoinRoom {
+    std::string name;
+    std::string ticket;
+    PlayerProfile profile;
+    template <class S, class A>
+    static void Fields(S& s, A& a) {
+        a(s.name, s.ticket, s.profile);
+    }
+};
+
 // ---- relay to client
 
 struct ConnectAccepted {
     uint16_t protocolVersion = kProtocolVersion;
     std::string userId;
     int64_t serverTimeMs = 0;
+    std::string relayRunId;  // differs after the relay restarts, when every kept place is gone
     template <class S, class A>
     static void Fields(S& s, A& a) {
-        a(s.protocolVersion, s.userId, s.serverTimeMs);
+        a(s.protocolVersion, s.userId, s.serverTimeMs, s.relayRunId);
     }
 };
 
@@ -309,9 +322,13 @@ struct RoomJoined {
     bool created = false;
     int32_t localActor = 0;
     RoomSnapshot room;
+    bool rejoined = false;             // a kept place taken back: same actor, objects and calls still there
+    std::string rejoinTicket;          // takes the place back after a drop; empty: places are not kept
+    int64_t rejoinWindowMs = 0;        // how long after a drop the relay keeps the place
+    std::vector<int32_t> roomViewIds;  // rejoined: every object the room holds now
     template <class S, class A>
     static void Fields(S& s, A& a) {
-        a(s.created, s.localActor, s.room);
+        a(s.created, s.localActor, s.room, s.rejoined, s.rejoinTicket, s.rejoinWindowMs, s.roomViewIds);
     }
 };
 
@@ -433,6 +450,15 @@ struct VoiceDelivery {
     }
 };
 
+struct PlayerAwayChanged {
+    int32_t actorNumber = 0;
+    bool away = false;
+    template <class S, class A>
+    static void Fields(S& s, A& a) {
+        a(s.actorNumber, s.away);
+    }
+};
+
 struct LoadScene {
     int32_t sceneIndex = 0;
     template <class S, class A>
@@ -456,10 +482,11 @@ struct EventRefused {
 using Message =
     std::variant<ConnectRequest, Ping, SetNickName, SetPlayerProperties, JoinRandomRoom, CreateRoom, JoinRoom,
                  LeaveRoom, RaiseEvent, SetRoomProperties, FindFriends, Instantiate, Destroy, RpcCall,
-                 SendObjectState, SendVoice, ConnectAccepted, Pong, DisconnectNotice, RoomOperationFailed,
-                 RoomJoined, RoomLeft, PlayerJoined, PlayerLeft, MasterChanged, PlayerPropertiesChanged,
-                 RoomPropertiesChanged, EventDelivery, FriendsList, ObjectCreated, ObjectRemoved, RpcDelivery,
-                 ObjectStateDelivery, VoiceDelivery, LoadScene, EventRefused>;
+                 SendObjectState, SendVoice, RejoinRoom, ConnectAccepted, Pong, DisconnectNotice,
+                 RoomOperationFailed, RoomJoined, RoomLeft, PlayerJoined, PlayerLeft, MasterChanged,
+                 PlayerPropertiesChanged, RoomPropertiesChanged, EventDelivery, FriendsList, ObjectCreated,
+                 ObjectRemoved, RpcDelivery, ObjectStateDelivery, VoiceDelivery, LoadScene, EventRefused,
+                 PlayerAwayChanged>;
 
 using MessageType = uint8_t;
 inline constexpr size_t kMessageTypeCount = std::variant_size_v<Message>;

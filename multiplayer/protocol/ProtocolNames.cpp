@@ -53,6 +53,8 @@ std::string_view RoomErrorCodeName(RoomErrorCode code) {
             return "server room limit reached";
         case RoomErrorCode::NotReady:
             return "not ready for a room operation";
+        case RoomErrorCode::PlaceGone:
+            return "no kept place for that ticket";
     }
     return "unknown";
 }

@@ -16,10 +16,11 @@ enum class RoomErrorCode : int16_t {
     InvalidOptions = 6,  // creation: options out of range
     RoomLimit = 7,       // creation: the server hosts its maximum of rooms
     NotReady = 8,        // not connected, already in a room or in a room change
+    PlaceGone = 9,       // rejoin: no place kept for that ticket (expired, or never given)
 };
 
 constexpr RoomErrorCode EnumLast(RoomErrorCode) {
-    return RoomErrorCode::NotReady;
+    return RoomErrorCode::PlaceGone;
 }
 
 std::string_view RoomErrorCodeName(RoomErrorCode code);

@@ -9,8 +9,7 @@ namespace mp::server {
 
 namespace {
 
-constexpr enet_uint32 kClosedByRelay = 1;  // disconnect data: the relay hung up, the link did not fail
-constexpr int64_t kTickIntervalMs = 100;   // time-outs need no finer grain
+constexpr int64_t kTickIntervalMs = 100;  // time-outs need no finer grain
 
 void* PeerIdAsData(PeerId id) {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(id));
@@ -110,7 +109,7 @@ void EnetRelayServer::Handle(ENetEvent& event) {
         case ENET_EVENT_TYPE_DISCONNECT: {
             PeerId id = PeerIdOf(event.peer);
             _peers.erase(id);
-            _core.OnPeerDisconnected(id);
+            _core.OnPeerDisconnected(id, event.data == protocol::kClosedByClient);
             event.peer->data = nullptr;
             break;
         }
@@ -178,7 +177,7 @@ void EnetRelayServer::Send(std::span<const PeerId> peers, protocol::Channel chan
 void EnetRelayServer::Disconnect(PeerId peer) {
     auto it = _peers.find(peer);
     if (it != _peers.end()) {
-        enet_peer_disconnect_later(it->second, kClosedByRelay);
+        enet_peer_disconnect_later(it->second, protocol::kClosedByRelay);
     }
 }
 

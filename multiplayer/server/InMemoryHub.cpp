@@ -45,7 +45,7 @@ void InMemoryHub::DropLink(PeerId link) {
         return;
     }
     std::erase_if(_toRelay, [link](const ToRelay& t) { return t.link == link; });
-    _toRelay.push_back({ToRelay::Kind::Hangup, link, {}});
+    _toRelay.push_back({ToRelay::Kind::Lost, link, {}});
     l.state = LinkState::Closed;
     l.inbox.clear();
     l.inbox.push_back({LinkEvent::Kind::Disconnected, protocol::Channel::Reliable, {}, true});
@@ -70,7 +70,10 @@ void InMemoryHub::Service(RelayCore& core, int64_t nowMs) {
                 core.OnPeerFrame(item.link, item.frame, nowMs);
                 break;
             case ToRelay::Kind::Hangup:
-                core.OnPeerDisconnected(item.link);
+                core.OnPeerDisconnected(item.link, true);
+                break;
+            case ToRelay::Kind::Lost:
+                core.OnPeerDisconnected(item.link, false);
                 break;
         }
     }

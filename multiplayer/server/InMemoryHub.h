@@ -49,7 +49,7 @@ private:
         std::vector<LinkEvent> inbox;  // to the client
     };
     struct ToRelay {
-        enum class Kind { Connect, Frame, Hangup };
+        enum class Kind { Connect, Frame, Hangup, Lost };
         Kind kind;
         PeerId link;
         std::vector<uint8_t> frame;

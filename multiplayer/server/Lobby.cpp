@@ -60,6 +60,15 @@ void Lobby::RemoveRoom(const Room& room) {
     std::erase_if(_rooms, [&room](const auto& r) { return r.get() == &room; });
 }
 
+std::vector<Room*> Lobby::Rooms() const {
+    std::vector<Room*> rooms;
+    rooms.reserve(_rooms.size());
+    for (const auto& room : _rooms) {
+        rooms.push_back(room.get());
+    }
+    return rooms;
+}
+
 std::string Lobby::UniqueName() {
     std::string name;
     do {

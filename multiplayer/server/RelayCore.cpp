@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <random>
 
 #include "multiplayer/protocol/MessageCodec.h"
 
@@ -32,8 +34,20 @@ std::string PeerName(const RelayPeer& peer) {
 
 }  // namespace
 
-RelayCore::RelayCore(RelayLimits limits, std::string appKey, IRelayOutput& output, LogSink log)
-    : _limits(limits), _appKey(std::move(appKey)), _output(output), _log(std::move(log)) {}
+RelayCore::RelayCore(RelayLimits limits, std::string appKey, IRelayOutput& output, LogSink log,
+                     RandomSource random)
+    : _limits(limits),
+      _random(std::move(random)),
+      _appKey(std::move(appKey)),
+      _output(output),
+      _log(std::move(log)) {
+    if (!_random) {
+        _random = [device = std::make_shared<std::random_device>()] {
+            return (static_cast<uint64_t>((*device)()) << 32) ^ (*device)();
+        };
+    }
+    _runId = NewSecret();
+}
 
 // ---- entry points
 
@@ -95,13 +109,13 @@ size_t RelayCore::PlayerCount() const {
                                              [](const auto& entry) { return entry.second.room != nullptr; }));
 }
 
-void RelayCore::OnPeerDisconnected(PeerId id) {
+void RelayCore::OnPeerDisconnected(PeerId id, bool closedByClient) {
     auto it = _peers.find(id);
     if (it == _peers.end()) {
         return;
     }
-    Log(LogLevel::Info, PeerName(it->second) + " disconnected");
-    ForgetPeer(id);
+    Log(LogLevel::Info, PeerName(it->second) + (closedByClient ? " hung up" : " lost its link"));
+    ForgetPeer(id, !closedByClient);
 }
 
 void RelayCore::Tick(int64_t nowMs) {
@@ -116,6 +130,7 @@ void RelayCore::Tick(int64_t nowMs) {
     for (PeerId id : silent) {
         Kick(_peers.at(id), DisconnectCause::ClientTimeout, "no message within the time-out");
     }
+    ExpireKeptPlaces();
 }
 
 void RelayCore::Shutdown() {
@@ -171,8 +186,9 @@ const RelayCore::Route* RelayCore::FindRoute(MessageType type) {
         {Requires::InRoom, &RelayCore::Call<RpcCall, &RelayCore::OnRpc>},
         {Requires::InRoom, &RelayCore::Call<SendObjectState, &RelayCore::OnObjectState>},
         {Requires::InRoom, &RelayCore::Call<SendVoice, &RelayCore::OnVoice>},
+        {Requires::Connected, &RelayCore::Call<RejoinRoom, &RelayCore::OnRejoinRoom>},
     }};
-    static_assert(TypeOf<ConnectRequest>() == 0 && TypeOf<SendVoice>() == kFirstRelayMessage - 1,
+    static_assert(TypeOf<ConnectRequest>() == 0 && TypeOf<RejoinRoom>() == kFirstRelayMessage - 1,
                   "the table follows the order of the client messages");
     return IsClientMessage(type) ? &kRoutes[type] : nullptr;
 }
@@ -195,13 +211,19 @@ void RelayCore::OnConnect(RelayPeer& peer, ConnectRequest& m) {
         return;
     }
     if (auto previous = _peerByUserId.find(m.userId); previous != _peerByUserId.end()) {
-        Kick(_peers.at(previous->second), DisconnectCause::DuplicateUserId, "the user id connected again");
+        RelayPeer& holder = _peers.at(previous->second);
+        if (!MayTakeOver(holder, m)) {
+            Kick(peer, DisconnectCause::DuplicateUserId, "the user id is logged in already");
+            return;
+        }
+        // The holder's place is kept: the newcomer takes it back with its ticket.
+        Kick(holder, DisconnectCause::DuplicateUserId, "the user id connected again");
     }
     peer.accepted = true;
     peer.userId = m.userId;
     _peerByUserId[peer.userId] = peer.id;
     Log(LogLevel::Info, PeerName(peer) + " logged in");
-    Send(peer.id, ConnectAccepted{kProtocolVersion, peer.userId, _nowMs});
+    Send(peer.id, ConnectAccepted{kProtocolVersion, peer.userId, _nowMs, _runId});
 }
 
 void RelayCore::OnPing(RelayPeer& peer, Ping& m) {
@@ -250,13 +272,18 @@ void RelayCore::Kick(RelayPeer& peer, DisconnectCause cause, const std::string& 
     PeerId id = peer.id;
     Send(id, DisconnectNotice{cause, why});
     _output.Disconnect(id);
-    ForgetPeer(id);
+    // A silent link may come back, and a second login of the user may take the place with its ticket.
+    ForgetPeer(id, cause == DisconnectCause::ClientTimeout || cause == DisconnectCause::DuplicateUserId);
 }
 
-void RelayCore::ForgetPeer(PeerId id) {
+void RelayCore::ForgetPeer(PeerId id, bool keepPlace) {
     RelayPeer& peer = _peers.at(id);
     if (peer.room != nullptr) {
-        LeaveCurrentRoom(peer);
+        if (keepPlace && _limits.rejoinWindowMs > 0) {
+            KeepPlace(peer);
+        } else {
+            LeaveCurrentRoom(peer);
+        }
     }
     if (peer.accepted) {
         auto it = _peerByUserId.find(peer.userId);
@@ -348,22 +375,29 @@ void RelayCore::EnterRoom(RelayPeer& peer, Room& room, PlayerProfile profile, bo
     peer.profile = std::move(profile);
     peer.room = &room;
     peer.actor = room.nextActor++;
+    peer.rejoinTicket = _limits.rejoinWindowMs > 0 ? NewSecret() : "";
     room.members.emplace(peer.actor, peer.id);
     if (created) {
         room.masterActor = peer.actor;
     }
-    Send(peer.id, RoomJoined{created, peer.actor, SnapshotFor(room, peer)});
+    Send(peer.id, RoomJoined{created,
+                             peer.actor,
+                             SnapshotFor(room, peer),
+                             false,
+                             peer.rejoinTicket,
+                             _limits.rejoinWindowMs,
+                             {}});
     PickAll(room, peer.actor);
     SendFrame(_recipients, EncodeMessage(PlayerJoined{RecordOf(peer, room, false)}));
-    ReplayRoomTo(peer, room);
+    ReplayRoomTo(peer, room, true);
 }
 
 // A joiner learns the room's scene, then its cached events, objects and buffered calls, each in the
 // order they happened, before anything sent after the join.
-void RelayCore::ReplayRoomTo(const RelayPeer& peer, const Room& room) {
+void RelayCore::ReplayRoomTo(const RelayPeer& peer, const Room& room, bool withScene) {
     std::array<PeerId, 1> to{peer.id};
     auto scene = room.options.properties.find(kSceneProperty);
-    if (scene != room.options.properties.end() && scene->second.IsInt()) {
+    if (withScene && scene != room.options.properties.end() && scene->second.IsInt()) {
         Send(peer.id, LoadScene{scene->second.AsInt()});
     }
     for (const CachedEvent& event : room.cache) {
@@ -383,7 +417,12 @@ void RelayCore::LeaveCurrentRoom(RelayPeer& peer) {
     room.members.erase(actor);
     peer.room = nullptr;
     peer.actor = 0;
-    if (room.members.empty()) {
+    peer.rejoinTicket.clear();
+    RemoveActor(room, actor);
+}
+
+void RelayCore::RemoveActor(Room& room, int32_t actor) {
+    if (room.IsEmpty()) {
         Log(LogLevel::Info, "Room " + room.name + " removed: empty");
         _lobby.RemoveRoom(room);
         return;
@@ -393,10 +432,117 @@ void RelayCore::LeaveCurrentRoom(RelayPeer& peer) {
     }
     PickAll(room);
     SendFrame(_recipients, EncodeMessage(PlayerLeft{actor}));
-    if (room.masterActor == actor) {
-        room.masterActor = room.members.begin()->first;
-        SendFrame(_recipients, EncodeMessage(MasterChanged{room.masterActor}));
+    HandMasterOnIfGone(room);
+}
+
+// The master is the lowest present actor once the master is gone or away; with nobody present it stays.
+void RelayCore::HandMasterOnIfGone(Room& room) {
+    if (room.members.contains(room.masterActor) || room.members.empty()) {
+        return;
     }
+    room.masterActor = room.members.begin()->first;
+    PickAll(room);
+    SendFrame(_recipients, EncodeMessage(MasterChanged{room.masterActor}));
+}
+
+// ---- kept places
+
+void RelayCore::KeepPlace(RelayPeer& peer) {
+    Room& room = *peer.room;
+    const int32_t actor = peer.actor;
+    room.members.erase(actor);
+    room.away[actor] =
+        AwayPlayer{peer.userId, peer.profile, peer.rejoinTicket, _nowMs + _limits.rejoinWindowMs};
+    peer.room = nullptr;
+    peer.actor = 0;
+    Log(LogLevel::Info, PeerName(peer) + " is away from room " + room.name + "; its place is kept");
+    PickAll(room);
+    SendFrame(_recipients, EncodeMessage(PlayerAwayChanged{actor, true}));
+    HandMasterOnIfGone(room);
+}
+
+// The one place that decides whether a second login of a user id may take over the connection of the
+// first (and so its place in a room). Today the user id alone is the identity, so it may.
+bool RelayCore::MayTakeOver(const RelayPeer& holder, const ConnectRequest& login) const {
+    return holder.userId == login.userId;
+}
+
+// The ticket of the join, for the same user id.
+int32_t RelayCore::PlaceFor(const Room& room, const RelayPeer& peer, const std::string& ticket) const {
+    for (const auto& [actor, place] : room.away) {
+        if (place.userId == peer.userId && !ticket.empty() && SameKey(place.ticket, ticket)) {
+            return actor;
+        }
+    }
+    return 0;
+}
+
+void RelayCore::OnRejoinRoom(RelayPeer& peer, RejoinRoom& m) {
+    if (!CanStartRoomOperation(peer, RoomOperation::Rejoin)) {
+        return;
+    }
+    Room* room = _lobby.FindByName(m.name);
+    const int32_t actor = room != nullptr ? PlaceFor(*room, peer, m.ticket) : 0;
+    if (actor == 0) {
+        Log(LogLevel::Info, PeerName(peer) + " has no kept place in room " + m.name);
+        FailRoomOperation(peer, RoomOperation::Rejoin,
+                          room == nullptr ? RoomErrorCode::NotFound : RoomErrorCode::PlaceGone);
+        return;
+    }
+    room->away.erase(actor);
+    if (m.profile.properties.size() <= _limits.maxPropertiesPerEntity) {
+        peer.profile = std::move(m.profile);
+    }
+    peer.room = room;
+    peer.actor = actor;
+    peer.rejoinTicket = NewSecret();
+    room->members.emplace(actor, peer.id);
+    const bool takesMaster = !room->members.contains(room->masterActor);
+    if (takesMaster) {
+        room->masterActor = actor;  // everybody else was away
+    }
+    Log(LogLevel::Info, PeerName(peer) + " took back its place in room " + room->name);
+    RoomJoined joined{false, actor, SnapshotFor(*room, peer), true, peer.rejoinTicket, _limits.rejoinWindowMs,
+                      {}};
+    for (const auto& [viewId, object] : room->objects) {
+        joined.roomViewIds.push_back(viewId);
+    }
+    Send(peer.id, joined);
+    PickAll(*room, actor);
+    SendFrame(_recipients, EncodeMessage(PlayerAwayChanged{actor, false}));
+    if (takesMaster) {
+        SendFrame(_recipients, EncodeMessage(MasterChanged{room->masterActor}));
+    }
+    // The rejoiner still has the scene; it needs what the room holds now to set its copy right.
+    ReplayRoomTo(peer, *room, false);
+}
+
+void RelayCore::ExpireKeptPlaces() {
+    for (Room* room : _lobby.Rooms()) {
+        std::vector<int32_t> expired;
+        for (const auto& [actor, place] : room->away) {
+            if (_nowMs >= place.untilMs) {
+                expired.push_back(actor);
+            }
+        }
+        for (int32_t actor : expired) {
+            Log(LogLevel::Info,
+                "The kept place of actor " + std::to_string(actor) + " in room " + room->name + " expired");
+            room->away.erase(actor);
+            const bool wasLast = room->IsEmpty();
+            RemoveActor(*room, actor);
+            if (wasLast) {
+                break;  // the room went with its last player
+            }
+        }
+    }
+}
+
+std::string RelayCore::NewSecret() {
+    char text[33];
+    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(_random()),
+                  static_cast<unsigned long long>(_random()));
+    return text;
 }
 
 void RelayCore::RemoveLeaversTraces(Room& room, int32_t actor) {
@@ -425,7 +571,7 @@ void RelayCore::RemoveObject(Room& room, int32_t viewId) {
 PlayerRecord RelayCore::RecordOf(const RelayPeer& player, const Room& room, bool forSelf) const {
     bool showUserId = forSelf || room.options.publishUserId;
     return PlayerRecord{player.actor, showUserId ? player.userId : "", player.profile.nickName,
-                        player.profile.properties};
+                        player.profile.properties, false};
 }
 
 RoomSnapshot RelayCore::SnapshotFor(const Room& room, const RelayPeer& viewer) const {
@@ -439,6 +585,12 @@ RoomSnapshot RelayCore::SnapshotFor(const Room& room, const RelayPeer& viewer) c
     for (const auto& [actor, id] : room.members) {
         snapshot.players.push_back(RecordOf(_peers.at(id), room, id == viewer.id));
     }
+    for (const auto& [actor, place] : room.away) {
+        snapshot.players.push_back(PlayerRecord{actor, room.options.publishUserId ? place.userId : "",
+                                                place.profile.nickName, place.profile.properties, true});
+    }
+    std::sort(snapshot.players.begin(), snapshot.players.end(),
+              [](const PlayerRecord& a, const PlayerRecord& b) { return a.actorNumber < b.actorNumber; });
     return snapshot;
 }
 
@@ -688,7 +840,9 @@ void RelayCore::PickRecipients(const Room& room, int32_t sender, ReceiverGroup g
             PickAll(room);
             break;
         case ReceiverGroup::MasterClient:
-            _recipients.push_back(room.members.at(room.masterActor));
+            if (auto master = room.members.find(room.masterActor); master != room.members.end()) {
+                _recipients.push_back(master->second);
+            }
             break;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -21,14 +22,18 @@ namespace mp::server {
 // entry point takes the current time in milliseconds of one monotonic clock.
 class RelayCore {
 public:
-    // appKey empty: any key is accepted.
-    RelayCore(RelayLimits limits, std::string appKey, IRelayOutput& output, LogSink log);
+    using RandomSource = std::function<uint64_t()>;  // uniform 64-bit draws, unguessable by peers
+
+    // appKey empty: any key is accepted. random empty: the system's random device.
+    RelayCore(RelayLimits limits, std::string appKey, IRelayOutput& output, LogSink log,
+              RandomSource random = {});
 
     void OnPeerConnected(PeerId peer, int64_t nowMs);
     void OnPeerFrame(PeerId peer, std::span<const uint8_t> frame, int64_t nowMs);
-    // The transport saw the peer go (closed or lost); its player leaves its room.
-    void OnPeerDisconnected(PeerId peer);
-    // Drops peers that stayed silent past the limits.
+    // The transport saw the peer go. A link that failed keeps its player's place for the rejoin window;
+    // one the client closed leaves the room.
+    void OnPeerDisconnected(PeerId peer, bool closedByClient = false);
+    // Drops peers that stayed silent past the limits, and kept places whose window has passed.
     void Tick(int64_t nowMs);
     // Tells every peer the server stops and disconnects it.
     void Shutdown();
@@ -38,6 +43,7 @@ public:
     size_t PlayerCount() const;  // peers in a room
     const RelayStats& Stats() const { return _stats; }
     const Lobby& GetLobby() const { return _lobby; }
+    const std::string& RunId() const { return _runId; }
 
 private:
     enum class Requires { Handshake, Connected, InRoom };
@@ -71,13 +77,24 @@ private:
     void OnRpc(RelayPeer& peer, protocol::RpcCall& m);
     void OnObjectState(RelayPeer& peer, protocol::SendObjectState& m);
     void OnVoice(RelayPeer& peer, protocol::SendVoice& m);
+    void OnRejoinRoom(RelayPeer& peer, protocol::RejoinRoom& m);
 
     // rooms
     bool CanStartRoomOperation(RelayPeer& peer, protocol::RoomOperation operation);
     void FailRoomOperation(RelayPeer& peer, protocol::RoomOperation operation, protocol::RoomErrorCode code);
     void EnterRoom(RelayPeer& peer, Room& room, protocol::PlayerProfile profile, bool created);
-    void ReplayRoomTo(const RelayPeer& peer, const Room& room);
+    void ReplayRoomTo(const RelayPeer& peer, const Room& room, bool withScene);
     void LeaveCurrentRoom(RelayPeer& peer);
+    void RemoveActor(Room& room, int32_t actor);  // the player is gone from the room for good
+    void HandMasterOnIfGone(Room& room);
+
+    // kept places
+    bool MayTakeOver(const RelayPeer& holder, const protocol::ConnectRequest& login) const;
+    void KeepPlace(RelayPeer& peer);
+    // The one check of a rejoin: the actor of room whose kept place this peer may take back, or 0.
+    int32_t PlaceFor(const Room& room, const RelayPeer& peer, const std::string& ticket) const;
+    void ExpireKeptPlaces();
+    std::string NewSecret();
     void RemoveLeaversTraces(Room& room, int32_t actor);
     void RemoveObject(Room& room, int32_t viewId);
     protocol::PlayerRecord RecordOf(const RelayPeer& player, const Room& room, bool forSelf) const;
@@ -86,7 +103,7 @@ private:
 
     // peers
     void Kick(RelayPeer& peer, protocol::DisconnectCause cause, const std::string& why);
-    void ForgetPeer(PeerId id);
+    void ForgetPeer(PeerId id, bool keepPlace);
 
     // sending
     void Send(PeerId peer, const protocol::Message& message);
@@ -100,6 +117,8 @@ private:
     void Log(LogLevel level, const std::string& line) const;
 
     RelayLimits _limits;
+    RandomSource _random;
+    std::string _runId;  // drawn at start; tells clients a restart lost every kept place
     std::string _appKey;
     IRelayOutput& _output;
     LogSink _log;

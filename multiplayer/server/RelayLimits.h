@@ -24,6 +24,7 @@ struct RelayLimits {
     size_t maxBufferedRpcsPerRoom = 2048;
     int64_t peerTimeoutMs = 10000;      // silence after which a peer is dropped
     int64_t handshakeTimeoutMs = 5000;  // time a new peer has to send its connect request
+    int64_t rejoinWindowMs = 30000;     // a dropped player's place is kept this long; 0: not kept
     // Chat flood limit: more than chatBurstLines events of chatEventCode within chatBurstWindowMs
     // and the sender's chat is refused for chatMuteMs. The game's chat line is room event 66.
     uint8_t chatEventCode = 66;

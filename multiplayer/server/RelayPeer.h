@@ -23,8 +23,9 @@ struct RelayPeer {
     bool accepted = false;  // the connect request was accepted
     std::string userId;
     protocol::PlayerProfile profile;
-    Room* room = nullptr;  // owned by the lobby
-    int32_t actor = 0;     // actor number in room
+    Room* room = nullptr;      // owned by the lobby
+    int32_t actor = 0;         // actor number in room
+    std::string rejoinTicket;  // given with the join; takes the place back after a drop
     int64_t connectedAtMs = 0;
     int64_t lastHeardMs = 0;
     RateWindow rate;

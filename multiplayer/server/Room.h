@@ -22,11 +22,21 @@ struct BufferedRpc {
     std::vector<uint8_t> frame;  // the encoded RpcDelivery
 };
 
+// A player whose link dropped: the place, objects, buffered calls and cached events stay in the room
+// until untilMs, for the same user to take back with the ticket.
+struct AwayPlayer {
+    std::string userId;
+    protocol::PlayerProfile profile;
+    std::string ticket;
+    int64_t untilMs = 0;
+};
+
 // State of one room; the relay core changes it, the lobby owns it.
 struct Room {
     std::string name;
     protocol::RoomOptions options;
-    std::map<int32_t, PeerId> members;  // by actor number, so the first is the lowest
+    std::map<int32_t, PeerId> members;   // present players by actor number, so the first is the lowest
+    std::map<int32_t, AwayPlayer> away;  // players whose link dropped, by actor number
     int32_t masterActor = 0;
     int32_t nextActor = 1;                               // actor numbers are never reused within a room
     int32_t nextViewId = 1;                              // view ids are never reused within a room
@@ -34,8 +44,10 @@ struct Room {
     std::map<int32_t, protocol::ObjectCreated> objects;  // by view id, which is creation order
     std::vector<BufferedRpc> bufferedRpcs;               // in the order sent
 
-    bool IsFull() const { return members.size() >= options.maxPlayers; }
-    bool HasActor(int32_t actor) const { return members.contains(actor); }
+    bool IsFull() const { return members.size() + away.size() >= options.maxPlayers; }
+    bool IsEmpty() const { return members.empty() && away.empty(); }
+    // Present or away: an away player's objects stay theirs.
+    bool HasActor(int32_t actor) const { return members.contains(actor) || away.contains(actor); }
     // The actor whose state of an object counts: its owner while present, else the master client.
     int32_t ControllerOf(const protocol::ObjectCreated& object) const;
 };

@@ -27,9 +27,12 @@
 #include "frontend/XvfbSession.h"
 #include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
+#include "game/economy/Lootbox.h"
+#include "game/economy/LootboxSpawner.h"
 #include "game/economy/ShopOwnItem.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/PlayerManager.h"
+#include "game/ui/GameManager.h"
 #include "harness/GameHarness.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -79,6 +82,7 @@ protected:
         _window = std::move(std::get<std::unique_ptr<Window>>(opened));
         game::testing::ClientSetup deferred = _annSetup;
         deferred.startMainMenu = false;  // the device's language is set first
+        deferred.serverAddress = "relay.example:5055";
         _ann = &_harness.AddClient("Ann", deferred);
         _ann->device->language = _annLanguage;
         _ann->game->Start();
@@ -285,6 +289,55 @@ TEST_F(GameWindowTest, ALocationWithTwoPlayersShowsTheOtherPlayersAvatar) {
     EXPECT_GT(difference, 60) << "Bob's body, not the scenery, where his chest projects";
 }
 
+// The link drops under Ann in a location: the notice says so with the attempt and a way out, her
+// avatar stays, and once the link is back she plays on in the same room.
+TEST_F(GameWindowTest, ALostConnectionShowsTheReconnectingNoticeOverTheLocation) {
+    for (game::testing::HarnessClient* c : {_ann, _bob}) {
+        ASSERT_TRUE(
+            FramesUntil([&] { return game::NetworkManager::Instance(c->App())->IsConnectedAndReady(); }));
+        game::NetworkManager::Instance(c->App())->JoinOrCreateLocation(1);
+        ASSERT_TRUE(FramesUntil([&] { return c->App().ActiveSceneIndex() == 1; })) << c->name << " enters";
+    }
+    ASSERT_TRUE(
+        FramesUntil([&] { return _ann->App().FindObjectsOfType<game::PlayerManager>().size() == 2; }));
+    _ann->cutOff = true;
+    _harness.DropLink(*_ann);
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Global menu/ConnectionNotice/Window"); }, 60));
+    FramesUntil([] { return false; }, 30);
+    const Image shot = Capture();
+    ExpectDrawn(shot, "Global menu/ConnectionNotice/Window/MenuButton");
+    EXPECT_NE(game::Linker::Instance(_ann->App())->Player<game::PlayerManager>(), nullptr)
+        << "her avatar stays";
+    KeepScreenshot(shot, "connection-reconnecting.png");
+
+    _ann->cutOff = false;
+    ASSERT_TRUE(
+        FramesUntil([&] { return !Active(_ann->App(), "Global menu/ConnectionNotice/Window"); }, 300));
+    EXPECT_TRUE(game::NetworkManager::Instance(_ann->App())->InRoom());
+}
+
+// A relay that does not answer at the start: the notice names the server and the cause, counts down
+// to the next try and offers Retry, which connects once the relay answers.
+TEST_F(GameWindowTest, ARelayThatCannotBeReachedShowsRetryAndACountdown) {
+    ASSERT_TRUE(FramesUntil([&] { return _ann->transport && _ann->transport->Link() != 0; }, 10));
+    _ann->cutOff = true;
+    _harness.DropLink(*_ann);
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Global menu/ConnectionNotice/Window"); }, 60));
+    const Image shot = Capture();
+    ExpectDrawn(shot, "Global menu/ConnectionNotice/Window/RetryButton");
+    auto* message = engine::FindUiObject(_ann->App(), "Global menu/ConnectionNotice/Window/Message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->GetComponent<engine::Text>()->text,
+              "Cannot reach the server at relay.example:5055: the server does not answer");
+    KeepScreenshot(shot, "connection-cannot-reach.png");
+
+    _ann->cutOff = false;
+    AnnClicks("Global menu/ConnectionNotice/Window/RetryButton");
+    ASSERT_TRUE(
+        FramesUntil([&] { return game::NetworkManager::Instance(_ann->App())->IsConnectedAndReady(); }));
+    ASSERT_TRUE(FramesUntil([&] { return !Active(_ann->App(), "Global menu/ConnectionNotice/Window"); }, 10));
+}
+
 // The cinema as a player goes through it: the booth's offer, the ticket bought by a click, the force
 // field passed with it, and a seat in the hall before the changing screen.
 TEST_F(GameWindowTest, TheCinemaVisitBuysATicketPassesTheForceFieldAndSitsBeforeTheScreen) {
@@ -390,6 +443,36 @@ TEST_F(GameWindowTest, TheShopBuysAndAppliesACharacterByWindowClicks) {
     KeepScreenshot(Capture(), "shop-applied.png");
     AnnClicks("Main menu/Shop/CloseButton");
     EXPECT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+}
+
+// A lootbox in the park as a player meets it: the box, the action button and the dialog, whose "Take"
+// stores the box for the main menu.
+TEST_F(GameWindowTest, ALootboxInALocationIsTakenThroughItsDialogByWindowClicks) {
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
+    AnnClicks("Main menu/Privacy/CloseButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
+    AnnClicks("Main menu/Profile/ApplyButton");
+    ASSERT_TRUE(FramesUntil([&] {
+        auto* net = game::NetworkManager::Instance(_ann->App());
+        return net != nullptr && net->IsConnectedAndReady();
+    }));
+    game::NetworkManager::Instance(_ann->App())->JoinOrCreateLocation(1);
+    ASSERT_TRUE(FramesUntil([&] {
+        return _ann->App().ActiveSceneIndex() == 1 &&
+               game::Linker::Instance(_ann->App())->Player<game::PlayerManager>();
+    }));
+    auto* menu = game::GameManager::Instance(_ann->App());
+    ASSERT_TRUE(FramesUntil([&] { return menu->GetLootboxSpawner()->GetLootbox() != nullptr; }, 60 * 7));
+    const engine::Transform& box = menu->GetLootboxSpawner()->GetLootbox()->GetTransform();
+    auto& avatar = game::Linker::Instance(_ann->App())->Player<game::PlayerManager>()->GetTransform();
+    avatar.SetPosition(box.Position() - box.Forward() * 0.9f + glm::vec3(0, 0.1f, 0));
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Game menu/Game/ActionButton"); }, 120));
+    AnnClicks("Game menu/Game/ActionButton");
+    ASSERT_TRUE(Active(_ann->App(), "Game menu/LootboxDialog"));
+    KeepScreenshot(Capture(), "economy-location-lootbox.png");
+    AnnClicks("Game menu/LootboxDialog/TakeButton");
+    EXPECT_EQ(game::PlayerData::Of(_ann->App()).Lootboxes(), 1);
+    EXPECT_FALSE(Active(_ann->App(), "Game menu/LootboxDialog"));
 }
 
 // A stored lootbox opened in the main menu: the boxes in the menu scene, the video, the roulette's

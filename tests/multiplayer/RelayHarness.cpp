@@ -35,6 +35,15 @@ void Recorder::OnPlayerEntered(const client::RoomPlayer& p) {
     calls.push_back("entered:" + std::to_string(p.actorNumber));
 }
 
+void Recorder::OnRejoinFailed(client::RejoinFailure reason) {
+    const char* names[] = {"relay restarted", "place gone", "timed out"};
+    calls.push_back(std::string("rejoinFailed:") + names[static_cast<int>(reason)]);
+}
+
+void Recorder::OnPlayerAwayChanged(const client::RoomPlayer& p) {
+    calls.push_back((p.away ? "away:" : "back:") + std::to_string(p.actorNumber));
+}
+
 void Recorder::OnPlayerLeft(const client::RoomPlayer& p) {
     calls.push_back("playerLeft:" + std::to_string(p.actorNumber));
 }

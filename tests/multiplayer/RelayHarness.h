@@ -52,6 +52,11 @@ public:
     void OnJoinRoomFailed(protocol::RoomErrorCode code, const std::string&) override;
     void OnCreateRoomFailed(protocol::RoomErrorCode code, const std::string&) override;
     void OnLeftRoom() override { calls.push_back("left"); }
+    void OnConnectionLost() override { calls.push_back("connectionLost"); }
+    void OnReconnectAttempt(int attempt) override { calls.push_back("attempt:" + std::to_string(attempt)); }
+    void OnRejoinedRoom(std::span<const int32_t>) override { calls.push_back("rejoined"); }
+    void OnRejoinFailed(client::RejoinFailure reason) override;
+    void OnPlayerAwayChanged(const client::RoomPlayer& p) override;
     void OnPlayerEntered(const client::RoomPlayer& p) override;
     void OnPlayerLeft(const client::RoomPlayer& p) override;
     void OnMasterClientSwitched(int32_t actor) override;

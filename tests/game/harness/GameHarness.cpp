@@ -8,6 +8,17 @@
 namespace game::testing {
 
 namespace {
+// An in-memory link that a test can cut off from the relay.
+class HarnessTransport final : public mp::client::InMemoryClientTransport {
+public:
+    HarnessTransport(mp::server::InMemoryHub& hub, const bool& cutOff)
+        : InMemoryClientTransport(hub), _cutOff(cutOff) {}
+    bool Connect() override { return !_cutOff && InMemoryClientTransport::Connect(); }
+
+private:
+    const bool& _cutOff;
+};
+
 std::filesystem::path MakeTempRoot() {
     std::random_device seed;
     auto root = std::filesystem::temp_directory_path() / ("game-harness-" + std::to_string(seed()));
@@ -16,9 +27,22 @@ std::filesystem::path MakeTempRoot() {
 }
 }  // namespace
 
-GameHarness::GameHarness() : _root(MakeTempRoot()) {
+GameHarness::GameHarness(mp::server::RelayLimits limits, std::string appKey)
+    : _root(MakeTempRoot()), _limits(limits), _appKey(std::move(appKey)) {
+    RestartRelay();
+}
+
+void GameHarness::RestartRelay() {
+    for (auto& client : _clients) {
+        if (client->transport && client->transport->Link() != 0) {
+            _hub.DropLink(client->transport->Link());
+        }
+    }
+    if (_relay) {
+        _hub.Service(*_relay, _nowMs);  // the old relay hears the drops, as it dies
+    }
     _relay = std::make_unique<mp::server::RelayCore>(
-        mp::server::RelayLimits{}, "", _hub,
+        _limits, _appKey, _hub,
         [this](mp::LogLevel, std::string_view line) { _relayLog.emplace_back(line); });
 }
 
@@ -44,8 +68,10 @@ HarnessClient& GameHarness::AddClient(const std::string& name, ClientSetup setup
     options.clock = client->clock;
     options.device = client->device;
     options.services = setup.services;
+    options.appKey = setup.appKey;
+    options.serverAddress = setup.serverAddress;
     options.makeTransport = [this, raw = client.get()] {
-        auto transport = std::make_unique<mp::client::InMemoryClientTransport>(_hub);
+        auto transport = std::make_unique<HarnessTransport>(_hub, raw->cutOff);
         raw->transport = transport.get();
         return transport;
     };

@@ -23,6 +23,7 @@ struct HarnessClient {
     std::shared_ptr<engine::SettableDevice> device;
     std::unique_ptr<GameClient> game;
     mp::client::InMemoryClientTransport* transport = nullptr;  // the newest link of this client
+    bool cutOff = false;  // while set, the relay cannot be reached: every connection fails to start
 
     engine::Application& App() { return game->App(); }
 };
@@ -34,6 +35,8 @@ struct ClientSetup {
     bool startMainMenu = true;      // load scene 0 as the application does at start
     std::filesystem::path dataDir;  // empty: a fresh folder of the harness
     ServiceSettings services;       // ads, remote settings, analytics
+    std::string appKey;             // presented to the relay
+    std::string serverAddress;      // as the connection notice names the relay
 };
 
 // N game clients and one in-memory relay in one process, stepped frame by frame: each frame every
@@ -41,7 +44,8 @@ struct ClientSetup {
 // temporary folder, removed with the harness.
 class GameHarness {
 public:
-    GameHarness();
+    // appKey: the key the relay asks for; empty: none.
+    explicit GameHarness(mp::server::RelayLimits limits = {}, std::string appKey = "");
     ~GameHarness();
 
     HarnessClient& AddClient(const std::string& name, ClientSetup setup = {});
@@ -51,6 +55,8 @@ public:
     void RemoveClient(HarnessClient& client);
     // Breaks a client's link as a network failure would.
     void DropLink(HarnessClient& client);
+    // The relay process ends and a new one starts: every link breaks, every room is gone.
+    void RestartRelay();
 
     void Step(int frames = 1, float dt = 1.0f / 60.0f);
     // The relay's half of a frame: it handles what the clients sent. Step calls it after the clients.
@@ -73,6 +79,8 @@ private:
     std::unique_ptr<mp::server::RelayCore> _relay;
     std::vector<std::unique_ptr<HarnessClient>> _clients;
     std::vector<std::string> _relayLog;
+    mp::server::RelayLimits _limits;
+    std::string _appKey;
     std::int64_t _nowMs = 0;
 };
 

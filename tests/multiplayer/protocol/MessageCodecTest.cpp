@@ -67,10 +67,12 @@ TEST(MessageCodec, EveryMessageTypeRoundTrips) {
 
 TEST(MessageCodec, RichMessagesRoundTrip) {
     RoomSnapshot room{"room-1", 16, {{"map", Value(2)}}, true, false, 1, {}};
-    room.players.push_back({1, "u1", "Ann", {{"level", Value(4)}}});
-    room.players.push_back({3, "", "Bob", {}});
+    room.players.push_back({1, "u1", "Ann", {{"level", Value(4)}}, false});
+    room.players.push_back({3, "", "Bob", {}, true});
     std::vector<Message> messages = {
-        RoomJoined{true, 3, room},
+        RoomJoined{true, 3, room, true, "0123456789abcdef", 30000, {7, 9}},
+        RejoinRoom{"room-1", "0123456789abcdef", {"Ann", {{"charId", Value(2)}}}},
+        PlayerAwayChanged{3, true},
         ObjectCreated{7, 2, "Player", {1, 2, 3}, {0, 1, 0, 0}, EveryKindOfValue(), false},
         RpcDelivery{7, "SetPlayerModel", {Value(4)}, 2},
         ObjectStateDelivery{7, {{1, 0, 1}, {}, {Value(0.5f), Value(true), Value(2)}}, 2},

@@ -85,5 +85,6 @@ TEST(EnetRelayServer, TwoClientsMeetInARoomAndExchangeAnEventOverLoopback) {
         << "the relay hears the hang-up without waiting for a time-out";
     relay.Stop();
     EXPECT_TRUE(ServiceUntil({&a}, [&] { return !a.client.IsConnected(); }));
-    EXPECT_EQ(a.recorder.disconnects, (std::vector<DisconnectCause>{DisconnectCause::ServerShutdown}));
+    EXPECT_TRUE(a.client.IsReconnecting()) << "a relay that stops may come back: the client tries again";
+    EXPECT_TRUE(a.recorder.disconnects.empty());
 }

@@ -435,7 +435,9 @@ TEST(RelayCore, OversizedOrByteHeavyPeersAreDisconnected) {
 }
 
 TEST(RelayCore, SilentPeerTimesOutAndLeavesItsRoom) {
-    RelayHarness h;
+    server::RelayLimits limits;
+    limits.rejoinWindowMs = 0;  // no kept places: the silent player leaves at once
+    RelayHarness h(limits);
     TestClient& a = h.InLocation("a", 1);
     TestClient& silent = h.InLocation("silent", 1);
     silent.frozen = true;
@@ -527,4 +529,20 @@ TEST(RelayCore, StatsCountTrafficDecodeErrorsWrongSendersAndKicksByCause) {
     EXPECT_GT(after.framesIn, before.framesIn);
     EXPECT_EQ(h.core.PlayerCount(), 2u);
     EXPECT_TRUE(a->IsMasterClient());
+}
+
+// Guards against the expiry of a room's last kept place reading the room it had just removed.
+TEST(RelayCore, TheLastKeptPlaceExpiringRemovesTheRoom) {
+    server::RelayLimits limits;
+    limits.rejoinWindowMs = 1000;
+    RelayHarness h(limits);
+    TestClient& a = h.InLocation("a", 1);
+    a.frozen = true;
+    h.Drop(a);
+    h.Settle();
+    EXPECT_EQ(h.core.GetLobby().RoomCount(), 1u) << "the place keeps the room";
+    for (int i = 0; i < 100; ++i) {
+        h.Step();
+    }
+    EXPECT_EQ(h.core.GetLobby().RoomCount(), 0u);
 }
