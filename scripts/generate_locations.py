@@ -138,9 +138,9 @@ def spawner_template(name):
     for i in range(8):
         angle = 2 * math.pi * i / 8 + rng.uniform(-0.2, 0.2)
         radius = rng.uniform(2.5, 4.5) * spread
-        facing = (math.degrees(-angle) + 270) % 360  # towards the middle
+        # Facing the way the location camera first looks, so a newcomer sees their avatar's back.
         points.append(marker(f"SpawnPoint{i + 1}",
-                             [math.cos(angle) * radius, 0.05, centre_z + math.sin(angle) * radius], facing))
+                             [math.cos(angle) * radius, 0.05, centre_z + math.sin(angle) * radius], 0))
     return {
         "name": "Spawner",
         "components": [{"type": "Spawner", "spawnItemTemplate": "Avatar"}],

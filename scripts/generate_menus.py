@@ -317,7 +317,7 @@ def global_menu():
         {"type": "Canvas", "sortOrder": 10},
         {"type": "Linker", "gameData": "GameData", "localizationData": "LocalizationData",
          "emojiSpritesheetName": "Emoji", "minSpawnLootboxDelay": 10.0, "maxSpawnLootboxDelay": 20.0},
-        {"type": "GlobalMenu", "panels": ["Lobby", "Settings", "Character"], "waitingPanel": "Waiting",
+        {"type": "GlobalMenu", "panels": ["Lobby", "Settings", "Character", "Friends"], "waitingPanel": "Waiting",
          "warningPanel": "Warning", "noMoneyPanel": "NoMoney", "noLevelPanel": "NoLevel",
          "addMoneyPanel": "AddMoney", "effectsPanel": "Effects", "buyConfirmationPanel": "BuyConfirmation",
          "coinEffectTemplate": "Coin mark", "expEffectTemplate": "Exp mark", "coinsEffectCount": 5,
@@ -341,7 +341,8 @@ def global_menu():
         panel("Effects", [{"type": "HorizontalLayoutGroup", "padding": [0, 0, 150, 0], "spacing": 18,
                            "childAlignment": "UpperCenter"}], [], active=True),
     ] + menus_services.global_menu_panels(sys.modules[__name__])
-       + menus_connection.global_menu_panels(sys.modules[__name__]))
+       + menus_connection.global_menu_panels(sys.modules[__name__])
+       + menus_social.global_menu_panels(sys.modules[__name__]))
 
 
 # --- location menu ----------------------------------------------------------------------------
@@ -379,7 +380,9 @@ def game_menu():
                        {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}],
               hud + menus_social.hud(sys.modules[__name__])),
     ] + menus_flag.flag_panels(sys.modules[__name__]) + [card_notice(name, message) for name, message in notices
-         if name not in menus_services.REPLACED_NOTICES | menus_activities.REPLACED_NOTICES] + menus_services.game_menu_panels(sys.modules[__name__]) + [
+         if name not in menus_services.REPLACED_NOTICES | menus_activities.REPLACED_NOTICES |
+         menus_social.REPLACED_NOTICES] + \
+        menus_services.game_menu_panels(sys.modules[__name__]) + menus_social.game_menu_panels(sys.modules[__name__]) + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
         {"template": "Location music"},
     ] + menus_activities.panels(sys.modules[__name__]) + menus_looks.game_menu_panels(sys.modules[__name__]))
@@ -415,13 +418,15 @@ def main():
     menus_social.extend_game_menu(sys.modules[__name__], game)
     main = main_menu()
     menus_economy.extend_main_menu(sys.modules[__name__], main)
+    menus_social.extend_main_menu(sys.modules[__name__], main)
     overlay = global_menu()
     menus_economy.extend_global_menu(sys.modules[__name__], overlay)
     menus_voice.extend_game_menu(sys.modules[__name__], game)
     menus_voice.extend_global_menu(sys.modules[__name__], overlay)
     for template in [main, overlay, game, avatar_button(),
                      gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")] + \
-            menus_services.templates(sys.modules[__name__]) + menus_economy.templates(sys.modules[__name__]):
+            menus_services.templates(sys.modules[__name__]) + menus_economy.templates(sys.modules[__name__]) + \
+            menus_social.templates(sys.modules[__name__]):
         write(template["name"], template)
 
 

@@ -19,7 +19,7 @@ REWARD = {"rewardMultiplier": 2.0, "firstPrise": [50.0, 30.0], "gameTimeMultipli
 
 
 def entry(ui, name, rect, width):
-    return ui.obj(name, [rect, ui.image([0.1, 0.13, 0.24, 0.9]),
+    return ui.obj(name, [rect, ui.image([0.1, 0.13, 0.24, 1]),
                          {"type": "FlagGamePanelEntry"}], [
         ui.label("Place", ui.at([0, 0.5], [10, 0], [60, 70]), "1", 40, color=ui.GOLD),
         ui.obj("Avatar", [ui.at([0, 0.5], [80, 0], [70, 70]), ui.image(preserveAspect=True)]),
@@ -34,8 +34,8 @@ def board(ui, width, top):
 
 
 def strip(ui, name, component, text_name, caption_text):
-    """A band at the top of the screen for the player standing on the marker."""
-    return ui.obj(name, [ui.at([0.5, 0], [0, 30], [760, 110]), ui.image(ui.CARD, raycastTarget=False),
+    """A band near the top of the screen, under the money block, for the player standing on the marker."""
+    return ui.obj(name, [ui.at([0.5, 0], [0, 150], [760, 110]), ui.image(ui.CARD, raycastTarget=False),
                          component], [
         ui.label(text_name, ui.stretch(), caption_text, 50),
     ], active=False)
@@ -44,7 +44,7 @@ def strip(ui, name, component, text_name, caption_text):
 def game_panel(ui):
     width = 600
     return ui.obj("FlagGame", [ui.at([0, 0.5], [30, -60], [width + 40, 120 + ENTRIES * 84]),
-                               ui.image([0.05, 0.07, 0.14, 0.75], raycastTarget=False),
+                               ui.image([0.05, 0.07, 0.14, 0.96], raycastTarget=False),  # over the chat
                                {"type": "FlagGamePanel", "gameTimeText": "GameTime",
                                 "entries": [f"Entry{i + 1}" for i in range(ENTRIES)]}], [
         ui.label("Title", ui.at([0, 0], [20, 10], [320, 90]), "Flag game", 42, "MiddleLeft", ui.GOLD),
@@ -71,9 +71,12 @@ def final_panel(ui):
             ui.obj("ExpIcon", [ui.at([0.5, 0], [80, reward_row], [80, 80], [0.5, 0]), ui.image(sprite="Exp")]),
             ui.label("Exp", ui.at([0.5, 0], [230, reward_row], [200, 80], [0.5, 0]), "0", 56, "MiddleLeft"),
             ui.button("NoButton", ui.at([0.5, 1], [-230, -40], [400, 110], [0.5, 1]), "Take", ui.POSITIVE),
+            # the advertisement's reward, with the same icons as the base reward
             ui.button("AdButton", ui.at([0.5, 1], [230, -40], [400, 110], [0.5, 1]), "", ui.GOLD, children=[
-                ui.label("Coins", ui.at([0, 0.5], [20, 0], [170, 90]), "0", 44, color=ui.INK),
-                ui.label("Exp", ui.at([1, 0.5], [-20, 0], [170, 90]), "0", 44, color=ui.INK),
+                ui.obj("CoinIcon", [ui.at([0, 0.5], [15, 0], [60, 60]), ui.image(sprite="Coin", raycastTarget=False)]),
+                ui.label("Coins", ui.at([0, 0.5], [85, 0], [110, 90]), "0", 44, "MiddleLeft", ui.INK),
+                ui.obj("ExpIcon", [ui.at([0, 0.5], [205, 0], [60, 60]), ui.image(sprite="Exp", raycastTarget=False)]),
+                ui.label("Exp", ui.at([0, 0.5], [275, 0], [110, 90]), "0", 44, "MiddleLeft", ui.INK),
             ]),
         ]),
     ])

@@ -98,6 +98,7 @@ void Bot::Step(float dt) {
         }
         _portals.Step(_game->App());
         _expression.Step(_game->App(), dt);
+        _friends.Step(_game->App(), dt);
         _lootboxes.Step(_game->App());
         _voice.Step(_game->App(), dt);
     }

@@ -10,6 +10,7 @@
 #include "ComebackHabit.h"
 #include "ExpressionHabit.h"
 #include "FlagHabit.h"
+#include "FriendHabit.h"
 #include "LootboxHabit.h"
 #include "PortalHabit.h"
 #include "VoiceHabit.h"
@@ -62,6 +63,7 @@ private:
     CinemaHabit _cinema;
     ExpressionHabit _expression;
     FlagHabit _flag;
+    FriendHabit _friends;
     LootboxHabit _lootboxes;
     VoiceHabit _voice;
     ComebackHabit _comeback;

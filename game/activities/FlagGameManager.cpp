@@ -279,8 +279,9 @@ void FlagGameManager::CmdSpawnFlag() {
     if (!marker) {
         return;
     }
+    // A point inside the unit circle, so that every direction is as likely.
     glm::vec2 d{0.0f};
-    while (glm::dot(d, d) < 1e-6f) {
+    while (glm::dot(d, d) < 1e-6f || glm::dot(d, d) > 1.0f) {
         d = {App().Rng().Range(-1.0f, 1.0f), App().Rng().Range(-1.0f, 1.0f)};
     }
     d = glm::normalize(d);

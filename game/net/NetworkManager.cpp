@@ -470,6 +470,7 @@ void NetworkManager::OnPlayerPropertiesUpdated(const RoomPlayer& player, const m
             *record = player;
         }
     }
+    PlayerPropertiesChangedEvent.Invoke(player);
 }
 
 void NetworkManager::OnEvent(std::uint8_t code, const Value& content, std::int32_t senderActor,

@@ -90,6 +90,8 @@ public:
     // current. The record is valid only during the call.
     engine::Event<const RoomPlayer&> PlayerEnteredRoomEvent;
     engine::Event<const RoomPlayer&> PlayerLeftRoomEvent;
+    // A member's nickname or properties changed (a joiner's arrive just after it enters).
+    engine::Event<const RoomPlayer&> PlayerPropertiesChangedEvent;
     // Another player's link dropped (away: the relay keeps the place) or came back.
     engine::Event<const RoomPlayer&> PlayerAwayChangedEvent;
     // The relay refused our room events of this code for this many milliseconds (the chat flood limit).

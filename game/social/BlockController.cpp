@@ -7,6 +7,7 @@
 #include "game/net/PlayerManager.h"
 #include "game/social/BlockList.h"
 #include "game/social/LocalCanvas.h"
+#include "game/ui/GameManager.h"
 
 namespace game {
 
@@ -58,8 +59,10 @@ void BlockController::OnEnable() {
         }
         _dirty = true;
     }));
-    _connections.push_back(
-        net->PlayerLeftRoomEvent.Subscribe([this](const RoomPlayer& p) { _blockedBy.erase(p.actorNumber); }));
+    _connections.push_back(net->PlayerLeftRoomEvent.Subscribe([this](const RoomPlayer& p) {
+        _blockedBy.erase(p.actorNumber);
+        _silenced.erase(p.actorNumber);
+    }));
     NoticeEveryBlockedMember();
 }
 
@@ -141,6 +144,7 @@ void BlockController::ApplyVisibility() {
             continue;
         }
         const bool shown = !Hides(App(), view->OwnerActor());
+        SilenceVoice(view->OwnerActor(), !shown);
         if (engine::GameObject* model = avatar->CharModel(); model && model->ActiveSelf() != shown) {
             model->SetActive(shown);
         }
@@ -149,6 +153,20 @@ void BlockController::ApplyVisibility() {
         if (overhead && overhead->Owner().ActiveSelf() != shown) {
             overhead->Owner().SetActive(shown);
         }
+    }
+}
+
+// The voice goes with the avatar; a mute the player set by hand stays when the block ends.
+void BlockController::SilenceVoice(int actorNumber, bool silence) {
+    GameManager* menu = GameManager::Instance(App());
+    if (!menu) {
+        return;
+    }
+    if (silence && !menu->IsPlayerBanned(actorNumber)) {
+        menu->BanPlayer(actorNumber);
+        _silenced.insert(actorNumber);
+    } else if (!silence && _silenced.erase(actorNumber) > 0) {
+        menu->UnbanPlayer(actorNumber);
     }
 }
 

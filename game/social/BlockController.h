@@ -10,8 +10,8 @@ namespace game {
 
 // Keeps blocked players out of the local player's sight, both ways: a player the local player has
 // blocked (BlockList, by user id) and a player who has blocked the local player (told by event 67)
-// are hidden: avatar, title and emoji here; chat lines, friend requests and money from them are
-// dropped by their receivers through Hides. One per location scene.
+// are hidden: avatar, title and emoji here, and their voice muted; chat lines, friend requests and
+// money from them are dropped by their receivers through Hides. One per location scene.
 class BlockController : public engine::Component {
 public:
     static constexpr float RecheckInterval = 1.0f;  // seconds between looks for newly built avatars
@@ -37,8 +37,10 @@ private:
     void SendNotice(int actorNumber, bool blocked);
     void NoticeEveryBlockedMember();
     void ApplyVisibility();
+    void SilenceVoice(int actorNumber, bool silence);
 
     std::set<int> _blockedBy;  // actors of this room who blocked the local player
+    std::set<int> _silenced;   // actors whose voice the block muted (not a mute set by hand)
     bool _dirty = true;
     float _recheckTimer = 0;
     std::vector<engine::Connection> _connections;

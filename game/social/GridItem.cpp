@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "game/core/Linker.h"
 #include "game/net/PlayerManager.h"
+#include "game/services/SoundManager.h"
 #include "game/social/GridScrollPanel.h"
 
 namespace game {
@@ -45,6 +46,9 @@ void GridItem::Hide() {
 void GridItem::OnPointerClick() {
     if (_parentPanel) {
         _parentPanel->ResetDisableTimer();
+    }
+    if (SoundManager* sounds = SoundManager::Instance(App())) {
+        sounds->PlaySound(SoundManager::SoundName::Pop);
     }
 }
 

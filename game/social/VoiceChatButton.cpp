@@ -24,6 +24,15 @@ void VoiceChatButton::Awake() {
     if (!Object().GetComponent<ButtonClickSound>()) {
         Object().AddComponent<ButtonClickSound>();
     }
+    LinkImages();
+}
+
+// A row is set up while its list may be hidden, before this button's Awake.
+void VoiceChatButton::LinkImages() {
+    if (_imagesLinked) {
+        return;
+    }
+    _imagesLinked = true;
     _buttonIconImage = FindLinkedComponent<engine::Image>(*this, _buttonIconImagePath);
     _buttonBackgroundImage = FindLinkedComponent<engine::Image>(*this, _buttonBackgroundImagePath);
 }
@@ -54,6 +63,7 @@ void VoiceChatButton::Enable(bool enable) {
 }
 
 void VoiceChatButton::Show(const std::string& icon, const std::string& background) {
+    LinkImages();
     if (_buttonIconImage) {
         _buttonIconImage->sprite = icon;
     }

@@ -39,12 +39,14 @@ protected:
 
 private:
     void Show(const std::string& icon, const std::string& background);
+    void LinkImages();
 
     std::string _normalIcon, _activeIcon, _mutedIcon;
     std::string _normalBackgroundIcon, _mutedBackgroundIcon;
     std::string _buttonIconImagePath, _buttonBackgroundImagePath;
     engine::Image* _buttonIconImage = nullptr;
     engine::Image* _buttonBackgroundImage = nullptr;
+    bool _imagesLinked = false;
     engine::Button* _btn = nullptr;  // on the same object, found on first use
     IVoiceButtonRow* _playerEntry = nullptr;
 };

@@ -24,7 +24,10 @@
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticManager.h"
 #include "game/services/SoundManager.h"
+#include "game/social/GamePlayerPanel.h"
 #include "game/social/GridPanelsManager.h"
+#include "game/social/ReceiveMoneyPanel.h"
+#include "game/social/SendMoneyPanel.h"
 #include "game/ui/GlobalMenu.h"
 #include "game/ui/IStatusIcons.h"
 #include "game/ui/UiLinks.h"
@@ -101,6 +104,12 @@ void GameManager::Awake() {
     _gridPanels = FindLinkedComponent<GridPanelsManager>(*this, PathOf("gridPanels"));
     BindButton(*this, PathOf("emojiButton"), [this] { ShowEmojiPanel(); });
     BindButton(*this, PathOf("animButton"), [this] { ShowAnimPanel(); });
+    BindButton(*this, PathOf("playersButton"),
+               [this] { ShowPlayersListPanel(!_playersListPanel || !_playersListPanel->ActiveSelf()); });
+    BindButton(*this, PathOf("friendsButton"), [this] { ShowFriendsList(); });
+    _gamePlayerPanel = _playerPanel ? _playerPanel->GetComponent<GamePlayerPanel>() : nullptr;
+    _sendMoneyPanel = FindLinkedComponent<SendMoneyPanel>(*this, PathOf("sendMoneyPanel"));
+    _receiveMoneyPanel = FindLinkedComponent<ReceiveMoneyPanel>(*this, PathOf("receiveMoneyPanel"));
     RegisterInvokable(NewLevelInvoke, [this] { DoShowLevelPanel(); });
     NetworkMenu::Awake();
 }
@@ -215,8 +224,22 @@ void GameManager::ShowAnimPanel() {
     }
 }
 
-void GameManager::ShowPlayerPanel(int) {
-    SetShown(_playerPanel, true);
+void GameManager::ShowPlayerPanel(int actorNumber) {
+    if (_gamePlayerPanel) {
+        _gamePlayerPanel->Show(actorNumber);
+    }
+}
+
+void GameManager::ShowSendMoneyPanel(PlayerRef targetPlayer) {
+    if (_sendMoneyPanel) {
+        _sendMoneyPanel->Show(std::move(targetPlayer));
+    }
+}
+
+void GameManager::ShowReceiveMoneyPanel(const PlayerRef& sender, int amount) {
+    if (_receiveMoneyPanel) {
+        _receiveMoneyPanel->Show(sender, amount);
+    }
 }
 
 void GameManager::ShowBoostButtons(bool show) {

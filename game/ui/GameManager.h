@@ -22,12 +22,15 @@ class FlagFinalPanel;
 class FlagGamePanel;
 class FlagInitialPanel;
 class FlagWaitingPanel;
+class GamePlayerPanel;
 class GridPanelsManager;
 class IInteractable;
 class IStatusIcons;
 class LootboxSpawner;
 class PortalController;
 class PortalDialogPanel;
+class ReceiveMoneyPanel;
+class SendMoneyPanel;
 
 // The menu of a location scene. It starts the location (the master stamps the room's start time,
 // every client spawns its avatar and shows "Game") and is the one place through which the
@@ -47,13 +50,17 @@ public:
     // buttons "exitButton", "lobbyButton", "settingsButton", "emojiButton", "animButton",
     // "cinemaExitButton" (leaves the cinema); "spawner": name of the scene's spawner object (the first
     // spawner of the scene when empty); "voiceTransmitLimit": seconds of one press of "Voice".
+    // The social links: "sendMoneyPanel", "receiveMoneyPanel" and the buttons "playersButton",
+    // "friendsButton".
     void Configure(const nlohmann::json& properties) override;
 
     void ShowActionButton(IInteractable& interactable) override;
     void HideActionButton(IInteractable& interactable) override;
     void HideActionButton();
     void OnActionButtonClicked();
-    void ShowPlayerPanel(int actorNumber) override;
+    void ShowPlayerPanel(int actorNumber) override;  // the card of that room member
+    void ShowSendMoneyPanel(PlayerRef targetPlayer);
+    void ShowReceiveMoneyPanel(const PlayerRef& sender, int amount);
 
     void ShowBoostButtons(bool show);
     void OnExpBoostButtonClicked() { SetShown(_cinemaExpBoostPanel, true); }
@@ -154,6 +161,9 @@ private:
     engine::Ref<CinemaShopPanel> _cinemaShopPanel;
     engine::Ref<CinemaForceFieldPanel> _cinemaForceFieldPanel;
     GridPanelsManager* _gridPanels = nullptr;
+    GamePlayerPanel* _gamePlayerPanel = nullptr;
+    SendMoneyPanel* _sendMoneyPanel = nullptr;
+    ReceiveMoneyPanel* _receiveMoneyPanel = nullptr;
     IInteractable* _activeInteractable = nullptr;  // what the action button acts on
     std::vector<int> _bannedPlayers;               // actor numbers, no duplicates
     PushToTalk _pushToTalk;

@@ -23,6 +23,7 @@ void StartPanel::Configure(const nlohmann::json& p) {
     _characterButton = p.value("characterButton", _characterButton);
     _profileButton = p.value("profileButton", _profileButton);
     _shopButton = p.value("shopButton", _shopButton);
+    _friendsButton = p.value("friendsButton", _friendsButton);
 }
 
 void StartPanel::Awake() {
@@ -40,6 +41,7 @@ void StartPanel::Awake() {
     BindButton(*this, _characterButton, [this] { ShowCharPanel(); });
     BindButton(*this, _profileButton, [this] { ShowProfile(); });
     BindButton(*this, _shopButton, [this] { ShowShop(); });
+    BindButton(*this, _friendsButton, [this] { ShowFriends(); });
 }
 
 void StartPanel::OnEnable() {
@@ -106,6 +108,12 @@ void StartPanel::ShowProfile() {
 void StartPanel::ShowShop() {
     if (MenuManager* menu = MainMenu()) {
         menu->ShowShopPanel();
+    }
+}
+
+void StartPanel::ShowFriends() {
+    if (MenuManager* menu = MainMenu()) {
+        menu->ShowFriendsList();
     }
 }
 

@@ -14,11 +14,12 @@ namespace game {
 class MenuManager;
 
 // The main menu's start panel ("Main"): the player's name and level, the shop badge, and the way
-// to the lobby, the character choice, the profile, the shop and the settings.
+// to the lobby, the character choice, the profile, the shop, the friends and the settings.
 class StartPanel : public PanelBase {
 public:
     // Paths: "nameText", "levelText", "selectCharCanvas", "shopNotification", and the buttons
-    // "lobbyButton", "settingsButton", "characterButton", "profileButton", "shopButton".
+    // "lobbyButton", "settingsButton", "characterButton", "profileButton", "shopButton",
+    // "friendsButton".
     void Configure(const nlohmann::json& properties) override;
 
     void ShowLobby();
@@ -26,6 +27,7 @@ public:
     void ShowCharPanel();
     void ShowProfile();
     void ShowShop();
+    void ShowFriends();
 
 protected:
     void Awake() override;
@@ -44,6 +46,7 @@ private:
     std::string _characterButton = "CharacterButton";
     std::string _profileButton = "ProfileButton";
     std::string _shopButton = "ShopButton";
+    std::string _friendsButton = "FriendsButton";
     engine::Ref<engine::Text> _nameText;
     engine::Ref<engine::Text> _levelText;
     engine::Ref<engine::GameObject> _selectCharCanvas;  // the 3D character display

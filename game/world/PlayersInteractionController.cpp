@@ -12,6 +12,13 @@ PlayerRef PlayersInteractionController::Owner() {
     return view && net ? net->GetPlayer(view->OwnerActor()) : nullptr;
 }
 
+void PlayersInteractionController::Start() {
+    NetworkManager* net = NetworkManager::Instance(App());
+    if (net && net->InRoom() && IsMine(Object())) {
+        IsAvailable = false;
+    }
+}
+
 void PlayersInteractionController::OnInteraction() {
     InteractablePlace::OnInteraction();
     const PlayerRef owner = Owner();

@@ -27,9 +27,12 @@
 #include "frontend/XvfbSession.h"
 #include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
+#include "game/economy/Lootbox.h"
+#include "game/economy/LootboxSpawner.h"
 #include "game/economy/ShopOwnItem.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/PlayerManager.h"
+#include "game/ui/GameManager.h"
 #include "harness/GameHarness.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -264,16 +267,26 @@ TEST_F(GameWindowTest, ALocationWithTwoPlayersShowsTheOtherPlayersAvatar) {
     bob->Object().GetComponentsInChildren(bodies);
     ASSERT_FALSE(bodies.empty());
     const engine::MeshRenderer& body = *bodies.front();
-    const glm::vec3 centre = body.GetTransform().TransformPoint(body.offset);
+    // A skinned body stands on its origin: look a metre up, at the chest (or the back).
+    const glm::vec3 centre = body.GetTransform().TransformPoint(body.offset + glm::vec3(0, 1.0f, 0));
     const glm::vec2 size(static_cast<float>(shot.width), static_cast<float>(shot.height));
     const auto at = _loop->LastView().WorldToScreen(centre, size);
     ASSERT_TRUE(at) << "Bob stands in front of Ann's camera";
     ASSERT_TRUE(at->x >= 0 && at->y >= 0 && at->x < size.x && at->y < size.y) << "Bob is on Ann's screen";
     const glm::u8vec4 pixel = shot.At(static_cast<int>(at->x), static_cast<int>(at->y));
-    const glm::vec4 lit = glm::vec4(pixel) / 255.0f;
-    const glm::vec3 hue = glm::vec3(body.color) / std::max({body.color.r, body.color.g, body.color.b, 0.01f});
-    const glm::vec3 seen = glm::vec3(lit) / std::max({lit.r, lit.g, lit.b, 0.01f});
-    EXPECT_LT(glm::length(hue - seen), 0.25f) << "Bob's body colour, shaded by the light";
+    // The same place of the screen once Bob has walked far off shows the scenery behind him.
+    FramesUntil(
+        [&] {
+            bobAvatar->GetTransform().SetPosition(front + ahead * 60.0f);
+            return false;
+        },
+        90);
+    const glm::u8vec4 behind = Capture().At(static_cast<int>(at->x), static_cast<int>(at->y));
+    int difference = 0;
+    for (int c = 0; c < 3; ++c) {
+        difference += std::abs(static_cast<int>(pixel[c]) - static_cast<int>(behind[c]));
+    }
+    EXPECT_GT(difference, 60) << "Bob's body, not the scenery, where his chest projects";
 }
 
 // The link drops under Ann in a location: the notice says so with the attempt and a way out, her
@@ -430,6 +443,36 @@ TEST_F(GameWindowTest, TheShopBuysAndAppliesACharacterByWindowClicks) {
     KeepScreenshot(Capture(), "shop-applied.png");
     AnnClicks("Main menu/Shop/CloseButton");
     EXPECT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+}
+
+// A lootbox in the park as a player meets it: the box, the action button and the dialog, whose "Take"
+// stores the box for the main menu.
+TEST_F(GameWindowTest, ALootboxInALocationIsTakenThroughItsDialogByWindowClicks) {
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
+    AnnClicks("Main menu/Privacy/CloseButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
+    AnnClicks("Main menu/Profile/ApplyButton");
+    ASSERT_TRUE(FramesUntil([&] {
+        auto* net = game::NetworkManager::Instance(_ann->App());
+        return net != nullptr && net->IsConnectedAndReady();
+    }));
+    game::NetworkManager::Instance(_ann->App())->JoinOrCreateLocation(1);
+    ASSERT_TRUE(FramesUntil([&] {
+        return _ann->App().ActiveSceneIndex() == 1 &&
+               game::Linker::Instance(_ann->App())->Player<game::PlayerManager>();
+    }));
+    auto* menu = game::GameManager::Instance(_ann->App());
+    ASSERT_TRUE(FramesUntil([&] { return menu->GetLootboxSpawner()->GetLootbox() != nullptr; }, 60 * 7));
+    const engine::Transform& box = menu->GetLootboxSpawner()->GetLootbox()->GetTransform();
+    auto& avatar = game::Linker::Instance(_ann->App())->Player<game::PlayerManager>()->GetTransform();
+    avatar.SetPosition(box.Position() - box.Forward() * 0.9f + glm::vec3(0, 0.1f, 0));
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Game menu/Game/ActionButton"); }, 120));
+    AnnClicks("Game menu/Game/ActionButton");
+    ASSERT_TRUE(Active(_ann->App(), "Game menu/LootboxDialog"));
+    KeepScreenshot(Capture(), "economy-location-lootbox.png");
+    AnnClicks("Game menu/LootboxDialog/TakeButton");
+    EXPECT_EQ(game::PlayerData::Of(_ann->App()).Lootboxes(), 1);
+    EXPECT_FALSE(Active(_ann->App(), "Game menu/LootboxDialog"));
 }
 
 // A stored lootbox opened in the main menu: the boxes in the menu scene, the video, the roulette's

@@ -8,6 +8,7 @@
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkView.h"
 #include "game/net/PlayerManager.h"
+#include "game/services/SoundManager.h"
 #include "game/social/GridItem.h"
 #include "game/social/GridPanelsManager.h"
 #include "game/social/GridScrollPanel.h"
@@ -99,9 +100,15 @@ TEST(EmojiPicker, ThreeTapsOnOneEmojiShowThreeEmojiToTheRoom) {
     EXPECT_EQ(engine::FindUiObject(ann.App(), "Game/Picker/Frame/Title")->GetComponent<engine::Text>()->text,
               "Emoji");
 
+    SoundManager* sounds = SoundManager::Instance(ann.App());
+    ASSERT_NE(sounds, nullptr);
+    int pops = 0;
+    const engine::Connection heard = sounds->Play.Subscribe(
+        [&](SoundManager::SoundName name) { pops += name == SoundManager::SoundName::Pop ? 1 : 0; });
     for (int i = 0; i < 3; ++i) {
         grid.Items()[5]->Object().GetComponent<engine::Button>()->Click();
     }
+    EXPECT_EQ(pops, 3) << "each tap pops";
     ASSERT_TRUE(r.h.StepUntil([&] { return EmojiOver(bob, ann) == 3; }, 30)) << "three emoji at once";
     EXPECT_TRUE(picker.IsOpen()) << "the picker stays open after a tap";
 }

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <variant>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiHitTest.h"
+#include "engine/ui/UiQuery.h"
+#include "frontend/Screenshot.h"
+#include "frontend/Window.h"
+#include "frontend/WindowLoop.h"
+#include "frontend/WindowTestGuard.h"
+#include "frontend/XvfbSession.h"
+#include "game/core/PlayerData.h"
+#include "game/net/NetworkManager.h"
+#include "game/social/Chat.h"
+#include "game/social/FriendListEntry.h"
+#include "game/social/FriendsManager.h"
+#include "game/social/GamePlayerPanel.h"
+#include "game/social/GridPanelsManager.h"
+#include "game/social/MainFriendsPanel.h"
+#include "game/ui/GameManager.h"
+#include "harness/GameHarness.h"
+
+namespace frontend {
+namespace {
+
+constexpr float Dt = 1.0f / 60.0f;
+
+// Ann plays in a window; Bob and Cid, headless, share her location.
+class SocialWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!_display.Available()) {
+            return frontend::testing::SkipOrFailWithoutWindow("no display for window tests: " +
+                                                              _display.WhyNot());
+        }
+        auto opened = Window::Open({.title = "social test", .width = 1280, .height = 720, .vsync = false});
+        if (auto* reason = std::get_if<std::string>(&opened)) {
+            return frontend::testing::SkipOrFailWithoutWindow("no OpenGL 3.3 window: " + *reason);
+        }
+        _window = std::move(std::get<std::unique_ptr<Window>>(opened));
+        for (const char* name : {"Ann", "Bob", "Cid"}) {
+            auto& c = _harness.AddClient(name);
+            game::PlayerData::Of(c.App()).SetPlayerName(name);
+            game::PlayerData::Of(c.App()).SetLevel(c.name == "Cid" ? 7 : 3);
+            _players.push_back(&c);
+        }
+        _loop = std::make_unique<WindowLoop>(*_window, Ann().App());
+    }
+
+    game::testing::HarnessClient& Ann() { return *_players[0]; }
+    game::testing::HarnessClient& Bob() { return *_players[1]; }
+
+    void Frame() {
+        _loop->PollInput(Dt);
+        _harness.Step(1, Dt);
+        _loop->Render();
+    }
+    bool FramesUntil(const std::function<bool()>& condition, int maxFrames = 900) {
+        for (int i = 0; i < maxFrames && !condition(); ++i) {
+            Frame();
+        }
+        return condition();
+    }
+    void Keep(const char* name) {
+        _loop->RequestCapture();
+        Frame();
+        if (const char* folder = std::getenv("FRONTEND_TEST_SCREENSHOTS")) {
+            SavePng(*_loop->LastCapture(), std::filesystem::path(folder) / name);
+        }
+    }
+
+    // A press where the button shows, as a player's click.
+    void AnnClicks(const std::string& path) {
+        engine::GameObject* object = engine::FindUiObject(Ann().App(), path);
+        ASSERT_NE(object, nullptr) << path;
+        const engine::Rect screen = object->GetComponent<engine::RectTransform>()->ScreenRect();
+        const auto* selectable = object->GetComponent<engine::Selectable>();
+        std::optional<glm::vec2> point;
+        for (int i = 1; i < 16 && !point; ++i) {
+            const glm::vec2 p =
+                screen.position + screen.size * glm::vec2((i % 4 + 1) / 5.0f, (i / 4 + 1) / 5.0f);
+            if (engine::HitTest(Ann().App(), p).widget == selectable) {
+                point = p;
+            }
+        }
+        ASSERT_TRUE(point) << path << " is covered everywhere";
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = static_cast<Sint32>(point->x);
+            event.button.y = static_cast<Sint32>(point->y);
+            SDL_PushEvent(&event);
+        }
+        Frame();
+    }
+
+    testing::XvfbSession _display;
+    std::unique_ptr<Window> _window;
+    game::testing::GameHarness _harness;
+    std::vector<game::testing::HarnessClient*> _players;
+    std::unique_ptr<WindowLoop> _loop;
+};
+
+TEST_F(SocialWindowTest, ChatPickerPlayersCardAndFriendsAreReachedByClicks) {
+    for (auto* c : _players) {
+        ASSERT_TRUE(
+            FramesUntil([&] { return game::NetworkManager::Instance(c->App())->IsConnectedAndReady(); }));
+        game::NetworkManager::Instance(c->App())->JoinOrCreateLocation(1);
+        ASSERT_TRUE(FramesUntil([&] { return game::GameManager::Instance(c->App()) != nullptr; })) << c->name;
+    }
+    FramesUntil([] { return false; }, 30);
+    for (auto [who, line] : {std::pair{1, "hi Ann!"},
+                             {2, "anyone for the flag game?"},
+                             {0, "sure, let's go"},
+                             {1, "see you at the flag"}}) {
+        game::Chat::Instance(_players[who]->App())->SendChatMessage(line);
+        FramesUntil([] { return false; }, 10);
+    }
+    Keep("location-chat.png");
+
+    AnnClicks("Game menu/Game/SocialButtons/EmojiButton");
+    game::GridPanelsManager& picker = *game::GameManager::Instance(Ann().App())->GridPanels();
+    ASSERT_TRUE(picker.IsOpen());
+    Keep("emoji-picker.png");
+    AnnClicks("Game menu/Game/Picker/Frame/CloseButton");
+    EXPECT_FALSE(picker.IsOpen());
+
+    AnnClicks("Game menu/Game/SocialButtons/PlayersButton");
+    ASSERT_TRUE(engine::FindUiObject(Ann().App(), "Game menu/PlayersList")->ActiveSelf());
+    Keep("players-list.png");
+    AnnClicks("Game menu/PlayersList/Scroll/Rows/Row 1/CardButton");
+    auto* card = engine::FindWidget<game::GamePlayerPanel>(Ann().App(), "Game menu/PlayerCard");
+    ASSERT_TRUE(card->IsShown());
+    Keep("player-card.png");
+    AnnClicks("Game menu/PlayerCard/CloseButton");
+    AnnClicks("Game menu/PlayersList/CloseButton");
+
+    // Bob is stored as a friend; back in the main menu Ann sees him in his room.
+    auto* net = game::NetworkManager::Instance(Ann().App());
+    const auto bob = net->GetPlayer(game::NetworkManager::Instance(Bob().App())->LocalActorNumber());
+    game::FriendsManager::Of(Ann().App()).AddFriend(bob->userId, bob->nickName, 3, 1);
+    AnnClicks("Game menu/Game/ExitButton");
+    ASSERT_TRUE(FramesUntil([&] {
+        return !net->InRoom() && net->IsConnectedAndReady() &&
+               engine::FindUiObject(Ann().App(), "Main menu/Main") &&
+               engine::FindUiObject(Ann().App(), "Main menu/Main")->ActiveInHierarchy();
+    }));
+    AnnClicks("Main menu/Main/FriendsButton");
+    auto* friends = engine::FindWidget<game::MainFriendsPanel>(Ann().App(), "Global menu/Friends");
+    ASSERT_TRUE(FramesUntil([&] { return friends->IsListReady(); }, 120));
+    FramesUntil([] { return false; }, 5);
+    ASSERT_EQ(friends->Entries().size(), 1u);
+    EXPECT_TRUE(friends->Entries().front()->ShowsConnect()) << "Bob is in a room Ann can join";
+    Keep("friends-panel.png");
+}
+
+}  // namespace
+}  // namespace frontend
