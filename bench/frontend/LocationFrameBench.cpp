@@ -58,7 +58,15 @@ void BM_LocationWith16Players(benchmark::State& state) {
              ++f) {
             step();
         }
-        game::NetworkManager::Instance(app)->JoinOrCreateLocation(1);
+        auto* net = game::NetworkManager::Instance(app);
+        if (!net || !net->IsConnectedAndReady()) {
+            const auto& errors = app.GetLog().Errors();
+            state.SkipWithError(("player " + std::to_string(i) + " did not connect" +
+                                 (errors.empty() ? std::string() : ": " + errors.front()))
+                                    .c_str());
+            return;
+        }
+        net->JoinOrCreateLocation(1);
         for (int f = 0; f < 600 && app.ActiveSceneIndex() != 1; ++f) {
             step();
         }

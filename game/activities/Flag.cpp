@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene/Property.h"
 #include "game/activities/FlagGameController.h"
 
 namespace game {
@@ -17,7 +18,7 @@ void Flag::SetInstance(engine::Application& app, Flag* flag) {
 }
 
 void Flag::Configure(const nlohmann::json& p) {
-    _playerTag = p.value("playerTag", _playerTag);
+    engine::ReadProperties(p, {{"playerTag", _playerTag}});
 }
 
 void Flag::Awake() {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
 #include "game/activities/FlagGameMarker.h"
 #include "game/activities/FlagGamePanelEntry.h"
@@ -25,8 +26,7 @@ std::string CharacterImageOf(engine::Application& app, const RoomPlayer& player)
 }
 
 void FlagGamePanel::Configure(const nlohmann::json& p) {
-    _gameTimeTextPath = p.value("gameTimeText", _gameTimeTextPath);
-    _entryPaths = p.value("entries", _entryPaths);
+    engine::ReadProperties(p, {{"gameTimeText", _gameTimeTextPath}, {"entries", _entryPaths}});
 }
 
 engine::Text* FlagGamePanel::GameTimeText() {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/activities/FlagTimeText.h"
@@ -17,10 +18,10 @@ T* ComponentAt(engine::GameObject& root, const std::string& path) {
 }  // namespace
 
 void FlagGamePanelEntry::Configure(const nlohmann::json& p) {
-    _placePath = p.value("placeText", _placePath);
-    _namePath = p.value("nameText", _namePath);
-    _flagTimePath = p.value("flagTimeText", _flagTimePath);
-    _avatarPath = p.value("avatarImage", _avatarPath);
+    engine::ReadProperties(p, {{"placeText", _placePath},
+                               {"nameText", _namePath},
+                               {"flagTimeText", _flagTimePath},
+                               {"avatarImage", _avatarPath}});
 }
 
 // Looked up on first use: boards fill entries that have never been active.

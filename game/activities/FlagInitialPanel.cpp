@@ -3,14 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
 #include "game/services/LocalizationManager.h"
 
 namespace game {
 
 void FlagInitialPanel::Configure(const nlohmann::json& p) {
-    _playersTextPath = p.value("playersText", _playersTextPath);
-    _playersTextLocalizationName = p.value("playersTextLocalizationName", _playersTextLocalizationName);
+    engine::ReadProperties(p, {{"playersText", _playersTextPath},
+                               {"playersTextLocalizationName", _playersTextLocalizationName}});
 }
 
 engine::Text* FlagInitialPanel::PlayersText() {

@@ -6,6 +6,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
 #include "game/activities/FlagGameMarker.h"
 #include "game/activities/FlagTimeText.h"
@@ -14,7 +15,7 @@
 namespace game {
 
 void FlagMarkerSign::Configure(const nlohmann::json& p) {
-    _textPath = p.value("text", _textPath);
+    engine::ReadProperties(p, {{"text", _textPath}});
 }
 
 void FlagMarkerSign::LateUpdate(float) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
 #include "game/activities/FlagTimeText.h"
 #include "game/services/LocalizationManager.h"
@@ -13,8 +14,8 @@
 namespace game {
 
 void FlagWaitingPanel::Configure(const nlohmann::json& p) {
-    _timerTextPath = p.value("timerText", _timerTextPath);
-    _titleTextLocalizationName = p.value("titleTextLocalizationName", _titleTextLocalizationName);
+    engine::ReadProperties(
+        p, {{"timerText", _timerTextPath}, {"titleTextLocalizationName", _titleTextLocalizationName}});
 }
 
 engine::Text* FlagWaitingPanel::TimerText() {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 
 namespace game {
 
@@ -26,11 +27,11 @@ Linker* Linker::Instance(engine::Application& app) {
 }
 
 void Linker::Configure(const nlohmann::json& p) {
-    _gameDataName = p.value("gameData", _gameDataName);
-    _localizationDataName = p.value("localizationData", _localizationDataName);
-    _emojiSpritesheetName = p.value("emojiSpritesheetName", _emojiSpritesheetName);
-    minSpawnLootboxDelay = p.value("minSpawnLootboxDelay", minSpawnLootboxDelay);
-    maxSpawnLootboxDelay = p.value("maxSpawnLootboxDelay", maxSpawnLootboxDelay);
+    engine::ReadProperties(p, {{"gameData", _gameDataName},
+                               {"localizationData", _localizationDataName},
+                               {"emojiSpritesheetName", _emojiSpritesheetName},
+                               {"minSpawnLootboxDelay", minSpawnLootboxDelay},
+                               {"maxSpawnLootboxDelay", maxSpawnLootboxDelay}});
 }
 
 void Linker::Awake() {

@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
 
@@ -14,7 +15,7 @@ SceneModelManager* SceneModelManager::Instance(engine::Application& app) {
 }
 
 void SceneModelManager::Configure(const nlohmann::json& p) {
-    _charHolderName = p.value("charHolder", _charHolderName);
+    engine::ReadProperties(p, {{"charHolder", _charHolderName}});
 }
 
 void SceneModelManager::Awake() {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "game/economy/StatusController.h"
 #include "game/services/AdsManager.h"
 #include "game/ui/UiLinks.h"
@@ -10,8 +11,7 @@
 namespace game {
 
 void BoostOfferPanel::Configure(const nlohmann::json& p) {
-    _watchButtonPath = p.value("watchButton", _watchButtonPath);
-    _closeButtonPath = p.value("closeButton", _closeButtonPath);
+    engine::ReadProperties(p, {{"watchButton", _watchButtonPath}, {"closeButton", _closeButtonPath}});
 }
 
 void BoostOfferPanel::Awake() {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "game/core/PlayerData.h"
 #include "game/economy/FillSliderAnimation.h"
 #include "game/economy/StatusController.h"
@@ -16,9 +17,8 @@
 namespace game {
 
 void ExperienceBar::Configure(const nlohmann::json& p) {
-    _progressSliderPath = p.value("progressSlider", _progressSliderPath);
-    _cellPaths = p.value("cells", _cellPaths);
-    _cellFillTime = p.value("cellFillTime", _cellFillTime);
+    engine::ReadProperties(
+        p, {{"progressSlider", _progressSliderPath}, {"cells", _cellPaths}, {"cellFillTime", _cellFillTime}});
 }
 
 void ExperienceBar::Awake() {

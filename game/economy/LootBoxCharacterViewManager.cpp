@@ -3,11 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 
 namespace game {
 
 void LootBoxCharacterViewManager::Configure(const nlohmann::json& p) {
-    _charNames = p.value("charsView", _charNames);
+    engine::ReadProperties(p, {{"charsView", _charNames}});
 }
 
 void LootBoxCharacterViewManager::Awake() {

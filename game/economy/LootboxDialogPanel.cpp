@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "game/core/PlayerData.h"
 #include "game/economy/Lootbox.h"
 #include "game/economy/LootboxSpawner.h"
@@ -15,9 +16,9 @@
 namespace game {
 
 void LootboxDialogPanel::Configure(const nlohmann::json& p) {
-    _takeButtonPath = p.value("takeButton", _takeButtonPath);
-    _openButtonPath = p.value("openButton", _openButtonPath);
-    _closeButtonPath = p.value("closeButton", _closeButtonPath);
+    engine::ReadProperties(p, {{"takeButton", _takeButtonPath},
+                               {"openButton", _openButtonPath},
+                               {"closeButton", _closeButtonPath}});
 }
 
 void LootboxDialogPanel::Awake() {

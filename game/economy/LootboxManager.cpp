@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "game/core/PlayerData.h"
 #include "game/economy/LootBoxCharacterViewManager.h"
 #include "game/economy/LootboxView.h"
@@ -19,13 +20,13 @@ LootboxManager* LootboxManager::Instance(engine::Application& app) {
 }
 
 void LootboxManager::Configure(const nlohmann::json& p) {
-    _showPanelButtonPath = p.value("showPanelButton", _showPanelButtonPath);
-    _openButtonPath = p.value("openLootboxBtn", _openButtonPath);
-    _openButtonSpacePath = p.value("openLootboxBtnSpace", _openButtonSpacePath);
-    _lootboxPaths = p.value("lootboxes", _lootboxPaths);
-    _lootboxPath = p.value("lootbox", _lootboxPath);
-    _mainLootboxPath = p.value("mainLootbox", _mainLootboxPath);
-    _charViewManagerPath = p.value("charViewManager", _charViewManagerPath);
+    engine::ReadProperties(p, {{"showPanelButton", _showPanelButtonPath},
+                               {"openLootboxBtn", _openButtonPath},
+                               {"openLootboxBtnSpace", _openButtonSpacePath},
+                               {"lootboxes", _lootboxPaths},
+                               {"lootbox", _lootboxPath},
+                               {"mainLootbox", _mainLootboxPath},
+                               {"charViewManager", _charViewManagerPath}});
 }
 
 LootboxView* LootboxManager::ViewNamed(const std::string& name) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "game/economy/LootboxManager.h"
 #include "game/ui/UiLinks.h"
 #include "game/world/CamPositionController.h"
@@ -11,7 +12,7 @@ namespace game {
 
 void LootboxPanel::Configure(const nlohmann::json& p) {
     PanelBase::Configure(p);
-    _closeButtonPath = p.value("closeButton", _closeButtonPath);
+    engine::ReadProperties(p, {{"closeButton", _closeButtonPath}});
 }
 
 void LootboxPanel::Awake() {

@@ -4,14 +4,14 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "game/core/Linker.h"
 #include "game/economy/Lootbox.h"
 
 namespace game {
 
 void LootboxSpawner::Configure(const nlohmann::json& p) {
-    _lootboxTemplate = p.value("lootboxTemplate", _lootboxTemplate);
-    _spawnpointPaths = p.value("spawnpoints", _spawnpointPaths);
+    engine::ReadProperties(p, {{"lootboxTemplate", _lootboxTemplate}, {"spawnpoints", _spawnpointPaths}});
 }
 
 void LootboxSpawner::Awake() {

@@ -3,12 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/animation/Animator.h"
+#include "engine/scene/Property.h"
 #include "game/services/SoundManager.h"
 
 namespace game {
 
 void LootboxView::Configure(const nlohmann::json& p) {
-    _visualPath = p.value("visual", _visualPath);
+    engine::ReadProperties(p, {{"visual", _visualPath}});
 }
 
 engine::GameObject* LootboxView::Visual() {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
 #include "game/core/PlayerData.h"
 #include "game/economy/ShopDataManager.h"
@@ -17,12 +18,12 @@
 namespace game {
 
 void NewLevelPanel::Configure(const nlohmann::json& p) {
-    _itemsAvailablePath = p.value("itemsAvailablePanel", _itemsAvailablePath);
-    _noItemsPath = p.value("noItemsPanel", _noItemsPath);
-    _levelTextPaths = p.value("levelTexts", _levelTextPaths);
-    _viewPaths = p.value("shopItemViews", _viewPaths);
-    _shopButtonPath = p.value("shopButton", _shopButtonPath);
-    _closeButtonPath = p.value("closeButton", _closeButtonPath);
+    engine::ReadProperties(p, {{"itemsAvailablePanel", _itemsAvailablePath},
+                               {"noItemsPanel", _noItemsPath},
+                               {"levelTexts", _levelTextPaths},
+                               {"shopItemViews", _viewPaths},
+                               {"shopButton", _shopButtonPath},
+                               {"closeButton", _closeButtonPath}});
 }
 
 void NewLevelPanel::Awake() {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
 #include "game/core/PlayerData.h"
 #include "game/economy/StatusController.h"
@@ -19,9 +20,9 @@ int NoMoneyPanel::RewardFor(int money) {
 }
 
 void NoMoneyPanel::Configure(const nlohmann::json& p) {
-    _rewardAmountTextPath = p.value("rewardAmountText", _rewardAmountTextPath);
-    _watchButtonPath = p.value("watchButton", _watchButtonPath);
-    _closeButtonPath = p.value("closeButton", _closeButtonPath);
+    engine::ReadProperties(p, {{"rewardAmountText", _rewardAmountTextPath},
+                               {"watchButton", _watchButtonPath},
+                               {"closeButton", _closeButtonPath}});
 }
 
 void NoMoneyPanel::Awake() {

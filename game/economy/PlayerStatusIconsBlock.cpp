@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "game/economy/StatusIconEntry.h"
 #include "game/ui/UiLinks.h"
 
@@ -16,12 +17,12 @@ std::uint32_t PlayerStatusIconsBlock::IconId(std::string_view iconName) {
 }
 
 void PlayerStatusIconsBlock::Configure(const nlohmann::json& p) {
-    _slotPaths = p.value("slots", _slotPaths);
-    _portalIcon = p.value("portalIcon", _portalIcon);
-    _expIcon = p.value("expIcon", _expIcon);
-    _coinIcon = p.value("coinIcon", _coinIcon);
-    _cinemaIcon = p.value("cinemaIcon", _cinemaIcon);
-    _cinemaPortalIcon = p.value("cinemaPortalIcon", _cinemaPortalIcon);
+    engine::ReadProperties(p, {{"slots", _slotPaths},
+                               {"portalIcon", _portalIcon},
+                               {"expIcon", _expIcon},
+                               {"coinIcon", _coinIcon},
+                               {"cinemaIcon", _cinemaIcon},
+                               {"cinemaPortalIcon", _cinemaPortalIcon}});
 }
 
 void PlayerStatusIconsBlock::Awake() {

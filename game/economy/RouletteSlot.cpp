@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/services/SoundManager.h"
@@ -9,9 +10,9 @@
 namespace game {
 
 void RouletteSlot::Configure(const nlohmann::json& p) {
-    _amountTextPath = p.value("amountText", _amountTextPath);
-    _iconPath = p.value("icon", _iconPath);
-    _selectedBackgroundPath = p.value("selectedBackground", _selectedBackgroundPath);
+    engine::ReadProperties(p, {{"amountText", _amountTextPath},
+                               {"icon", _iconPath},
+                               {"selectedBackground", _selectedBackgroundPath}});
 }
 
 void RouletteSlot::Resolve() {

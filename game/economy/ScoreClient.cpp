@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene/Property.h"
 #include "game/economy/ScoreItem.h"
 #include "game/economy/ScoreManager.h"
 #include "game/net/NetworkView.h"
@@ -12,7 +13,7 @@
 namespace game {
 
 void ScoreClient::Configure(const nlohmann::json& p) {
-    _scoreItemTag = p.value("scoreItemTag", _scoreItemTag);
+    engine::ReadProperties(p, {{"scoreItemTag", _scoreItemTag}});
 }
 
 // Only the local player's avatar collects; items exist only in a room.

@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "game/core/PlayerData.h"
 #include "game/economy/ScoreManager.h"
 #include "game/economy/StatusController.h"
@@ -13,8 +14,7 @@
 namespace game {
 
 void ScoreItem::Configure(const nlohmann::json& p) {
-    _score = p.value("score", _score);
-    _particleEffect = p.value("particleEffect", _particleEffect);
+    engine::ReadProperties(p, {{"score", _score}, {"particleEffect", _particleEffect}});
 }
 
 NetworkView* ScoreItem::View() {

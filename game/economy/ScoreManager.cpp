@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "game/economy/ScoreItem.h"
 #include "game/net/EventCodes.h"
 #include "game/net/NetworkManager.h"
@@ -19,7 +20,7 @@ ScoreManager* ScoreManager::Instance(engine::Application& app) {
 }
 
 void ScoreManager::Configure(const nlohmann::json& p) {
-    _spawnerPath = p.value("spawner", _spawnerPath);
+    engine::ReadProperties(p, {{"spawner", _spawnerPath}});
 }
 
 void ScoreManager::Awake() {

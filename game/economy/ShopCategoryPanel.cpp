@@ -6,6 +6,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -19,11 +20,11 @@
 namespace game {
 
 void ShopCategoryPanel::Configure(const nlohmann::json& p) {
-    _contentHolderTopPath = p.value("contentHolderTop", _contentHolderTopPath);
-    _itemsHolderPath = p.value("itemsHolder", _itemsHolderPath);
-    _tabButtonPath = p.value("tabButton", _tabButtonPath);
-    engine::ReadColorIfPresent(p, "tabActiveColor", _tabActiveColor);
-    engine::ReadColorIfPresent(p, "tabNormalColor", _tabNormalColor);
+    engine::ReadProperties(p, {{"contentHolderTop", _contentHolderTopPath},
+                               {"itemsHolder", _itemsHolderPath},
+                               {"tabButton", _tabButtonPath},
+                               {"tabActiveColor", _tabActiveColor, engine::ReadColor},
+                               {"tabNormalColor", _tabNormalColor, engine::ReadColor}});
 }
 
 void ShopCategoryPanel::ResolvePools() {

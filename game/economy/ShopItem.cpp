@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -13,25 +14,25 @@
 namespace game {
 
 void ShopItem::Configure(const nlohmann::json& p) {
-    _iconPath = p.value("icon", _iconPath);
-    _priceBackgroundPath = p.value("priceBackground", _priceBackgroundPath);
-    _priceIconPath = p.value("priceIcon", _priceIconPath);
-    _priceTextPath = p.value("priceText", _priceTextPath);
-    _reqLevelBlockPath = p.value("reqLevelBlock", _reqLevelBlockPath);
-    _reqLevelIconPath = p.value("reqLevelIcon", _reqLevelIconPath);
-    _reqLevelTextPath = p.value("reqLevelText", _reqLevelTextPath);
-    engine::ReadColorIfPresent(p, "backNormalColor", _backNormalColor);
-    engine::ReadColorIfPresent(p, "backSelectColor", _backSelectColor);
-    engine::ReadColorIfPresent(p, "priceNormalColor", _priceNormalColor);
-    engine::ReadColorIfPresent(p, "priceLockedColor", _priceLockedColor);
-    engine::ReadColorIfPresent(p, "reqLevelNormalColor", _reqLevelNormalColor);
-    engine::ReadColorIfPresent(p, "reqLevelLockedColor", _reqLevelLockedColor);
-    _priceNormalIcon = p.value("priceNormalIcon", _priceNormalIcon);
-    _priceLockedIcon = p.value("priceLockedIcon", _priceLockedIcon);
-    _priceBackNormalIcon = p.value("priceBackNormalIcon", _priceBackNormalIcon);
-    _priceBackLockedIcon = p.value("priceBackLockedIcon", _priceBackLockedIcon);
-    _reqLevelNormalIcon = p.value("reqLevelNormalIcon", _reqLevelNormalIcon);
-    _reqLevelLockedIcon = p.value("reqLevelLockedIcon", _reqLevelLockedIcon);
+    engine::ReadProperties(p, {{"icon", _iconPath},
+                               {"priceBackground", _priceBackgroundPath},
+                               {"priceIcon", _priceIconPath},
+                               {"priceText", _priceTextPath},
+                               {"reqLevelBlock", _reqLevelBlockPath},
+                               {"reqLevelIcon", _reqLevelIconPath},
+                               {"reqLevelText", _reqLevelTextPath},
+                               {"backNormalColor", _backNormalColor, engine::ReadColor},
+                               {"backSelectColor", _backSelectColor, engine::ReadColor},
+                               {"priceNormalColor", _priceNormalColor, engine::ReadColor},
+                               {"priceLockedColor", _priceLockedColor, engine::ReadColor},
+                               {"reqLevelNormalColor", _reqLevelNormalColor, engine::ReadColor},
+                               {"reqLevelLockedColor", _reqLevelLockedColor, engine::ReadColor},
+                               {"priceNormalIcon", _priceNormalIcon},
+                               {"priceLockedIcon", _priceLockedIcon},
+                               {"priceBackNormalIcon", _priceBackNormalIcon},
+                               {"priceBackLockedIcon", _priceBackLockedIcon},
+                               {"reqLevelNormalIcon", _reqLevelNormalIcon},
+                               {"reqLevelLockedIcon", _reqLevelLockedIcon}});
 }
 
 void ShopItem::Resolve() {

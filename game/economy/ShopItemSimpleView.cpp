@@ -2,13 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "engine/ui/Image.h"
 #include "game/ui/UiLinks.h"
 
 namespace game {
 
 void ShopItemSimpleView::Configure(const nlohmann::json& p) {
-    _iconImagePath = p.value("iconImage", _iconImagePath);
+    engine::ReadProperties(p, {{"iconImage", _iconImagePath}});
 }
 
 engine::Image* ShopItemSimpleView::IconImage() {

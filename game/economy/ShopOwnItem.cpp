@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiProperties.h"
@@ -11,9 +12,9 @@
 namespace game {
 
 void ShopOwnItem::Configure(const nlohmann::json& p) {
-    _iconPath = p.value("icon", _iconPath);
-    engine::ReadColorIfPresent(p, "backNormalColor", _backNormalColor);
-    engine::ReadColorIfPresent(p, "backSelectColor", _backSelectColor);
+    engine::ReadProperties(p, {{"icon", _iconPath},
+                               {"backNormalColor", _backNormalColor, engine::ReadColor},
+                               {"backSelectColor", _backSelectColor, engine::ReadColor}});
 }
 
 void ShopOwnItem::Resolve() {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
 #include "game/core/PlayerData.h"
 #include "game/economy/ShopCategoryPanel.h"
@@ -16,15 +17,15 @@ namespace game {
 
 void ShopPanel::Configure(const nlohmann::json& p) {
     PanelBase::Configure(p);
-    _panelPaths = p.value("panels", _panelPaths);
-    _tabButtonPaths = p.value("tabButtons", _tabButtonPaths);
-    _buyBlockPath = p.value("buyBlock", _buyBlockPath);
-    _buyButtonPath = p.value("buyButton", _buyButtonPath);
-    _priceTextPath = p.value("priceText", _priceTextPath);
-    _applyButtonBlockPath = p.value("applyButtonBlock", _applyButtonBlockPath);
-    _applyButtonPath = p.value("applyButton", _applyButtonPath);
-    _applyButtonTextPath = p.value("applyButtonText", _applyButtonTextPath);
-    _closeButtonPath = p.value("closeButton", _closeButtonPath);
+    engine::ReadProperties(p, {{"panels", _panelPaths},
+                               {"tabButtons", _tabButtonPaths},
+                               {"buyBlock", _buyBlockPath},
+                               {"buyButton", _buyButtonPath},
+                               {"priceText", _priceTextPath},
+                               {"applyButtonBlock", _applyButtonBlockPath},
+                               {"applyButton", _applyButtonPath},
+                               {"applyButtonText", _applyButtonTextPath},
+                               {"closeButton", _closeButtonPath}});
 }
 
 void ShopPanel::Awake() {

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ui/UiLinks.h"
@@ -12,9 +13,8 @@
 namespace game {
 
 void StatusIconEntry::Configure(const nlohmann::json& p) {
-    _iconImagePath = p.value("iconImage", _iconImagePath);
-    _timerBlockPath = p.value("timerBlock", _timerBlockPath);
-    _timerTextPath = p.value("timerText", _timerTextPath);
+    engine::ReadProperties(
+        p, {{"iconImage", _iconImagePath}, {"timerBlock", _timerBlockPath}, {"timerText", _timerTextPath}});
 }
 
 // Slots start hidden, so the parts are looked up on first use as well as on waking.

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
 #include "game/core/PlayerData.h"
 #include "game/ui/GlobalMenu.h"
@@ -10,9 +11,9 @@
 namespace game {
 
 void ValuesBlock::Configure(const nlohmann::json& p) {
-    _levelTextPath = p.value("levelText", _levelTextPath);
-    _moneyTextPath = p.value("moneyText", _moneyTextPath);
-    _addMoneyButtonPath = p.value("addMoneyButton", _addMoneyButtonPath);
+    engine::ReadProperties(p, {{"levelText", _levelTextPath},
+                               {"moneyText", _moneyTextPath},
+                               {"addMoneyButton", _addMoneyButtonPath}});
 }
 
 void ValuesBlock::Awake() {

@@ -1,5 +1,7 @@
 #include "game/effects/GuideArrow.h"
 
+#include "engine/scene/Property.h"
+
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -8,7 +10,7 @@
 namespace game {
 
 void GuideArrow::Configure(const nlohmann::json& p) {
-    _arrowObjectPath = p.value("arrowObject", _arrowObjectPath);
+    engine::ReadProperties(p, {{"arrowObject", _arrowObjectPath}});
 }
 
 void GuideArrow::Awake() {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "game/services/AdsManager.h"
 #include "game/services/IShowAd.h"
 #include "game/ui/UiLinks.h"
@@ -11,9 +12,8 @@
 namespace game {
 
 void AdTimeoutPanel::Configure(const nlohmann::json& p) {
-    _okButtonPath = p.value("okButton", _okButtonPath);
-    _watchButtonPath = p.value("watchButton", _watchButtonPath);
-    _timerTextPath = p.value("timerText", _timerTextPath);
+    engine::ReadProperties(
+        p, {{"okButton", _okButtonPath}, {"watchButton", _watchButtonPath}, {"timerText", _timerTextPath}});
 }
 
 void AdTimeoutPanel::Awake() {

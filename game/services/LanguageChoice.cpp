@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "game/services/LocalizationManager.h"
 #include "game/ui/UiLinks.h"
 
@@ -29,8 +30,7 @@ const char* NativeName(SystemLanguage language) {
 }  // namespace
 
 void LanguageChoice::Configure(const nlohmann::json& p) {
-    _buttonPath = p.value("button", _buttonPath);
-    _captionPath = p.value("caption", _captionPath);
+    engine::ReadProperties(p, {{"button", _buttonPath}, {"caption", _captionPath}});
 }
 
 void LanguageChoice::Awake() {

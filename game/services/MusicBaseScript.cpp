@@ -4,11 +4,12 @@
 
 #include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/scene/Property.h"
 
 namespace game {
 
 void MusicBaseScript::Configure(const nlohmann::json& p) {
-    _musicClips = p.value("musicClips", _musicClips);
+    engine::ReadProperties(p, {{"musicClips", _musicClips}});
 }
 
 void MusicBaseScript::InitVolume() {

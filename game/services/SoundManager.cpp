@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/scene/Property.h"
 
 namespace game {
 
@@ -27,8 +28,7 @@ SoundManager* SoundManager::Instance(engine::Application& app) {
 }
 
 void SoundManager::Configure(const nlohmann::json& p) {
-    _animationAudio = p.value("animationAudio", _animationAudio);
-    _audioMixerGroup = p.value("audioMixerGroup", _audioMixerGroup);
+    engine::ReadProperties(p, {{"animationAudio", _animationAudio}, {"audioMixerGroup", _audioMixerGroup}});
 }
 
 void SoundManager::Awake() {

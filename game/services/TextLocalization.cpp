@@ -3,13 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
 #include "game/services/LocalizationManager.h"
 
 namespace game {
 
 void TextLocalization::Configure(const nlohmann::json& p) {
-    _itemName = p.value("itemName", _itemName);
+    engine::ReadProperties(p, {{"itemName", _itemName}});
 }
 
 void TextLocalization::Awake() {

@@ -5,6 +5,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
 #include "engine/input/InputState.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/TextMarkup.h"
@@ -30,16 +31,16 @@ std::int32_t Chat::SenderHash(const std::string& deviceId) {
 }
 
 void Chat::Configure(const nlohmann::json& p) {
-    _paths.inputField = p.value("inputField", _paths.inputField);
-    _paths.sendButton = p.value("sendButton", _paths.sendButton);
-    _paths.switchButton = p.value("switchButton", _paths.switchButton);
-    _paths.minimizeButtonIcon = p.value("minimizeButtonIcon", _paths.minimizeButtonIcon);
-    _paths.fullObject = p.value("fullObject", _paths.fullObject);
-    _paths.fullBox = p.value("fullBox", _paths.fullBox);
-    _paths.miniObject = p.value("miniObject", _paths.miniObject);
-    _paths.miniBox = p.value("miniBox", _paths.miniBox);
-    _upIconSprite = p.value("upIconSprite", _upIconSprite);
-    _downIconSprite = p.value("downIconSprite", _downIconSprite);
+    engine::ReadProperties(p, {{"inputField", _paths.inputField},
+                               {"sendButton", _paths.sendButton},
+                               {"switchButton", _paths.switchButton},
+                               {"minimizeButtonIcon", _paths.minimizeButtonIcon},
+                               {"fullObject", _paths.fullObject},
+                               {"fullBox", _paths.fullBox},
+                               {"miniObject", _paths.miniObject},
+                               {"miniBox", _paths.miniBox},
+                               {"upIconSprite", _upIconSprite},
+                               {"downIconSprite", _downIconSprite}});
 }
 
 void Chat::Awake() {

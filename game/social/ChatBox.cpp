@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/LinearLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/social/ChatMessageItem.h"
@@ -10,7 +11,7 @@
 namespace game {
 
 void ChatBox::Configure(const nlohmann::json& p) {
-    _maxMsgHeight = p.value("maxMsgHeight", _maxMsgHeight);
+    engine::ReadProperties(p, {{"maxMsgHeight", _maxMsgHeight}});
 }
 
 void ChatBox::BuildPool() {

@@ -5,6 +5,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "game/net/EventCodes.h"
 #include "game/social/BlockController.h"
 #include "game/social/FriendRequestPanel.h"
@@ -16,8 +17,7 @@
 namespace game {
 
 void FriendEventsHandler::Configure(const nlohmann::json& p) {
-    _cardPath = p.value("gamePlayerPanel", _cardPath);
-    _requestPanelPath = p.value("requestPanel", _requestPanelPath);
+    engine::ReadProperties(p, {{"gamePlayerPanel", _cardPath}, {"requestPanel", _requestPanelPath}});
 }
 
 void FriendEventsHandler::Awake() {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMarkup.h"
@@ -13,11 +14,11 @@
 namespace game {
 
 void FriendRequestPanel::Configure(const nlohmann::json& p) {
-    _iconPath = p.value("playerIcon", _iconPath);
-    _levelPath = p.value("levelText", _levelPath);
-    _namePath = p.value("playerNameText", _namePath);
-    _acceptPath = p.value("acceptButton", _acceptPath);
-    _rejectPath = p.value("rejectButton", _rejectPath);
+    engine::ReadProperties(p, {{"playerIcon", _iconPath},
+                               {"levelText", _levelPath},
+                               {"playerNameText", _namePath},
+                               {"acceptButton", _acceptPath},
+                               {"rejectButton", _rejectPath}});
 }
 
 void FriendRequestPanel::Link() {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
 #include "game/core/Linker.h"
 #include "game/services/LocalizationManager.h"
@@ -14,11 +15,11 @@
 namespace game {
 
 void GridPanelsManager::Configure(const nlohmann::json& p) {
-    _emojiPath = p.value("emojiPanel", _emojiPath);
-    _animPath = p.value("animPanel", _animPath);
-    _titlePath = p.value("titleText", _titlePath);
-    _holderPath = p.value("panelContentHolder", _holderPath);
-    _linkedButtonPaths = p.value("linkedButtons", _linkedButtonPaths);
+    engine::ReadProperties(p, {{"emojiPanel", _emojiPath},
+                               {"animPanel", _animPath},
+                               {"titleText", _titlePath},
+                               {"panelContentHolder", _holderPath},
+                               {"linkedButtons", _linkedButtonPaths}});
 }
 
 void GridPanelsManager::Awake() {

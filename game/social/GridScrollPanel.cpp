@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "game/social/GridItem.h"
 #include "game/social/GridPanelsManager.h"
 #include "game/ui/UiLinks.h"
@@ -9,9 +10,9 @@
 namespace game {
 
 void GridScrollPanel::Configure(const nlohmann::json& p) {
-    _contentHolderPath = p.value("contentHolder", _contentHolderPath);
-    _closeButtonPath = p.value("closeButton", _closeButtonPath);
-    _disableTime = p.value("disableTime", _disableTime);
+    engine::ReadProperties(p, {{"contentHolder", _contentHolderPath},
+                               {"closeButton", _closeButtonPath},
+                               {"disableTime", _disableTime}});
 }
 
 void GridScrollPanel::Awake() {

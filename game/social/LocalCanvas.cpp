@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextMarkup.h"
 #include "game/core/Linker.h"
@@ -15,14 +16,14 @@
 namespace game {
 
 void LocalCanvas::Configure(const nlohmann::json& p) {
-    _emojiTemplate = p.value("emojiTemplate", _emojiTemplate);
-    _paths.voiceIcon = p.value("voiceIcon", _paths.voiceIcon);
-    _paths.mineVoiceIcon = p.value("mineVoiceIcon", _paths.mineVoiceIcon);
-    _paths.adIcon = p.value("adIcon", _paths.adIcon);
-    _paths.namePanel = p.value("namePanel", _paths.namePanel);
-    _paths.nameText = p.value("nameText", _paths.nameText);
-    _paths.canvas = p.value("canvas", _paths.canvas);
-    _heightOffset = p.value("heightOffset", _heightOffset);
+    engine::ReadProperties(p, {{"emojiTemplate", _emojiTemplate},
+                               {"voiceIcon", _paths.voiceIcon},
+                               {"mineVoiceIcon", _paths.mineVoiceIcon},
+                               {"adIcon", _paths.adIcon},
+                               {"namePanel", _paths.namePanel},
+                               {"nameText", _paths.nameText},
+                               {"canvas", _paths.canvas},
+                               {"heightOffset", _heightOffset}});
 }
 
 // Handlers first: the room replays the buffered title as soon as it has created the avatar.

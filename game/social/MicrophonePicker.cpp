@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
 #include "game/ui/UiLinks.h"
 #include "platform/voice/MicrophoneChoice.h"
@@ -24,8 +25,7 @@ platform::MicrophoneChoice MicrophonePicker::StoredChoice(engine::Application& a
 }
 
 void MicrophonePicker::Configure(const nlohmann::json& p) {
-    _buttonPath = p.value("button", _buttonPath);
-    _captionPath = p.value("caption", _captionPath);
+    engine::ReadProperties(p, {{"button", _buttonPath}, {"caption", _captionPath}});
 }
 
 void MicrophonePicker::Awake() {

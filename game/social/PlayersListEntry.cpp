@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMarkup.h"
@@ -17,17 +18,17 @@
 namespace game {
 
 void PlayersListEntry::Configure(const nlohmann::json& p) {
-    _paths.charIcon = p.value("charIcon", _paths.charIcon);
-    _paths.playerName = p.value("playerName", _paths.playerName);
-    _paths.level = p.value("level", _paths.level);
-    _paths.voiceButton = p.value("voiceButton", _paths.voiceButton);
-    _paths.background = p.value("background", _paths.background);
-    _paths.cardButton = p.value("cardButton", _paths.cardButton);
-    _paths.blockButton = p.value("blockButton", _paths.blockButton);
-    _paths.blockCaption = p.value("blockCaption", _paths.blockCaption);
-    engine::ReadColorIfPresent(p, "normalColor", _normalColor);
-    engine::ReadColorIfPresent(p, "normalColor2", _normalColor2);
-    engine::ReadColorIfPresent(p, "localPlayerColor", _localPlayerColor);
+    engine::ReadProperties(p, {{"charIcon", _paths.charIcon},
+                               {"playerName", _paths.playerName},
+                               {"level", _paths.level},
+                               {"voiceButton", _paths.voiceButton},
+                               {"background", _paths.background},
+                               {"cardButton", _paths.cardButton},
+                               {"blockButton", _paths.blockButton},
+                               {"blockCaption", _paths.blockCaption},
+                               {"normalColor", _normalColor, engine::ReadColor},
+                               {"normalColor2", _normalColor2, engine::ReadColor},
+                               {"localPlayerColor", _localPlayerColor, engine::ReadColor}});
 }
 
 void PlayersListEntry::Link() {

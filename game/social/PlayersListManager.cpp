@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
 #include "game/core/PlayerData.h"
 #include "game/net/EventCodes.h"
@@ -18,8 +19,7 @@ PlayersListManager* PlayersListManager::Instance(engine::Application& app) {
 }
 
 void PlayersListManager::Configure(const nlohmann::json& p) {
-    _panelPath = p.value("playersPanel", _panelPath);
-    _countTextPath = p.value("playersCountText", _countTextPath);
+    engine::ReadProperties(p, {{"playersPanel", _panelPath}, {"playersCountText", _countTextPath}});
 }
 
 void PlayersListManager::Awake() {

@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
 #include "game/core/PlayerData.h"
 #include "game/net/EventCodes.h"
@@ -14,8 +15,7 @@
 namespace game {
 
 void PlayersListPanel::Configure(const nlohmann::json& p) {
-    _rowsPath = p.value("rows", _rowsPath);
-    _closeButtonPath = p.value("closeButton", _closeButtonPath);
+    engine::ReadProperties(p, {{"rows", _rowsPath}, {"closeButton", _closeButtonPath}});
 }
 
 void PlayersListPanel::Awake() {

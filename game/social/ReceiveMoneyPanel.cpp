@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMarkup.h"
 #include "game/core/PlayerData.h"
@@ -15,10 +16,10 @@
 namespace game {
 
 void ReceiveMoneyPanel::Configure(const nlohmann::json& p) {
-    _messagePath = p.value("messageText", _messagePath);
-    _moneyPath = p.value("moneyText", _moneyPath);
-    _confirmPath = p.value("confirmButton", _confirmPath);
-    _messageTextLocalizationName = p.value("messageTextLocalizationName", _messageTextLocalizationName);
+    engine::ReadProperties(p, {{"messageText", _messagePath},
+                               {"moneyText", _moneyPath},
+                               {"confirmButton", _confirmPath},
+                               {"messageTextLocalizationName", _messageTextLocalizationName}});
 }
 
 void ReceiveMoneyPanel::Link() {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMarkup.h"
 #include "game/net/EventCodes.h"
@@ -14,9 +15,8 @@
 namespace game {
 
 void RemoveFriendPanel::Configure(const nlohmann::json& p) {
-    _messagePath = p.value("messageText", _messagePath);
-    _removePath = p.value("removeButton", _removePath);
-    _cancelPath = p.value("cancelButton", _cancelPath);
+    engine::ReadProperties(
+        p, {{"messageText", _messagePath}, {"removeButton", _removePath}, {"cancelButton", _cancelPath}});
 }
 
 void RemoveFriendPanel::Link() {

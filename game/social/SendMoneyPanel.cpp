@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMarkup.h"
@@ -16,12 +17,12 @@
 namespace game {
 
 void SendMoneyPanel::Configure(const nlohmann::json& p) {
-    _messagePath = p.value("messageText", _messagePath);
-    _inputPath = p.value("inputField", _inputPath);
-    _sendPath = p.value("sendButton", _sendPath);
-    _closePath = p.value("closeButton", _closePath);
-    _messageTextLocalizationName = p.value("messageTextLocalizationName", _messageTextLocalizationName);
-    _minLimit = p.value("minLimit", _minLimit);
+    engine::ReadProperties(p, {{"messageText", _messagePath},
+                               {"inputField", _inputPath},
+                               {"sendButton", _sendPath},
+                               {"closeButton", _closePath},
+                               {"messageTextLocalizationName", _messageTextLocalizationName},
+                               {"minLimit", _minLimit}});
 }
 
 void SendMoneyPanel::Link() {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/social/SocialUi.h"
@@ -10,11 +11,11 @@
 namespace game {
 
 void SocialButton::Configure(const nlohmann::json& p) {
-    _iconPath = p.value("iconImage", _iconPath);
-    _lockPath = p.value("lockObject", _lockPath);
-    _normalSprite = p.value("normalSprite", _normalSprite);
-    _activeSprite = p.value("activeSprite", _activeSprite);
-    _linkedButtonPaths = p.value("linkedButtons", _linkedButtonPaths);
+    engine::ReadProperties(p, {{"iconImage", _iconPath},
+                               {"lockObject", _lockPath},
+                               {"normalSprite", _normalSprite},
+                               {"activeSprite", _activeSprite},
+                               {"linkedButtons", _linkedButtonPaths}});
 }
 
 void SocialButton::Awake() {

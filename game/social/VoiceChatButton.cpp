@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/services/ButtonClickSound.h"
@@ -11,13 +12,13 @@
 namespace game {
 
 void VoiceChatButton::Configure(const nlohmann::json& p) {
-    _normalIcon = p.value("normalIcon", _normalIcon);
-    _activeIcon = p.value("activeIcon", _activeIcon);
-    _mutedIcon = p.value("mutedIcon", _mutedIcon);
-    _normalBackgroundIcon = p.value("normalBackgroundIcon", _normalBackgroundIcon);
-    _mutedBackgroundIcon = p.value("mutedBackgroundIcon", _mutedBackgroundIcon);
-    _buttonIconImagePath = p.value("buttonIconImage", _buttonIconImagePath);
-    _buttonBackgroundImagePath = p.value("buttonBackgroundImage", _buttonBackgroundImagePath);
+    engine::ReadProperties(p, {{"normalIcon", _normalIcon},
+                               {"activeIcon", _activeIcon},
+                               {"mutedIcon", _mutedIcon},
+                               {"normalBackgroundIcon", _normalBackgroundIcon},
+                               {"mutedBackgroundIcon", _mutedBackgroundIcon},
+                               {"buttonIconImage", _buttonIconImagePath},
+                               {"buttonBackgroundImage", _buttonBackgroundImagePath}});
 }
 
 void VoiceChatButton::Awake() {

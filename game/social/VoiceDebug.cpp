@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/ui/UiLinks.h"
@@ -18,8 +19,7 @@ const char* Bool(bool value) {
 }  // namespace
 
 void VoiceDebug::Configure(const nlohmann::json& p) {
-    _textFieldPath = p.value("textField", _textFieldPath);
-    _reinitButtonPath = p.value("reinitButton", _reinitButtonPath);
+    engine::ReadProperties(p, {{"textField", _textFieldPath}, {"reinitButton", _reinitButtonPath}});
 }
 
 void VoiceDebug::Start() {

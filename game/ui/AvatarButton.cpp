@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiProperties.h"
@@ -13,14 +14,10 @@
 namespace game {
 
 void AvatarButton::Configure(const nlohmann::json& p) {
-    _charImagePath = p.value("charImage", _charImagePath);
-    _backgroundImagePath = p.value("backgroundImage", _backgroundImagePath);
-    if (p.contains("selectColor")) {
-        _selectColor = engine::ReadColor(p["selectColor"]);
-    }
-    if (p.contains("normalColor")) {
-        _normalColor = engine::ReadColor(p["normalColor"]);
-    }
+    engine::ReadProperties(p, {{"charImage", _charImagePath},
+                               {"backgroundImage", _backgroundImagePath},
+                               {"selectColor", _selectColor, engine::ReadColor},
+                               {"normalColor", _normalColor, engine::ReadColor}});
 }
 
 void AvatarButton::Awake() {

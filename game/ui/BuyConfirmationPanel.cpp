@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/PlayerData.h"
@@ -13,12 +14,12 @@
 namespace game {
 
 void BuyConfirmationPanel::Configure(const nlohmann::json& p) {
-    _titleBackgroundPath = p.value("titleBackground", _titleBackgroundPath);
-    _titleTextPath = p.value("titleText", _titleTextPath);
-    _itemIconPath = p.value("itemIcon", _itemIconPath);
-    _priceTextPath = p.value("priceText", _priceTextPath);
-    _buyButtonPath = p.value("buyButton", _buyButtonPath);
-    _closeButtonPath = p.value("closeButton", _closeButtonPath);
+    engine::ReadProperties(p, {{"titleBackground", _titleBackgroundPath},
+                               {"titleText", _titleTextPath},
+                               {"itemIcon", _itemIconPath},
+                               {"priceText", _priceTextPath},
+                               {"buyButton", _buyButtonPath},
+                               {"closeButton", _closeButtonPath}});
 }
 
 void BuyConfirmationPanel::Awake() {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
@@ -16,10 +17,10 @@ namespace game {
 
 void CharacterPanel::Configure(const nlohmann::json& p) {
     PanelBase::Configure(p);
-    _contentPath = p.value("contentPanel", _contentPath);
-    _avatarButtonTemplate = p.value("avatarButtonTemplate", _avatarButtonTemplate);
-    _applyButtonPath = p.value("applyButton", _applyButtonPath);
-    _closeButtonPath = p.value("closeButton", _closeButtonPath);
+    engine::ReadProperties(p, {{"contentPanel", _contentPath},
+                               {"avatarButtonTemplate", _avatarButtonTemplate},
+                               {"applyButton", _applyButtonPath},
+                               {"closeButton", _closeButtonPath}});
 }
 
 void CharacterPanel::Awake() {

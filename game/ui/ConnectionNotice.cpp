@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "game/net/ConnectionKeeper.h"
 #include "game/ui/UiLinks.h"
 
@@ -14,12 +15,12 @@ const std::string kNoText;
 }  // namespace
 
 void ConnectionNotice::Configure(const nlohmann::json& p) {
-    _paths.window = p.value("window", _paths.window);
-    _paths.messageText = p.value("messageText", _paths.messageText);
-    _paths.detailText = p.value("detailText", _paths.detailText);
-    _paths.retryButton = p.value("retryButton", _paths.retryButton);
-    _paths.menuButton = p.value("menuButton", _paths.menuButton);
-    _paths.okButton = p.value("okButton", _paths.okButton);
+    engine::ReadProperties(p, {{"window", _paths.window},
+                               {"messageText", _paths.messageText},
+                               {"detailText", _paths.detailText},
+                               {"retryButton", _paths.retryButton},
+                               {"menuButton", _paths.menuButton},
+                               {"okButton", _paths.okButton}});
 }
 
 void ConnectionNotice::Awake() {

@@ -4,6 +4,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "game/ui/UiLinks.h"
 
 namespace game {
@@ -13,9 +14,9 @@ GameUIManager* GameUIManager::Instance(engine::Application& app) {
 }
 
 void GameUIManager::Configure(const nlohmann::json& p) {
-    _avaterPanelPath = p.value("avaterPanel", _avaterPanelPath);
-    _contextMenuPanelPath = p.value("contextMenuPanel", _contextMenuPanelPath);
-    _contextMenuBtnPath = p.value("contextMenuBtn", _contextMenuBtnPath);
+    engine::ReadProperties(p, {{"avaterPanel", _avaterPanelPath},
+                               {"contextMenuPanel", _contextMenuPanelPath},
+                               {"contextMenuBtn", _contextMenuBtnPath}});
 }
 
 void GameUIManager::Awake() {

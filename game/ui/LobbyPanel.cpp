@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "game/ui/GlobalMenu.h"
 #include "game/ui/UiLinks.h"
 
@@ -10,9 +11,9 @@ namespace game {
 
 void LobbyPanel::Configure(const nlohmann::json& p) {
     PanelBase::Configure(p);
-    _characterButton = p.value("characterButton", _characterButton);
-    _settingsButton = p.value("settingsButton", _settingsButton);
-    _closeButton = p.value("closeButton", _closeButton);
+    engine::ReadProperties(p, {{"characterButton", _characterButton},
+                               {"settingsButton", _settingsButton},
+                               {"closeButton", _closeButton}});
 }
 
 void LobbyPanel::Awake() {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -17,19 +18,19 @@
 namespace game {
 
 void LocationEntry::Configure(const nlohmann::json& p) {
-    _id = p.value("id", _id);
-    _locationName = p.value("locationName", _locationName);
-    _icon = p.value("icon", _icon);
-    _lockedIcon = p.value("lockedIcon", _lockedIcon);
-    engine::ReadColorIfPresent(p, "nameBackColor", _nameBackColor);
-    engine::ReadColorIfPresent(p, "nameBackLockedColor", _nameBackLockedColor);
-    engine::ReadColorIfPresent(p, "nameTextColor", _nameTextColor);
-    engine::ReadColorIfPresent(p, "nameTextLockedColor", _nameTextLockedColor);
-    _nameTextPath = p.value("nameText", _nameTextPath);
-    _iconImagePath = p.value("iconImage", _iconImagePath);
-    _nameBackgroundPath = p.value("nameBackground", _nameBackgroundPath);
-    _buyButtonPath = p.value("buyButton", _buyButtonPath);
-    _priceTextPath = p.value("priceText", _priceTextPath);
+    engine::ReadProperties(p, {{"id", _id},
+                               {"locationName", _locationName},
+                               {"icon", _icon},
+                               {"lockedIcon", _lockedIcon},
+                               {"nameBackColor", _nameBackColor, engine::ReadColor},
+                               {"nameBackLockedColor", _nameBackLockedColor, engine::ReadColor},
+                               {"nameTextColor", _nameTextColor, engine::ReadColor},
+                               {"nameTextLockedColor", _nameTextLockedColor, engine::ReadColor},
+                               {"nameText", _nameTextPath},
+                               {"iconImage", _iconImagePath},
+                               {"nameBackground", _nameBackgroundPath},
+                               {"buyButton", _buyButtonPath},
+                               {"priceText", _priceTextPath}});
 }
 
 void LocationEntry::Awake() {

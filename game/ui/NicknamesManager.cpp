@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 
 namespace game {
 
@@ -21,7 +22,7 @@ NicknamesManager* NicknamesManager::Instance(engine::Application& app) {
 }
 
 void NicknamesManager::Configure(const nlohmann::json& p) {
-    _namesAsset = p.value("namesAsset", _namesAsset);
+    engine::ReadProperties(p, {{"namesAsset", _namesAsset}});
 }
 
 void NicknamesManager::Awake() {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/InputField.h"
 #include "game/core/PlayerData.h"
 #include "game/ui/NicknamesManager.h"
@@ -12,10 +13,10 @@ namespace game {
 
 void ProfilePanel::Configure(const nlohmann::json& p) {
     PanelBase::Configure(p);
-    _nameInputPath = p.value("nameInputField", _nameInputPath);
-    _closeButtonPath = p.value("closeButton", _closeButtonPath);
-    _applyButtonPath = p.value("applyButton", _applyButtonPath);
-    _generateButtonPath = p.value("generateButton", _generateButtonPath);
+    engine::ReadProperties(p, {{"nameInputField", _nameInputPath},
+                               {"closeButton", _closeButtonPath},
+                               {"applyButton", _applyButtonPath},
+                               {"generateButton", _generateButtonPath}});
 }
 
 void ProfilePanel::Awake() {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -15,15 +16,15 @@
 namespace game {
 
 void RandomLocationButton::Configure(const nlohmann::json& p) {
-    _titleTextPath = p.value("titleText", _titleTextPath);
-    _titleBackgroundPath = p.value("titleBackground", _titleBackgroundPath);
-    _iconImagePath = p.value("iconImage", _iconImagePath);
-    _icon = p.value("icon", _icon);
-    _lockedIcon = p.value("lockedIcon", _lockedIcon);
-    engine::ReadColorIfPresent(p, "titleNormalColor", _titleNormalColor);
-    engine::ReadColorIfPresent(p, "titleLockedColor", _titleLockedColor);
-    engine::ReadColorIfPresent(p, "titleBackNormalColor", _titleBackNormalColor);
-    engine::ReadColorIfPresent(p, "titleBackLockedColor", _titleBackLockedColor);
+    engine::ReadProperties(p, {{"titleText", _titleTextPath},
+                               {"titleBackground", _titleBackgroundPath},
+                               {"iconImage", _iconImagePath},
+                               {"icon", _icon},
+                               {"lockedIcon", _lockedIcon},
+                               {"titleNormalColor", _titleNormalColor, engine::ReadColor},
+                               {"titleLockedColor", _titleLockedColor, engine::ReadColor},
+                               {"titleBackNormalColor", _titleBackNormalColor, engine::ReadColor},
+                               {"titleBackLockedColor", _titleBackLockedColor, engine::ReadColor}});
 }
 
 void RandomLocationButton::Awake() {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Slider.h"
 #include "game/core/PlayerData.h"
 #include "game/services/SoundManager.h"
@@ -13,10 +14,10 @@ namespace game {
 
 void SettingsPanel::Configure(const nlohmann::json& p) {
     PanelBase::Configure(p);
-    _masterVolumeSliderPath = p.value("masterVolumeSlider", _masterVolumeSliderPath);
-    _animSoundSliderPath = p.value("animSoundSlider", _animSoundSliderPath);
-    _senseSliderPath = p.value("senseSlider", _senseSliderPath);
-    _closeButtonPath = p.value("closeButton", _closeButtonPath);
+    engine::ReadProperties(p, {{"masterVolumeSlider", _masterVolumeSliderPath},
+                               {"animSoundSlider", _animSoundSliderPath},
+                               {"senseSlider", _senseSliderPath},
+                               {"closeButton", _closeButtonPath}});
 }
 
 void SettingsPanel::Awake() {

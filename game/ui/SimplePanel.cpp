@@ -2,13 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Property.h"
 #include "game/ui/UiLinks.h"
 
 namespace game {
 
 void SimplePanel::Configure(const nlohmann::json& p) {
     PanelBase::Configure(p);
-    _closeButtonPath = p.value("closeButton", _closeButtonPath);
+    engine::ReadProperties(p, {{"closeButton", _closeButtonPath}});
 }
 
 void SimplePanel::Awake() {

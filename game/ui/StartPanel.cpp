@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
 #include "game/core/PlayerData.h"
 #include "game/core/SceneModelManager.h"
@@ -14,16 +15,16 @@ namespace game {
 
 void StartPanel::Configure(const nlohmann::json& p) {
     PanelBase::Configure(p);
-    _nameTextPath = p.value("nameText", _nameTextPath);
-    _levelTextPath = p.value("levelText", _levelTextPath);
-    _selectCharCanvasPath = p.value("selectCharCanvas", _selectCharCanvasPath);
-    _shopNotificationPath = p.value("shopNotification", _shopNotificationPath);
-    _lobbyButton = p.value("lobbyButton", _lobbyButton);
-    _settingsButton = p.value("settingsButton", _settingsButton);
-    _characterButton = p.value("characterButton", _characterButton);
-    _profileButton = p.value("profileButton", _profileButton);
-    _shopButton = p.value("shopButton", _shopButton);
-    _friendsButton = p.value("friendsButton", _friendsButton);
+    engine::ReadProperties(p, {{"nameText", _nameTextPath},
+                               {"levelText", _levelTextPath},
+                               {"selectCharCanvas", _selectCharCanvasPath},
+                               {"shopNotification", _shopNotificationPath},
+                               {"lobbyButton", _lobbyButton},
+                               {"settingsButton", _settingsButton},
+                               {"characterButton", _characterButton},
+                               {"profileButton", _profileButton},
+                               {"shopButton", _shopButton},
+                               {"friendsButton", _friendsButton}});
 }
 
 void StartPanel::Awake() {

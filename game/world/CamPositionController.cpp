@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "game/world/CameraMath.h"
 
 namespace game {
@@ -13,12 +14,12 @@ CamPositionController* CamPositionController::Instance(engine::Application& app)
 }
 
 void CamPositionController::Configure(const nlohmann::json& properties) {
-    _cameraName = properties.value("camera", _cameraName);
-    _defaultName = properties.value("defaultPosition", _defaultName);
-    _shopName = properties.value("shopPosition", _shopName);
-    _lootboxName = properties.value("lootboxPosition", _lootboxName);
-    _moveSpeed = properties.value("moveSpeed", _moveSpeed);
-    _rotSpeed = properties.value("rotSpeed", _rotSpeed);
+    engine::ReadProperties(properties, {{"camera", _cameraName},
+                                        {"defaultPosition", _defaultName},
+                                        {"shopPosition", _shopName},
+                                        {"lootboxPosition", _lootboxName},
+                                        {"moveSpeed", _moveSpeed},
+                                        {"rotSpeed", _rotSpeed}});
 }
 
 void CamPositionController::Awake() {

@@ -4,13 +4,14 @@
 
 #include "engine/app/Application.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene/Property.h"
 #include "game/world/IActionButtonHost.h"
 #include "game/world/Ownership.h"
 
 namespace game {
 
 void InteractablePlace::Configure(const nlohmann::json& properties) {
-    _playerTag = properties.value("playerTag", _playerTag);
+    engine::ReadProperties(properties, {{"playerTag", _playerTag}});
 }
 
 bool InteractablePlace::IsMine(engine::GameObject& object) {

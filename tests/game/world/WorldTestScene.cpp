@@ -1,6 +1,7 @@
 #include "world/WorldTestScene.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/animation/Animator.h"
@@ -21,7 +22,9 @@ namespace game::testing {
 namespace {
 std::filesystem::path FreshDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = std::string("world_") + info->test_suite_name() + "_" + info->name();
+    // The process id keeps two runs of one test on one machine apart; scenes of one test share it.
+    const std::string name = std::string("world_") + std::to_string(::getpid()) + "_" +
+                             info->test_suite_name() + "_" + info->name();
     auto dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
