@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -104,11 +105,16 @@ struct EnetRoom {
     EnetPlayer& Listener() { return *players[1]; }
     EnetPlayer& Muter() { return *players[2]; }
 
+    // Frames keep to real time, so the relay's thread, which runs in real time, is judged as a network
+    // would be even on a busy machine, where a frame of game time would otherwise pass in a millisecond.
     void Step() {
         for (auto& p : players) {
             p->game->Step(1.0f / 60.0f);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        _nextFrame += std::chrono::microseconds(16'667);
+        std::this_thread::sleep_until(
+            std::max(_nextFrame, std::chrono::steady_clock::now() + std::chrono::milliseconds(1)));
+        _nextFrame = std::max(_nextFrame, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
     }
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 1500) {
         for (int i = 0; i < maxFrames && !done(); ++i) {
@@ -155,6 +161,7 @@ struct EnetRoom {
         std::filesystem::temp_directory_path() / ("voice-enet-" + std::to_string(std::random_device{}()));
     mp::server::EnetRelayServer relay{{}, "", {}};
     std::vector<std::unique_ptr<EnetPlayer>> players;
+    std::chrono::steady_clock::time_point _nextFrame = std::chrono::steady_clock::now();
 };
 
 // What was played from the first sound on.
@@ -189,8 +196,7 @@ TEST(VoiceOverEnet, FivePercentLossLeavesNoGapLongerThanAFrame) {
     ASSERT_TRUE(room.Gather());
     room.Listener().HearOnlyVoice();
     auto& speaker = *room.Listener().Voice().SpeakerOf(room.Talker().Actor());
-    // The frames run several times faster than real time here, so a pause of the relay's thread is
-    // several times longer in game time than on a real network: the speaker waits a little longer.
+    // The speaker waits a little longer than by default for a machine busy with other tests.
     speaker.Configure({{"jitterFrames", 4}});
     const auto played = room.Speak(240);
     ASSERT_GT(speaker.FramesRebuilt() + speaker.FramesConcealed(), 3u) << "frames were lost";
