@@ -208,24 +208,31 @@ struct Folder {
     ~Folder() { std::filesystem::remove_all(path); }
 };
 
-// Both players in one room of location 2, each seeing the other.
+// Both players in one room of location 2, each seeing the other. Loading a location on a machine busy
+// with other tests can take a while, so meeting has a longer limit than the steps under test; the
+// relays of these tests notice a silent peer after 4 s, longer than such a frame lasts.
+constexpr double kMeetSeconds = 40;
+
 bool MeetInLocation(Player& a, Player& b) {
-    if (!StepUntil({&a, &b},
-                   [&] { return a.Net().IsConnectedAndReady() && b.Net().IsConnectedAndReady(); })) {
+    if (!StepUntil(
+            {&a, &b}, [&] { return a.Net().IsConnectedAndReady() && b.Net().IsConnectedAndReady(); },
+            kMeetSeconds)) {
         return false;
     }
     a.Net().JoinOrCreateLocation(2);
-    if (!StepUntil({&a, &b}, [&] { return a.Net().InRoom(); })) {
+    if (!StepUntil(
+            {&a, &b}, [&] { return a.Net().InRoom(); }, kMeetSeconds)) {
         return false;
     }
     b.Net().JoinOrCreateLocation(2);
-    return StepUntil({&a, &b}, [&] { return b.Net().InRoom() && a.Sees(b.Actor()) && b.Sees(a.Actor()); });
+    return StepUntil(
+        {&a, &b}, [&] { return b.Net().InRoom() && a.Sees(b.Actor()) && b.Sees(a.Actor()); }, kMeetSeconds);
 }
 
 TEST(ConnectionLifeOverEnet, ALinkCutAndHealedTakesThePlaceBack) {
     Folder dir;
     RelayProcess relay(dir.path / "relay.log");
-    ASSERT_TRUE(relay.Start({"--peer-timeout-ms", "1000"}));
+    ASSERT_TRUE(relay.Start({"--peer-timeout-ms", "4000"}));
     Player a(dir.path, "a", relay.Port());
     Player b(dir.path, "b", relay.Port());
     ASSERT_TRUE(MeetInLocation(a, b));
@@ -252,7 +259,7 @@ TEST(ConnectionLifeOverEnet, ALinkCutAndHealedTakesThePlaceBack) {
 TEST(ConnectionLifeOverEnet, APlaceNotTakenBackInTimeIsRemovedAndTheMainMenuSaysSo) {
     Folder dir;
     RelayProcess relay(dir.path / "relay.log");
-    ASSERT_TRUE(relay.Start({"--peer-timeout-ms", "1000", "--rejoin-seconds", "1"}));
+    ASSERT_TRUE(relay.Start({"--peer-timeout-ms", "4000", "--rejoin-seconds", "1"}));
     Player a(dir.path, "a", relay.Port());
     Player b(dir.path, "b", relay.Port());
     ASSERT_TRUE(MeetInLocation(a, b));
