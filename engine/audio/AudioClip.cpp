@@ -17,11 +17,11 @@ float AudioClip::LengthSeconds() const {
 namespace {
 
 // SDL's converter changes rate, sample type and channel count in one pass.
-bool ConvertToMixerFormat(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length,
+bool ConvertToMixerFormat(const SDL_AudioSpec& source, const Uint8* data, Uint32 length,
                           std::vector<float>& out) {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, AudioSampleRate) <
-        0) {
+    if (SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq, AUDIO_F32SYS, 1,
+                          AudioSampleRate) < 0) {
         return false;
     }
     std::vector<Uint8> buffer(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
@@ -41,17 +41,17 @@ bool ConvertToMixerFormat(const SDL_AudioSpec& spec, const Uint8* data, Uint32 l
 
 std::shared_ptr<const AudioClip> LoadWavClip(const std::filesystem::path& path, const std::string& name,
                                              Log& log) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec source;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.string().c_str(), &spec, &data, &length) == nullptr) {
+    if (SDL_LoadWAV(path.string().c_str(), &source, &data, &length) == nullptr) {
         log.Error(
             Format("Audio clip {0} could not be read from {1}: {2}", name, path.string(), SDL_GetError()));
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
-    const bool converted = ConvertToMixerFormat(spec, data, length, clip->samples);
+    const bool converted = ConvertToMixerFormat(source, data, length, clip->samples);
     SDL_FreeWAV(data);
     if (!converted) {
         log.Error(Format("Audio clip {0} could not be converted: {1}", name, SDL_GetError()));

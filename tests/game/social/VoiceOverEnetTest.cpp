@@ -19,7 +19,7 @@
 #include "multiplayer/server/EnetRelayServer.h"
 #include "platform/voice/VoiceService.h"
 #include "platform/voice/VoiceSpeaker.h"
-#include "support/VoiceSpectrum.h"
+#include "support/AudioAnalysis.h"
 
 namespace game {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/voice/VoiceCodec.h"
 #include "platform/voice/VoiceFormat.h"
 #include "platform/voice/VoicePacket.h"
-#include "support/VoiceSpectrum.h"
+#include "support/AudioAnalysis.h"
 
 namespace platform {
 namespace {
