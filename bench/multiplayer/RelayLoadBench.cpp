@@ -45,7 +45,9 @@ enum class ServerKind { Relay, Fanout };
     std::unique_ptr<server::EnetRelayServer> relay;
     std::unique_ptr<FanoutServer> fanout;
     if (kind == ServerKind::Relay) {
-        relay = std::make_unique<server::EnetRelayServer>(server::RelayLimits{}, "", LogSink{});
+        server::RelayLimits limits;
+        limits.load = server::WithoutAddressLimits(limits.load);  // every load client is on 127.0.0.1
+        relay = std::make_unique<server::EnetRelayServer>(limits, "", LogSink{});
         port = relay->Start("127.0.0.1", 0) ? relay->Port() : 0;
     } else {
         fanout = std::make_unique<FanoutServer>();

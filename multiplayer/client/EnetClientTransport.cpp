@@ -4,8 +4,13 @@
 
 namespace mp::client {
 
-EnetClientTransport::EnetClientTransport(std::string host, uint16_t port)
-    : _hostName(std::move(host)), _port(port), _enetReady(enet_initialize() == 0) {}
+EnetClientTransport::EnetClientTransport(std::string host, uint16_t port, LogSink log,
+                                         size_t socketBufferBytes)
+    : _hostName(std::move(host)),
+      _port(port),
+      _log(std::move(log)),
+      _socketBufferBytes(socketBufferBytes),
+      _enetReady(enet_initialize() == 0) {}
 
 EnetClientTransport::~EnetClientTransport() {
     Disconnect();
@@ -28,6 +33,8 @@ bool EnetClientTransport::Connect() {
     if (_host == nullptr) {
         return false;
     }
+    enet::SizeSocketBuffers(*_host, _socketBufferBytes, _log);
+    _log = {};  // every reconnection would repeat the same line
     _peer = enet_host_connect(_host, &address, protocol::kChannelCount, 0);
     if (_peer == nullptr) {
         Close();

@@ -57,6 +57,8 @@ std::string_view RoomErrorCodeName(RoomErrorCode code) {
             return "not ready for a room operation";
         case RoomErrorCode::PlaceGone:
             return "no kept place for that ticket";
+        case RoomErrorCode::ServerFull:
+            return "server full";
     }
     return "unknown";
 }

@@ -17,10 +17,11 @@ enum class RoomErrorCode : int16_t {
     RoomLimit = 7,       // creation: the server hosts its maximum of rooms
     NotReady = 8,        // not connected, already in a room or in a room change
     PlaceGone = 9,       // rejoin: no place kept for that ticket (expired, or never given)
+    ServerFull = 10,     // creation: the server is past its load and serves the rooms it holds first
 };
 
 constexpr RoomErrorCode EnumLast(RoomErrorCode) {
-    return RoomErrorCode::PlaceGone;
+    return RoomErrorCode::ServerFull;
 }
 
 std::string_view RoomErrorCodeName(RoomErrorCode code);

@@ -132,8 +132,13 @@ void RelayCore::Tick(int64_t nowMs) {
         if (nowMs - peer.errors.startMs >= kErrorWindowMs) {
             SummariseErrors(peer);
         }
-        bool handshakeLate = !peer.accepted && nowMs - peer.connectedAtMs > _limits.handshakeTimeoutMs;
-        if (handshakeLate || nowMs - peer.lastHeardMs > _limits.peerTimeoutMs) {
+        if (_loopBehind) {
+            continue;
+        }
+        const int64_t heardMs = std::max(peer.lastHeardMs, _loopBehindAtMs);
+        bool handshakeLate = !peer.accepted && nowMs - std::max(peer.connectedAtMs, _loopBehindAtMs) >
+                                                   _limits.handshakeTimeoutMs;
+        if (handshakeLate || nowMs - heardMs > _limits.peerTimeoutMs) {
             silent.push_back(id);
         }
     }
@@ -141,6 +146,18 @@ void RelayCore::Tick(int64_t nowMs) {
         Kick(_peers.at(id), DisconnectCause::ClientTimeout, "no message within the time-out");
     }
     ExpireKeptPlaces();
+}
+
+void RelayCore::SetLoopBehind(bool behind, int64_t nowMs) {
+    if (behind != _loopBehind) {
+        Log(LogLevel::Info,
+            behind ? "The service loop is behind: new rooms are refused and silence is not counted"
+                   : "The service loop caught up");
+    }
+    if (behind || _loopBehind) {
+        _loopBehindAtMs = nowMs;
+    }
+    _loopBehind = behind;
 }
 
 void RelayCore::Shutdown() {
@@ -285,6 +302,9 @@ void RelayCore::Kick(RelayPeer& peer, DisconnectCause cause, const std::string& 
     Log(cause == DisconnectCause::ServerShutdown ? LogLevel::Debug : LogLevel::Info,
         "Disconnecting " + PeerName(peer) + ": " + std::string(DisconnectCauseName(cause)) + ", " + why);
     PeerId id = peer.id;
+    if (_kickListener) {
+        _kickListener(id, cause);
+    }
     Send(id, DisconnectNotice{cause, why});
     _output.Disconnect(id);
     // A silent link may come back, and a second login of the user may take the place with its ticket.
@@ -352,6 +372,8 @@ void RelayCore::OnCreateRoom(RelayPeer& peer, CreateRoom& m) {
         code = RoomErrorCode::NameTaken;
     } else if (_lobby.RoomCount() >= _limits.maxRooms) {
         code = RoomErrorCode::RoomLimit;
+    } else if (_loopBehind) {
+        code = RoomErrorCode::ServerFull;  // the rooms already here are served first
     }
     if (code != RoomErrorCode::Ok) {
         FailRoomOperation(peer, RoomOperation::Create, code);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "multiplayer/protocol/DecodeLimits.h"
+#include "multiplayer/server/LoadLimits.h"
 
 namespace mp::server {
 
@@ -22,15 +23,17 @@ struct RelayLimits {
     size_t maxCachedEventsPerRoom = 1024;
     size_t maxObjectsPerRoom = 1024;
     size_t maxBufferedRpcsPerRoom = 2048;
-    int64_t peerTimeoutMs = 10000;      // silence after which a peer is dropped
-    int64_t handshakeTimeoutMs = 5000;  // time a new peer has to send its connect request
-    int64_t rejoinWindowMs = 30000;     // a dropped player's place is kept this long; 0: not kept
+    int64_t peerTimeoutMs = 10000;  // silence after which a peer is dropped
+    int64_t handshakeTimeoutMs =
+        5000;  // time a new peer has to finish the transport handshake, and again to log in
+    int64_t rejoinWindowMs = 30000;  // a dropped player's place is kept this long; 0: not kept
     // Chat flood limit: more than chatBurstLines events of chatEventCode within chatBurstWindowMs
     // and the sender's chat is refused for chatMuteMs. The game's chat line is room event 66.
     uint8_t chatEventCode = 66;
     uint32_t chatBurstLines = 5;
     int64_t chatBurstWindowMs = 3000;
     int64_t chatMuteMs = 30000;
+    LoadLimits load;  // the relay as a whole under more load than it can carry
 };
 
 }  // namespace mp::server
