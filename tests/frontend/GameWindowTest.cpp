@@ -30,6 +30,7 @@
 #include "game/economy/Lootbox.h"
 #include "game/economy/LootboxSpawner.h"
 #include "game/economy/ShopOwnItem.h"
+#include "game/effects/DebugKeys.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/PlayerManager.h"
 #include "game/ui/GameManager.h"
@@ -335,6 +336,51 @@ TEST_F(GameWindowTest, ThePondsWaterMovesBetweenTwoFrames) {
     EXPECT_GT(water.b, water.r) << "the middle of the screen shows the pond's water";
     EXPECT_GT(changeAround(centre + glm::vec3(1.0f, 0, 0)), 10) << "the water moved";
     EXPECT_LT(changeAround(centre + glm::vec3(3.05f, 0.1f, 0)), 3) << "a stone of the rim did not";
+}
+
+// The debug builds' test walker, reached by its key: T puts it before the avatar, where the window
+// shows it, and W walks it away while the avatar stands.
+TEST_F(GameWindowTest, TheTestWalkerComesWithTAndWalksWithW) {
+    if constexpr (!game::DebugKeysEnabled) {
+        GTEST_SKIP() << "release builds have no test controls";
+    }
+    ASSERT_TRUE(
+        FramesUntil([&] { return game::NetworkManager::Instance(_ann->App())->IsConnectedAndReady(); }));
+    game::NetworkManager::Instance(_ann->App())->JoinOrCreateLocation(1);
+    ASSERT_TRUE(
+        FramesUntil([&] { return game::Linker::Instance(_ann->App())->PlayerTransform() != nullptr; }));
+    FramesUntil([] { return false; }, 60);  // the avatar lands
+    const auto key = [&](SDL_Scancode code, bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.keysym.scancode = code;
+        SDL_PushEvent(&event);
+        Frame();
+    };
+    key(SDL_SCANCODE_T, true);
+    key(SDL_SCANCODE_T, false);
+    engine::GameObject* walker = _ann->App().Find("Test walker");
+    ASSERT_NE(walker, nullptr) << "T brings the walker";
+    FramesUntil([] { return false; }, 30);
+    const Image shot = Capture();
+    KeepScreenshot(shot, "debug-test-walker.png");
+    const glm::vec2 size(static_cast<float>(shot.width), static_cast<float>(shot.height));
+    // Its top, over the avatar's head from the camera behind her.
+    const auto at =
+        _loop->LastView().WorldToScreen(walker->GetTransform().Position() + glm::vec3(0, 0.85f, 0), size);
+    ASSERT_TRUE(at);
+    const glm::u8vec4 pixel = shot.At(static_cast<int>(at->x), static_cast<int>(at->y));
+    EXPECT_GT(pixel.r, pixel.b + 60) << "the orange walker shows where it stands";
+
+    const glm::vec3 avatar = game::Linker::Instance(_ann->App())->PlayerTransform()->Position();
+    const glm::vec3 from = walker->GetTransform().Position();
+    key(SDL_SCANCODE_W, true);
+    FramesUntil([] { return false; }, 30);
+    key(SDL_SCANCODE_W, false);
+    EXPECT_GT(glm::distance(walker->GetTransform().Position(), from), 2.0f) << "W walks the walker";
+    EXPECT_LT(glm::distance(game::Linker::Instance(_ann->App())->PlayerTransform()->Position(), avatar),
+              0.05f)
+        << "and not the avatar";
 }
 
 // The link drops under Ann in a location: the notice says so with the attempt and a way out, her
