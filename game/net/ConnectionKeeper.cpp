@@ -191,4 +191,10 @@ void ConnectionKeeper::OnRejoinFailed(mp::client::RejoinFailure reason) {
     }
 }
 
+void ConnectionKeeper::OnCreateRoomFailed(mp::protocol::RoomErrorCode code, const std::string&) {
+    if (code == mp::protocol::RoomErrorCode::ServerFull) {
+        _isServerFull = true;
+    }
+}
+
 }  // namespace game

@@ -39,6 +39,9 @@ public:
     // Gives up the room and any reconnection, and goes to the main menu, connecting afresh.
     void LeaveToMainMenu();
     void DismissRoomLost() { _isRoomLost = false; }
+    // The relay refused a new room because it is past its load; cleared by DismissServerFull.
+    bool IsServerFull() const { return _isServerFull; }
+    void DismissServerFull() { _isServerFull = false; }
 
 protected:
     void Awake() override;
@@ -51,6 +54,7 @@ private:
     void OnConnectionLost() override;
     void OnRejoinedRoom(std::span<const std::int32_t> roomViewIds) override;
     void OnRejoinFailed(mp::client::RejoinFailure reason) override;
+    void OnCreateRoomFailed(mp::protocol::RoomErrorCode code, const std::string& message) override;
 
     void PlanRetry();
     void Try();
@@ -63,6 +67,7 @@ private:
     double _retryAt = -1;  // unscaled time of the next automatic try; negative: none
     bool _reconnectAfterHangUp = false;
     bool _isRoomLost = false;
+    bool _isServerFull = false;
 };
 
 }  // namespace game

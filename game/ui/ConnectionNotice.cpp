@@ -44,6 +44,7 @@ void ConnectionNotice::Awake() {
     BindButton(*this, _paths.okButton, [keeper] {
         if (ConnectionKeeper* k = keeper()) {
             k->DismissRoomLost();
+            k->DismissServerFull();
         }
     });
     SetShown(_window, false);
@@ -63,9 +64,9 @@ void ConnectionNotice::Update(float) {
     const ConnectionKeeper* keeper = ConnectionKeeper::Instance(App());
     const ConnectionProblem problem = keeper ? keeper->Problem() : ConnectionProblem::None;
     const bool reachable = App().Device().IsNetworkReachable();  // else the overlay's warning tells
-    const auto state =
-        std::make_tuple(static_cast<int>(problem), keeper ? keeper->Attempt() : 0,
-                        keeper ? keeper->SecondsUntilRetry() : 0, keeper && keeper->IsRoomLost(), reachable);
+    const auto state = std::make_tuple(
+        static_cast<int>(problem), keeper ? keeper->Attempt() : 0, keeper ? keeper->SecondsUntilRetry() : 0,
+        keeper && keeper->IsRoomLost(), reachable, keeper && keeper->IsServerFull());
     if (state == _shownState) {
         return;
     }
@@ -100,6 +101,13 @@ void ConnectionNotice::Update(float) {
             return;
         case ConnectionProblem::None:
             break;
+    }
+    if (keeper && keeper->IsServerFull()) {
+        Show("The server is full right now and opens no new rooms.",
+             "It serves the players already in their rooms first. Wait a minute, then choose a location "
+             "again.",
+             false, false, true);
+        return;
     }
     if (keeper && keeper->IsRoomLost()) {
         Show("The connection was lost for too long, and the room went on without you.",

@@ -120,6 +120,7 @@ int64_t EnetRelayServer::Service(int timeoutMs) {
     if (_meter.Record(workMicros, std::exchange(_arrived, 0), std::exchange(_admitted, 0), now)) {
         _inbound.StartWindow(_meter.FrameCapacity(), _meter.Level() == LoadLevel::Shedding);
         _core.SetLoopBehind(_meter.Level() != LoadLevel::Normal, now);
+        ReportShedding(now);
     }
     return workMicros;
 }
@@ -211,6 +212,24 @@ void EnetRelayServer::DropBackedUpPeers() {
         _peers.erase(id);
         _core.OnPeerDisconnected(id);
     }
+}
+
+// One line now and then while frames are dropped, and one when the loop has caught up; not one a frame.
+void EnetRelayServer::ReportShedding(int64_t nowMs) {
+    constexpr int64_t kReportEveryMs = 5000;
+    const uint64_t drops = _inbound.DroppedStates() + _inbound.DroppedOthers();
+    const bool due = _reportedDropsAtMs == 0 || nowMs - _reportedDropsAtMs >= kReportEveryMs ||
+                     _meter.Level() == LoadLevel::Normal;
+    if (drops == _reportedDrops || !due) {
+        return;
+    }
+    Log(LogLevel::Info, "Past its budget the relay dropped " + std::to_string(drops - _reportedDrops) +
+                            " frames of peers over their fair share (" + std::to_string(_inbound.Share()) +
+                            " frames a peer in " + std::to_string(LoopLoadMeter::kWindowMs) + " ms now); " +
+                            std::to_string(_inbound.DroppedStates()) + " object states and " +
+                            std::to_string(_inbound.DroppedOthers()) + " other frames since the start");
+    _reportedDrops = drops;
+    _reportedDropsAtMs = nowMs;
 }
 
 void EnetRelayServer::OnKicked(PeerId peer, protocol::DisconnectCause cause) {

@@ -64,6 +64,7 @@ private:
     void RefuseConnection(ENetPeer& peer, protocol::DisconnectCause cause, const std::string& why);
     void DropBackedUpPeers();
     void OnKicked(PeerId peer, protocol::DisconnectCause cause);
+    void ReportShedding(int64_t nowMs);
     int64_t Now() const;
     void Log(LogLevel level, const std::string& line) const;
 
@@ -78,8 +79,10 @@ private:
     LoopLoadMeter _meter;
     InboundShare _inbound;
     std::optional<HandshakeReaper> _reaper;
-    uint32_t _arrived = 0;   // frames of this pass of the loop
-    uint32_t _admitted = 0;  // of those, let through to the core
+    uint32_t _arrived = 0;        // frames of this pass of the loop
+    uint32_t _admitted = 0;       // of those, let through to the core
+    uint64_t _reportedDrops = 0;  // frames the inbound share had dropped when last told in the log
+    int64_t _reportedDropsAtMs = 0;
     ENetHost* _host = nullptr;
     std::string _bindAddress;
     uint16_t _port = 0;
