@@ -36,32 +36,14 @@
 #include "game/ui/GameManager.h"
 #include "harness/GameHarness.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/WindowClicks.h"
 
 namespace frontend {
 namespace {
 
 constexpr float Dt = 1.0f / 60.0f;
 
-// A point of the object's rectangle where the hit test lands on it (or, for a button, where a press
-// goes to it): what a player can see and click. Nothing when it is hidden everywhere.
-std::optional<glm::vec2> VisiblePoint(engine::Application& app, engine::GameObject& object) {
-    const auto* rect = object.GetComponent<engine::RectTransform>();
-    if (rect == nullptr) {
-        return std::nullopt;
-    }
-    const engine::Rect screen = rect->ScreenRect();
-    const auto* selectable = object.GetComponent<engine::Selectable>();
-    for (int iy = 1; iy < 8; ++iy) {
-        for (int ix = 1; ix < 8; ++ix) {
-            const glm::vec2 point = screen.position + screen.size * glm::vec2(ix / 8.0f, iy / 8.0f);
-            const engine::UiHit hit = engine::HitTest(app, point);
-            if (selectable ? hit.widget == selectable : hit.object == &object) {
-                return point;
-            }
-        }
-    }
-    return std::nullopt;
-}
+using testsupport::VisiblePoint;
 
 bool Active(engine::Application& app, const char* path) {
     engine::GameObject* object = engine::FindUiObject(app, path);
@@ -114,18 +96,7 @@ protected:
 
     // Ann clicks through the window where the button shows.
     void AnnClicks(const char* path) {
-        engine::GameObject* object = engine::FindUiObject(_ann->App(), path);
-        ASSERT_NE(object, nullptr) << path;
-        const auto point = VisiblePoint(_ann->App(), *object);
-        ASSERT_TRUE(point) << path << " is covered everywhere";
-        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = static_cast<Sint32>(point->x);
-            event.button.y = static_cast<Sint32>(point->y);
-            SDL_PushEvent(&event);
-        }
+        ASSERT_TRUE(testsupport::ClickWhereShown(_ann->App(), path));
         Frame();
     }
     // The panel's own colour shows where nothing covers it.
