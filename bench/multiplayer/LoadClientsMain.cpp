@@ -263,8 +263,13 @@ private:
         }
     }
 
+    // A new rate spreads the clients' sends over one interval afresh; the same rate again changes nothing.
     void SetRate(double eventsPerSecond) {
-        _intervalUs = eventsPerSecond > 0 ? static_cast<int64_t>(1e6 / eventsPerSecond) : 0;
+        const int64_t interval = eventsPerSecond > 0 ? static_cast<int64_t>(1e6 / eventsPerSecond) : 0;
+        if (interval == _intervalUs) {
+            return;
+        }
+        _intervalUs = interval;
         std::uniform_int_distribution<int64_t> phase(0, std::max<int64_t>(_intervalUs - 1, 0));
         const int64_t now = NowUs();
         for (Slot& s : _slots) {

@@ -243,7 +243,8 @@ Step MeasureStep(const Options& o, Stage& stage, double rate, std::vector<LoadFl
     Idle(fleets, o.warmupSeconds);
     step.m = Measure(stage.server, fleets, o.seconds, o.drainSeconds);
     const WindowCounts& c = step.m.fleets[0];
-    const double asked = rate * stage.fleet->Clients();
+    // Clients out of their rooms send nothing; those seated through the window should have sent.
+    const double asked = rate * std::min(step.m.statusBefore[0].inRoom, step.m.status[0].inRoom);
     step.generatorLimited = step.m.SentPerSecond() < 0.95 * asked;
     step.pass = c.DeliveredRatio() >= o.minRatio && c.latency.QuantileMs(0.99) <= o.maxP99Ms &&
                 !step.generatorLimited;
@@ -403,8 +404,12 @@ int Soak(const Options& o) {
     Print("\nrelay peak RSS %.1f MB\n", PeakResidentMb(pid));
     stage->fleet->Broadcast("quit");
     stage->fleet.reset();
-    const std::vector<std::string> logs = stage->server.Stop(120);
-    std::istringstream log(logs.front());
+    // The places of players whose link dropped are kept for a while (30 s by default): wait them out, so
+    // that what the relay still holds is what it holds with nobody connected.
+    Idle({}, 35);
+    Print("relay RSS %.1f MB with every client gone for 35 s\n", ResidentMb(pid));
+    const ServerUnderTest::Stopped stopped = stage->server.Stop(120).front();
+    std::istringstream log(stopped.log);
     int reportLines = 0;
     Print("\n### The relay's exit under the sanitizer\n\n```\n");
     for (std::string line; std::getline(log, line);) {
@@ -414,9 +419,13 @@ int Soak(const Options& o) {
             ++reportLines;
         }
     }
-    Print("```\n%s (full log: %s)\n", reportLines == 0 ? "no sanitizer report: no leak found" : "see above",
+    const bool clean =
+        reportLines == 0 && WIFEXITED(stopped.waitStatus) && WEXITSTATUS(stopped.waitStatus) == 0;
+    Print("```\n%s; the relay %s %d (full log: %s)\n", reportLines == 0 ? "no sanitizer report" : "see above",
+          WIFEXITED(stopped.waitStatus) ? "exited with" : "was ended by signal",
+          WIFEXITED(stopped.waitStatus) ? WEXITSTATUS(stopped.waitStatus) : WTERMSIG(stopped.waitStatus),
           stage->server.LogPaths().front().c_str());
-    return reportLines == 0 ? 0 : 1;
+    return clean ? 0 : 1;
 }
 
 // A few seconds' check that both servers carry the load at all; exits non-zero when not.
@@ -514,7 +523,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(o.logDirectory);
     if (o.mode == "soak") {
         o.baseline = false;
-        o.relayEnvironment.push_back("ASAN_OPTIONS=detect_leaks=1");
+        o.relayEnvironment.push_back("ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16");
     }
     std::string command;
     for (int i = 0; i < argc; ++i) {

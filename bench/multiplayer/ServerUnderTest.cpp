@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -34,6 +35,16 @@ uint16_t FreePort(int type) {
 std::string ReadText(const std::string& path) {
     std::ifstream in(path);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A label as a file name: letters and digits kept, the rest as dashes.
+std::string FileLabel(std::string label) {
+    for (char& c : label) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '-';
+        }
+    }
+    return label;
 }
 
 std::string Join(const std::vector<std::string>& words) {
@@ -87,7 +98,7 @@ bool ServerUnderTest::WaitForLine(const std::string& logPath, const std::string&
 
 bool ServerUnderTest::StartRedis() {
     _redisPort = FreePort(SOCK_STREAM);
-    const std::string log = _plan.logDirectory + "/" + _plan.label + "-redis.log";
+    const std::string log = _plan.logDirectory + "/" + FileLabel(_plan.label) + "-redis.log";
     _redis = std::make_unique<ChildProcess>(
         ChildProcess::Launch{{_plan.redisProgram, "--port", std::to_string(_redisPort), "--bind", "127.0.0.1",
                               "--save", "", "--appendonly", "no"},
@@ -100,7 +111,8 @@ bool ServerUnderTest::StartRedis() {
 bool ServerUnderTest::StartRelay(int node) {
     const uint16_t port = FreePort(SOCK_DGRAM);
     const uint16_t metricsPort = FreePort(SOCK_STREAM);
-    const std::string log = _plan.logDirectory + "/" + _plan.label + "-relay" + std::to_string(node) + ".log";
+    const std::string log =
+        _plan.logDirectory + "/" + FileLabel(_plan.label) + "-relay" + std::to_string(node) + ".log";
     std::vector<std::string> args{_plan.program,
                                   "--bind",
                                   "127.0.0.1",
@@ -142,7 +154,7 @@ bool ServerUnderTest::StartRelay(int node) {
 
 bool ServerUnderTest::StartFanout() {
     const uint16_t port = FreePort(SOCK_DGRAM);
-    const std::string log = _plan.logDirectory + "/" + _plan.label + "-fanout.log";
+    const std::string log = _plan.logDirectory + "/" + FileLabel(_plan.label) + "-fanout.log";
     std::vector<std::string> args{_plan.program, "--port", std::to_string(port), "--peers",
                                   std::to_string(std::min(_plan.peers + 15, 4095))};
     _commandLines.push_back(Join(args));
@@ -177,11 +189,11 @@ std::vector<std::optional<MetricsSample>> ServerUnderTest::ScrapeAll() const {
     return samples;
 }
 
-std::vector<std::string> ServerUnderTest::Stop(double graceSeconds) {
-    std::vector<std::string> logs;
+std::vector<ServerUnderTest::Stopped> ServerUnderTest::Stop(double graceSeconds) {
+    std::vector<Stopped> logs;
     for (size_t i = 0; i < _servers.size(); ++i) {
-        _servers[i]->Stop(graceSeconds);
-        logs.push_back(ReadText(_logPaths[i]));
+        const int status = _servers[i]->Stop(graceSeconds);
+        logs.push_back({status, ReadText(_logPaths[i])});
     }
     if (_redis) {
         _redis->Stop(5);

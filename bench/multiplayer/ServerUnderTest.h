@@ -36,8 +36,12 @@ public:
     std::vector<pid_t> Pids() const;                                   // the servers, not Redis
     std::string Describe() const;                                 // one line: what runs, with which arguments
     std::vector<std::optional<MetricsSample>> ScrapeAll() const;  // per relay; empty for the baseline
-    // Stops every process, the servers first; their logs' text, per server.
-    std::vector<std::string> Stop(double graceSeconds);
+    struct Stopped {
+        int waitStatus = 0;  // as waitpid gives it
+        std::string log;
+    };
+    // Stops every process, the servers first; per server, how it ended and its log's text.
+    std::vector<Stopped> Stop(double graceSeconds);
     const std::vector<std::string>& LogPaths() const { return _logPaths; }
 
 private:
