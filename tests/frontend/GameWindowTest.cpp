@@ -289,6 +289,54 @@ TEST_F(GameWindowTest, ALocationWithTwoPlayersShowsTheOtherPlayersAvatar) {
     EXPECT_GT(difference, 60) << "Bob's body, not the scenery, where his chest projects";
 }
 
+// The park's pond flows: seen from above, its textured surface shows other pixels a second later,
+// while the stones around it stay as they were.
+TEST_F(GameWindowTest, ThePondsWaterMovesBetweenTwoFrames) {
+    ASSERT_TRUE(
+        FramesUntil([&] { return game::NetworkManager::Instance(_ann->App())->IsConnectedAndReady(); }));
+    game::NetworkManager::Instance(_ann->App())->JoinOrCreateLocation(1);
+    ASSERT_TRUE(FramesUntil([&] { return _ann->App().ActiveSceneIndex() == 1; }));
+    engine::GameObject* pond = _ann->App().Find("Pond");
+    auto* camera = _ann->App().FindObjectOfType<engine::Camera>();
+    ASSERT_TRUE(pond && camera);
+    // The camera is held straight above the pond: its own followers are switched off.
+    for (const auto& component : camera->Object().Components()) {
+        if (component.get() != camera) {
+            component->SetEnabled(false);
+        }
+    }
+    const glm::vec3 centre = pond->GetTransform().Position();
+    camera->GetTransform().SetPositionAndRotation(centre + glm::vec3(0, 5.0f, 0),
+                                                  engine::EulerDegrees(90, 0, 0));
+    Frame();
+    const Image before = Capture();
+    KeepScreenshot(before, "park-pond.png");
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+    }
+    const Image after = Capture();
+    const glm::vec2 size(static_cast<float>(before.width), static_cast<float>(before.height));
+    const auto changeAround = [&](const glm::vec3& world) {
+        const auto at = _loop->LastView().WorldToScreen(world, size);
+        EXPECT_TRUE(at);
+        long change = 0;
+        for (int dy = -10; dy <= 10; ++dy) {
+            for (int dx = -10; dx <= 10; ++dx) {
+                const int x = static_cast<int>(at->x) + dx;
+                const int y = static_cast<int>(at->y) + dy;
+                for (int c = 0; c < 3; ++c) {
+                    change += std::abs(before.At(x, y)[c] - after.At(x, y)[c]);
+                }
+            }
+        }
+        return change / (21 * 21);
+    };
+    const glm::u8vec4 water = after.At(after.width / 2, after.height / 2);
+    EXPECT_GT(water.b, water.r) << "the middle of the screen shows the pond's water";
+    EXPECT_GT(changeAround(centre + glm::vec3(1.0f, 0, 0)), 10) << "the water moved";
+    EXPECT_LT(changeAround(centre + glm::vec3(3.05f, 0.1f, 0)), 3) << "a stone of the rim did not";
+}
+
 // The link drops under Ann in a location: the notice says so with the attempt and a way out, her
 // avatar stays, and once the link is back she plays on in the same room.
 TEST_F(GameWindowTest, ALostConnectionShowsTheReconnectingNoticeOverTheLocation) {
