@@ -6,7 +6,7 @@
 //
 // Sections: options, the clients, the command line reader, the loop.
 
-#include <poll.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
@@ -60,6 +60,7 @@ struct Slot {
     bool started = false;
     int64_t nextSendUs = 0;  // 0: not scheduled
     int64_t leaveAtUs = 0;   // 0: never
+    int watchedFd = -1;      // the socket the epoll set holds for it
 };
 
 std::vector<Slot> MakeClients(const Options& o, const BenchEvent& event, LoadTally& tally, int64_t nowUs) {
@@ -132,12 +133,17 @@ public:
           _event(options.frameBytes),
           _random(static_cast<unsigned>(options.firstRoom) * 7919u + 1u),
           _slots(MakeClients(options, _event, _tally, NowUs())) {}
+    ~LoadProcess() { close(_epoll); }
+    LoadProcess(const LoadProcess&) = delete;
+    LoadProcess& operator=(const LoadProcess&) = delete;
 
     int Run() {
         int64_t nextStatusUs = 0;
         int64_t nextMaintenanceUs = 0;
-        std::vector<pollfd> fds;
-        std::vector<size_t> owners;  // the slot of each fds entry past the first
+        epoll_event input{};
+        input.events = EPOLLIN;
+        input.data.u64 = kInput;
+        epoll_ctl(_epoll, EPOLL_CTL_ADD, STDIN_FILENO, &input);
         while (!_quit) {
             int64_t now = NowUs();
             StartDue(now);
@@ -147,6 +153,7 @@ public:
                         s.client->Service(now);
                     }
                 }
+                WatchSockets(true);
                 nextMaintenanceUs = now + kMaintenanceUs;
             }
             SendAndLeaveDue(now);
@@ -154,12 +161,13 @@ public:
                 PrintStatus();
                 nextStatusUs = now + 500'000;
             }
-            Wait(fds, owners, std::min(nextMaintenanceUs, NextDueUs()));
+            Wait(std::min(nextMaintenanceUs, NextDueUs()));
         }
         return 0;
     }
 
 private:
+    static constexpr uint64_t kInput = ~uint64_t{0};  // the epoll mark of the driver's commands
     static constexpr int64_t kMaintenanceUs =
         50'000;  // pings and ENet's resends; what arrives is served at once
 
@@ -212,27 +220,35 @@ private:
         return due;
     }
 
-    void Wait(std::vector<pollfd>& fds, std::vector<size_t>& owners, int64_t untilUs) {
-        fds.assign(1, pollfd{STDIN_FILENO, POLLIN, 0});
-        owners.clear();
+    // Keeps the epoll set on each client's current socket. A closed socket leaves the set by itself; a
+    // new one may reuse the old number, so every slot is registered again now and then.
+    void WatchSockets(bool everySlot) {
         for (size_t i = 0; i < _slots.size(); ++i) {
-            const int fd = _slots[i].started ? _slots[i].client->SocketHandle() : -1;
-            if (fd >= 0) {
-                fds.push_back({fd, POLLIN, 0});
-                owners.push_back(i);
+            Slot& s = _slots[i];
+            const int fd = s.started ? s.client->SocketHandle() : -1;
+            if (fd >= 0 && (everySlot || fd != s.watchedFd)) {
+                epoll_event event{};
+                event.events = EPOLLIN;
+                event.data.u64 = i;
+                if (epoll_ctl(_epoll, EPOLL_CTL_MOD, fd, &event) != 0) {
+                    epoll_ctl(_epoll, EPOLL_CTL_ADD, fd, &event);
+                }
             }
+            s.watchedFd = fd;
         }
+    }
+
+    void Wait(int64_t untilUs) {
+        WatchSockets(false);
         const int64_t waitUs = std::max<int64_t>(0, untilUs - NowUs());
         const int timeoutMs = static_cast<int>(std::min<int64_t>((waitUs + 999) / 1000, 20));
-        if (poll(fds.data(), fds.size(), timeoutMs) <= 0) {
-            return;
-        }
-        if ((fds[0].revents & (POLLIN | POLLHUP)) != 0) {
-            HandleCommands();
-        }
-        for (size_t k = 1; k < fds.size(); ++k) {
-            if ((fds[k].revents & POLLIN) != 0) {
-                _slots[owners[k - 1]].client->Service(NowUs());
+        const int ready = epoll_wait(_epoll, _ready.data(), static_cast<int>(_ready.size()), timeoutMs);
+        for (int k = 0; k < ready; ++k) {
+            const uint64_t owner = _ready[static_cast<size_t>(k)].data.u64;
+            if (owner == kInput) {
+                HandleCommands();
+            } else if (_slots[owner].started) {
+                _slots[owner].client->Service(NowUs());
             }
         }
     }
@@ -301,6 +317,8 @@ private:
     std::mt19937 _random;
     std::vector<Slot> _slots;
     CommandReader _reader;
+    int _epoll = epoll_create1(EPOLL_CLOEXEC);
+    std::vector<epoll_event> _ready = std::vector<epoll_event>(256);
     int64_t _intervalUs = 0;
     bool _quit = false;
 };
