@@ -6,217 +6,281 @@ namespace mp::server {
 
 namespace {
 
-// Shared by every script: key names, Redis's clock, and the count of a room's free places.
+// Shared by every script: key names, Redis's clock, liveness, and the bookkeeping of a room's places.
 const char* const kCommon = R"lua(
 local prefix = ARGV[1]
+local function key(kind, name) return prefix .. kind .. ':' .. name end
 local open_key = prefix .. 'open-rooms'
-local function room_key(name) return prefix .. 'room:' .. name end
-local function holds_key(name) return prefix .. 'holds:' .. name end
-local function node_key(node) return prefix .. 'node:' .. node end
-local function node_rooms_key(node) return prefix .. 'node-rooms:' .. node end
-local function node_users_key(node) return prefix .. 'node-users:' .. node end
-local function user_key(id) return prefix .. 'user:' .. id end
+local hosts_key = prefix .. 'hosts'
+local spare_ms = 60000  -- how long ticket entries outlive their use, for the host's sweep
 local function now_ms()
   local t = redis.call('TIME')
   return tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
 end
--- Places a holder may still take: a place it holds already counts as its own.
-local function free_for(name, max, taken, holder, now)
-  local key = holds_key(name)
-  redis.call('ZREMRANGEBYSCORE', key, '-inf', now)
-  local holds = redis.call('ZCARD', key)
-  if holder ~= '' and redis.call('ZSCORE', key, holder) then holds = holds - 1 end
-  return max - taken - holds
+local function alive(host) return redis.call('EXISTS', key('host', host)) == 1 end
+-- A room of a host never seen still expires, after a minute.
+local function ttl_of(host) return tonumber(redis.call('HGET', key('host', host), 'ttl')) or spare_ms end
+local room_fields = {'host', 'props', 'open', 'visible', 'max', 'taken', 'serial'}
+local function read_room(name)
+  local r = redis.call('HMGET', key('room', name), unpack(room_fields))
+  if not r[1] then return nil end
+  return r
 end
-local function hold(name, holder, now, hold_ms)
-  local key = holds_key(name)
-  redis.call('ZADD', key, now + hold_ms, holder)
-  local ttl = redis.call('PTTL', room_key(name))
-  redis.call('PEXPIRE', key, math.max(ttl, hold_ms))
-end
--- Random joins look only at rooms in open-rooms: open, visible and with a place not taken.
+local function room_reply(name, r) return {name, r[1], r[2], r[3], r[4], r[5], r[6], r[7]} end
+-- Random joins look only at rooms in open-rooms: open, visible and not full.
 local function reindex(name)
-  local r = redis.call('HMGET', room_key(name), 'max', 'taken', 'open', 'visible', 'seq')
-  if r[1] and r[3] == '1' and r[4] == '1' and tonumber(r[2]) < tonumber(r[1]) then
-    redis.call('ZADD', open_key, r[5], name)
+  local r = read_room(name)
+  if r and r[3] == '1' and r[4] == '1' and tonumber(r[6]) < tonumber(r[5]) then
+    redis.call('ZADD', open_key, r[7], name)
   else
     redis.call('ZREM', open_key, name)
   end
 end
-local function matches(key, first)
+local function erase_room(name, host)
+  redis.call('DEL', key('room', name))
+  redis.call('ZREM', open_key, name)
+  redis.call('SREM', key('host-rooms', host), name)
+end
+-- A room whose last place goes back was never entered, or is empty: it goes too.
+local function release(name)
+  local r = read_room(name)
+  if not r then return end
+  local taken = tonumber(r[6]) - 1
+  if taken <= 0 then
+    erase_room(name, r[1])
+  else
+    redis.call('HSET', key('room', name), 'taken', taken)
+    reindex(name)
+  end
+end
+local function set_lobby(name, first)
+  local room = key('room', name)
+  for _, field in ipairs(redis.call('HKEYS', room)) do
+    if string.sub(field, 1, 2) == 'p:' then redis.call('HDEL', room, field) end
+  end
+  for i = first, #ARGV, 2 do redis.call('HSET', room, ARGV[i], ARGV[i + 1]) end
+end
+local function matches(name, first)
   for i = first, #ARGV, 2 do
-    if redis.call('HGET', key, ARGV[i]) ~= ARGV[i + 1] then return false end
+    if redis.call('HGET', key('room', name), ARGV[i]) ~= ARGV[i + 1] then return false end
   end
   return true
 end
-local function set_lobby_properties(key, first)
-  for _, field in ipairs(redis.call('HKEYS', key)) do
-    if string.sub(field, 1, 2) == 'p:' then redis.call('HDEL', key, field) end
-  end
-  for i = first, #ARGV, 2 do redis.call('HSET', key, ARGV[i], ARGV[i + 1]) end
+local function host_reply(id)
+  local r = redis.call('HMGET', key('host', id), 'address', 'load', 'accepts')
+  if not r[1] then return nil end
+  return {id, r[1], r[2], r[3]}
 end
 )lua";
 
-const char* const kHoldRandom = R"lua(
-local holder, hold_ms, expected_max = ARGV[2], tonumber(ARGV[3]), tonumber(ARGV[4])
-local now = now_ms()
+const char* const kHeartbeat = R"lua(
+local id, ttl = ARGV[2], tonumber(ARGV[6])
+redis.call('HSET', key('host', id), 'address', ARGV[3], 'load', ARGV[4], 'accepts', ARGV[5], 'ttl', ttl)
+redis.call('PEXPIRE', key('host', id), ttl)
+redis.call('SADD', hosts_key, id)
+for _, name in ipairs(redis.call('SMEMBERS', key('host-rooms', id))) do
+  if redis.call('HGET', key('room', name), 'host') == id then
+    redis.call('PEXPIRE', key('room', name), ttl)
+  else
+    redis.call('SREM', key('host-rooms', id), name)
+  end
+end
+for _, user in ipairs(redis.call('SMEMBERS', key('host-users', id))) do
+  if redis.call('HGET', key('user', user), 'host') == id then
+    redis.call('PEXPIRE', key('user', user), ttl)
+  else
+    redis.call('SREM', key('host-users', id), user)
+  end
+end
+redis.call('PEXPIRE', key('host-rooms', id), ttl)
+redis.call('PEXPIRE', key('host-users', id), ttl)
+redis.call('PEXPIRE', key('host-tickets', id), ttl + spare_ms)
+return 1
+)lua";
+
+const char* const kRemoveHost = R"lua(
+local id = ARGV[2]
+for _, name in ipairs(redis.call('SMEMBERS', key('host-rooms', id))) do
+  if redis.call('HGET', key('room', name), 'host') == id then erase_room(name, id) end
+end
+for _, user in ipairs(redis.call('SMEMBERS', key('host-users', id))) do
+  if redis.call('HGET', key('user', user), 'host') == id then redis.call('DEL', key('user', user)) end
+end
+for _, ticket in ipairs(redis.call('ZRANGE', key('host-tickets', id), 0, -1)) do
+  redis.call('DEL', key('ticket', ticket))
+end
+redis.call('DEL', key('host', id), key('host-rooms', id), key('host-users', id), key('host-tickets', id))
+redis.call('SREM', hosts_key, id)
+return 1
+)lua";
+
+const char* const kLiveHosts = R"lua(
+local hosts = {}
+for _, id in ipairs(redis.call('SMEMBERS', hosts_key)) do
+  local host = host_reply(id)
+  if host then hosts[#hosts + 1] = host else redis.call('SREM', hosts_key, id) end
+end
+return hosts
+)lua";
+
+const char* const kFindHost = R"lua(
+return host_reply(ARGV[2]) or false
+)lua";
+
+// Fewest rooms, then the lowest load, then the lowest id.
+const char* const kLeastLoadedHost = R"lua(
+local best, best_rooms, best_load
+for _, id in ipairs(redis.call('SMEMBERS', hosts_key)) do
+  local host = host_reply(id)
+  if host and host[4] == '1' then
+    local rooms, load = redis.call('SCARD', key('host-rooms', id)), tonumber(host[3])
+    if not best or rooms < best_rooms or (rooms == best_rooms and (load < best_load
+        or (load == best_load and id < best[1]))) then
+      best, best_rooms, best_load = host, rooms, load
+    end
+  end
+end
+return best or false
+)lua";
+
+const char* const kClaimRoom = R"lua(
+local name, host = ARGV[2], ARGV[3]
+local old = read_room(name)
+if old and alive(old[1]) then return 0 end
+if old then erase_room(name, old[1]) end
+local serial = redis.call('INCR', prefix .. 'room-serial')
+redis.call('HSET', key('room', name), 'host', host, 'props', ARGV[4], 'open', ARGV[5], 'visible', ARGV[6],
+           'max', ARGV[7], 'taken', ARGV[8], 'serial', serial)
+set_lobby(name, 9)
+local ttl = ttl_of(host)
+redis.call('PEXPIRE', key('room', name), ttl)
+redis.call('SADD', key('host-rooms', host), name)
+redis.call('PEXPIRE', key('host-rooms', host), ttl)
+reindex(name)
+return serial
+)lua";
+
+const char* const kUpdateRoom = R"lua(
+local name, host = ARGV[2], ARGV[3]
+local r = read_room(name)
+if not r or r[1] ~= host or not alive(host) then return 0 end
+redis.call('HSET', key('room', name), 'props', ARGV[4], 'open', ARGV[5], 'visible', ARGV[6], 'max', ARGV[7])
+set_lobby(name, 8)
+reindex(name)
+return 1
+)lua";
+
+const char* const kRemoveRoom = R"lua(
+local r = read_room(ARGV[2])
+if r then erase_room(ARGV[2], r[1]) end
+return 1
+)lua";
+
+const char* const kFindRoom = R"lua(
+local r = read_room(ARGV[2])
+if not r or not alive(r[1]) then return false end
+return room_reply(ARGV[2], r)
+)lua";
+
+const char* const kReserveRandom = R"lua(
+local expected_max = tonumber(ARGV[2])
 for _, name in ipairs(redis.call('ZRANGE', open_key, 0, -1)) do
-  local key = room_key(name)
-  local r = redis.call('HMGET', key, 'node', 'address', 'max', 'taken', 'open', 'visible')
-  if not r[1] then
+  local r = read_room(name)
+  if not r then
     redis.call('ZREM', open_key, name)
-  elseif r[5] == '1' and r[6] == '1' and (expected_max == 0 or tonumber(r[3]) == expected_max)
-      and matches(key, 5) and free_for(name, tonumber(r[3]), tonumber(r[4]), holder, now) > 0 then
-    hold(name, holder, now, hold_ms)
-    return {name, r[1], r[2]}
+  elseif r[3] == '1' and r[4] == '1' and tonumber(r[6]) < tonumber(r[5]) and alive(r[1])
+      and (expected_max == 0 or tonumber(r[5]) == expected_max) and matches(name, 3) then
+    r[6] = tostring(redis.call('HINCRBY', key('room', name), 'taken', 1))
+    reindex(name)
+    return room_reply(name, r)
   end
 end
 return false
 )lua";
 
-const char* const kHoldNamed = R"lua(
-local name, holder, hold_ms = ARGV[2], ARGV[3], tonumber(ARGV[4])
-local r = redis.call('HMGET', room_key(name), 'node', 'address', 'max', 'taken', 'open')
-if not r[1] then return {'not-found'} end
-if r[5] ~= '1' then return {'closed'} end
-local now = now_ms()
-if free_for(name, tonumber(r[3]), tonumber(r[4]), holder, now) <= 0 then return {'full'} end
-hold(name, holder, now, hold_ms)
-return {'ok', r[1], r[2]}
+const char* const kReserveNamed = R"lua(
+local name = ARGV[2]
+local r = read_room(name)
+if not r or not alive(r[1]) then return {'not-found'} end
+if r[3] ~= '1' then return {'closed'} end
+if tonumber(r[6]) >= tonumber(r[5]) then return {'full'} end
+r[6] = tostring(redis.call('HINCRBY', key('room', name), 'taken', 1))
+reindex(name)
+return {'ok', unpack(room_reply(name, r))}
 )lua";
 
-const char* const kCreateRoom = R"lua(
-local name, node, address = ARGV[2], ARGV[3], ARGV[4]
-local ttl, holder, hold_ms = tonumber(ARGV[8]), ARGV[9], tonumber(ARGV[10])
-local key = room_key(name)
-if redis.call('EXISTS', key) == 1 then return 0 end
-local seq = redis.call('INCR', prefix .. 'room-serial')
-redis.call('HSET', key, 'node', node, 'address', address, 'max', ARGV[5], 'taken', 0,
-           'open', ARGV[6], 'visible', ARGV[7], 'seq', seq)
-set_lobby_properties(key, 11)
-redis.call('PEXPIRE', key, ttl)
-redis.call('SADD', node_rooms_key(node), name)
-redis.call('PEXPIRE', node_rooms_key(node), ttl)
-if holder ~= '' then hold(name, holder, now_ms(), hold_ms) end
-reindex(name)
+const char* const kReleasePlace = R"lua(
+release(ARGV[2])
 return 1
 )lua";
 
-const char* const kTakePlace = R"lua(
-local name, holder, taken = ARGV[2], ARGV[3], tonumber(ARGV[4])
-local key = room_key(name)
-local r = redis.call('HMGET', key, 'max', 'open')
-if not r[1] then return 'not-found' end
-local free = free_for(name, tonumber(r[1]), taken, holder, now_ms())
-if redis.call('ZREM', holds_key(name), holder) == 0 then
-  if r[2] ~= '1' then return 'closed' end
-  if free <= 0 then return 'full' end
+const char* const kIssueTicket = R"lua(
+local id, host, ttl = ARGV[2], ARGV[5], tonumber(ARGV[7])
+local untilMs = now_ms() + ttl
+redis.call('HSET', key('ticket', id), 'secret', ARGV[3], 'user', ARGV[4], 'host', host, 'room', ARGV[6],
+           'until', untilMs)
+redis.call('PEXPIRE', key('ticket', id), ttl + spare_ms)
+redis.call('ZADD', key('host-tickets', host), untilMs, id)
+redis.call('PEXPIRE', key('host-tickets', host), math.max(ttl_of(host), ttl) + spare_ms)
+return 1
+)lua";
+
+// The secret is compared without an early exit; a wrong one leaves the ticket to its holder, and an
+// expired one gives its place back.
+const char* const kRedeemTicket = R"lua(
+local id, offered = ARGV[2], ARGV[3]
+local t = redis.call('HMGET', key('ticket', id), 'secret', 'user', 'host', 'room', 'until')
+if not t[1] then return false end
+local diff = (#t[1] == #offered) and 0 or 1
+for i = 1, #offered do
+  diff = bit.bor(diff, bit.bxor(string.byte(t[1], i) or 0, string.byte(offered, i)))
 end
-redis.call('HSET', key, 'taken', taken + 1)
-reindex(name)
-return 'ok'
+if diff ~= 0 then return false end
+redis.call('DEL', key('ticket', id))
+redis.call('ZREM', key('host-tickets', t[3]), id)
+if tonumber(t[5]) <= now_ms() then
+  release(t[4])
+  return false
+end
+return {t[2], t[3], t[4]}
 )lua";
 
-const char* const kSetTaken = R"lua(
-local key = room_key(ARGV[2])
-if redis.call('EXISTS', key) == 0 then return 0 end
-redis.call('HSET', key, 'taken', ARGV[3])
-reindex(ARGV[2])
-return 1
-)lua";
-
-const char* const kUpdateRoom = R"lua(
-local key = room_key(ARGV[2])
-if redis.call('EXISTS', key) == 0 then return 0 end
-redis.call('HSET', key, 'open', ARGV[3], 'visible', ARGV[4])
-set_lobby_properties(key, 5)
-reindex(ARGV[2])
-return 1
-)lua";
-
-const char* const kRemoveRoom = R"lua(
-local name, node = ARGV[2], ARGV[3]
-redis.call('SREM', node_rooms_key(node), name)
-if redis.call('HGET', room_key(name), 'node') ~= node then return 0 end
-redis.call('DEL', room_key(name), holds_key(name))
-redis.call('ZREM', open_key, name)
+const char* const kReleaseExpiredTickets = R"lua(
+local tickets = key('host-tickets', ARGV[2])
+for _, id in ipairs(redis.call('ZRANGEBYSCORE', tickets, '-inf', now_ms())) do
+  local room = redis.call('HGET', key('ticket', id), 'room')
+  if room then release(room) end
+  redis.call('DEL', key('ticket', id))
+  redis.call('ZREM', tickets, id)
+end
 return 1
 )lua";
 
 const char* const kSetPresence = R"lua(
-local node, user, ttl = ARGV[2], ARGV[3], tonumber(ARGV[5])
-redis.call('HSET', user_key(user), 'node', node, 'room', ARGV[4])
-redis.call('PEXPIRE', user_key(user), ttl)
-redis.call('SADD', node_users_key(node), user)
-redis.call('PEXPIRE', node_users_key(node), ttl)
+local user, host = ARGV[2], ARGV[3]
+local ttl = ttl_of(host)
+redis.call('HSET', key('user', user), 'host', host, 'room', ARGV[4])
+redis.call('PEXPIRE', key('user', user), ttl)
+redis.call('SADD', key('host-users', host), user)
+redis.call('PEXPIRE', key('host-users', host), ttl)
 return 1
 )lua";
 
-// A later login on another node owns the entry: only the node that wrote it removes it.
+// A later login on another host owns the entry: only the host that wrote it removes it.
 const char* const kClearPresence = R"lua(
-local node, user = ARGV[2], ARGV[3]
-redis.call('SREM', node_users_key(node), user)
-if redis.call('HGET', user_key(user), 'node') == node then redis.call('DEL', user_key(user)) end
+local user, host = ARGV[2], ARGV[3]
+redis.call('SREM', key('host-users', host), user)
+if redis.call('HGET', key('user', user), 'host') == host then redis.call('DEL', key('user', user)) end
 return 1
 )lua";
 
-const char* const kLookUpUsers = R"lua(
+const char* const kFindPresence = R"lua(
 local found = {}
 for i = 2, #ARGV do
-  local r = redis.call('HMGET', user_key(ARGV[i]), 'node', 'room')
-  if r[1] then found[i - 1] = {r[1], r[2] or ''} else found[i - 1] = false end
+  local r = redis.call('HMGET', key('user', ARGV[i]), 'host', 'room')
+  if r[1] and alive(r[1]) then found[i - 1] = {1, r[2] or ''} else found[i - 1] = {0, ''} end
 end
 return found
-)lua";
-
-const char* const kHeartbeat = R"lua(
-local node, address, ttl = ARGV[2], ARGV[3], tonumber(ARGV[4])
-local alive = redis.call('EXISTS', node_key(node))
-redis.call('HSET', node_key(node), 'address', address, 'rooms', ARGV[5], 'players', ARGV[6])
-redis.call('PEXPIRE', node_key(node), ttl)
-redis.call('SADD', prefix .. 'nodes', node)
-for _, name in ipairs(redis.call('SMEMBERS', node_rooms_key(node))) do
-  if redis.call('PEXPIRE', room_key(name), ttl) == 1 then
-    redis.call('PEXPIRE', holds_key(name), ttl)
-  else
-    redis.call('SREM', node_rooms_key(node), name)
-  end
-end
-for _, user in ipairs(redis.call('SMEMBERS', node_users_key(node))) do
-  if redis.call('PEXPIRE', user_key(user), ttl) == 0 then redis.call('SREM', node_users_key(node), user) end
-end
-redis.call('PEXPIRE', node_rooms_key(node), ttl)
-redis.call('PEXPIRE', node_users_key(node), ttl)
-return alive
-)lua";
-
-const char* const kLiveNodes = R"lua(
-local nodes = {}
-for _, node in ipairs(redis.call('SMEMBERS', prefix .. 'nodes')) do
-  local r = redis.call('HMGET', node_key(node), 'address', 'rooms', 'players')
-  if r[1] then
-    nodes[#nodes + 1] = {node, r[1], r[2], r[3]}
-  else
-    redis.call('SREM', prefix .. 'nodes', node)
-  end
-end
-return nodes
-)lua";
-
-const char* const kRemoveNode = R"lua(
-local node = ARGV[2]
-for _, name in ipairs(redis.call('SMEMBERS', node_rooms_key(node))) do
-  if redis.call('HGET', room_key(name), 'node') == node then
-    redis.call('DEL', room_key(name), holds_key(name))
-    redis.call('ZREM', open_key, name)
-  end
-end
-for _, user in ipairs(redis.call('SMEMBERS', node_users_key(node))) do
-  if redis.call('HGET', user_key(user), 'node') == node then redis.call('DEL', user_key(user)) end
-end
-redis.call('DEL', node_key(node), node_rooms_key(node), node_users_key(node))
-redis.call('SREM', prefix .. 'nodes', node)
-return 1
 )lua";
 
 RedisScript Script(const char* body) {
@@ -226,18 +290,23 @@ RedisScript Script(const char* body) {
 }  // namespace
 
 RedisDirectoryScripts::RedisDirectoryScripts()
-    : holdRandom(Script(kHoldRandom)),
-      holdNamed(Script(kHoldNamed)),
-      createRoom(Script(kCreateRoom)),
-      takePlace(Script(kTakePlace)),
-      setTaken(Script(kSetTaken)),
+    : heartbeat(Script(kHeartbeat)),
+      removeHost(Script(kRemoveHost)),
+      liveHosts(Script(kLiveHosts)),
+      findHost(Script(kFindHost)),
+      leastLoadedHost(Script(kLeastLoadedHost)),
+      claimRoom(Script(kClaimRoom)),
       updateRoom(Script(kUpdateRoom)),
       removeRoom(Script(kRemoveRoom)),
+      findRoom(Script(kFindRoom)),
+      reserveRandom(Script(kReserveRandom)),
+      reserveNamed(Script(kReserveNamed)),
+      releasePlace(Script(kReleasePlace)),
+      issueTicket(Script(kIssueTicket)),
+      redeemTicket(Script(kRedeemTicket)),
+      releaseExpiredTickets(Script(kReleaseExpiredTickets)),
       setPresence(Script(kSetPresence)),
       clearPresence(Script(kClearPresence)),
-      lookUpUsers(Script(kLookUpUsers)),
-      heartbeat(Script(kHeartbeat)),
-      liveNodes(Script(kLiveNodes)),
-      removeNode(Script(kRemoveNode)) {}
+      findPresence(Script(kFindPresence)) {}
 
 }  // namespace mp::server

@@ -4,36 +4,44 @@
 
 namespace mp::server {
 
-// The directory's operations on Redis, each one Lua script so that Redis runs it whole and alone:
-// two nodes that reserve a place at once never both get the last one.
+// The room directory's operations on Redis, each one Lua script so that Redis runs it whole and
+// alone: two hosts that reserve a place at once never both get the last one.
 //
 // Every script takes the key prefix as its first argument. The layout under the prefix:
-//   room:<name>        hash: node, address, max, taken, open, visible, seq, p:<key> per lobby property
-//   holds:<name>       sorted set: holders of reserved places, scored by expiry (Redis's own clock, ms)
-//   open-rooms         sorted set of rooms open, visible and not full, scored by creation order
-//   room-serial        counter of room creations: creation order and relay-made names
-//   node:<node>        hash: address, rooms, players; alive while its heartbeats keep it
-//   node-rooms:<node>  set of the node's rooms;   node-users:<node>  set of its users
-//   nodes              set of node names ever seen (dead ones are dropped on reading)
-//   user:<id>          hash: node, room (empty outside a room)
-//   ticket:<secret>    a redirect ticket's payload, read once
-// A node's keys share its time-to-live, which its heartbeats renew: when a node dies, its entries go.
+//   host:<id>          hash: address, load, accepts, ttl; lives ttl ms past its last heartbeat
+//   hosts              set of host ids seen (dead ones are dropped on reading)
+//   host-rooms:<id>    set of the host's rooms;  host-users:<id>  set of users it set online
+//   host-tickets:<id>  sorted set of the ids of tickets to the host's rooms, scored by expiry
+//   room:<name>        hash: host, props (wire form), open, visible, max, taken, serial, and
+//                      p:<key> per lobby property (its wire form), which random joins compare
+//   open-rooms         sorted set of rooms open, visible and not full, scored by serial
+//   room-serial        counter of claims: the creation order
+//   user:<id>          hash: host, room (empty outside a room)
+//   ticket:<id>        hash: secret, user, host, room, until
+// An entry counts only while its host is alive; its key expires with the host's time-to-live, which
+// heartbeats renew, so the entries of a host that died go from Redis too. Times are Redis's clock.
 struct RedisDirectoryScripts {
     RedisDirectoryScripts();
 
-    RedisScript holdRandom;  // holder, hold ms, expected max, field/value pairs → {room, node, address} | nil
-    RedisScript holdNamed;   // room, holder, hold ms → {"ok", node, address} | {cause}
-    RedisScript createRoom;  // room, node, address, max, open, visible, ttl, holder, hold ms, pairs → 1 | 0
-    RedisScript takePlace;   // room, holder, places taken now → "ok" | cause
-    RedisScript setTaken;    // room, places taken → 1 | 0
-    RedisScript updateRoom;  // room, open, visible, field/value pairs → 1 | 0
-    RedisScript removeRoom;  // room, node → 1 | 0
-    RedisScript setPresence;    // node, user, room, ttl
-    RedisScript clearPresence;  // node, user
-    RedisScript lookUpUsers;    // users… → {{node, room} | nil, …}
-    RedisScript heartbeat;      // node, address, ttl, rooms, players → 1 if the node was alive, else 0
-    RedisScript liveNodes;      // → {{node, address, rooms, players}, …}
-    RedisScript removeNode;     // node: every entry of the node goes
+    RedisScript heartbeat;        // id, address, load, accepts, ttl
+    RedisScript removeHost;       // id
+    RedisScript liveHosts;        // → {{id, address, load, accepts}, …}
+    RedisScript findHost;         // id → {id, address, load, accepts} | nil
+    RedisScript leastLoadedHost;  // → {id, address, load, accepts} | nil
+    RedisScript claimRoom;        // name, host, props, open, visible, max, taken, lobby pairs → serial | 0
+    RedisScript updateRoom;       // name, host, props, open, visible, max, lobby pairs
+    RedisScript removeRoom;       // name
+    RedisScript findRoom;         // name → room | nil
+    RedisScript reserveRandom;    // expected max, expected pairs → room | nil
+    RedisScript reserveNamed;     // name → {"ok", room…} | {cause}
+    RedisScript releasePlace;     // name
+    RedisScript issueTicket;      // id, secret, user, host, room, ttl
+    RedisScript redeemTicket;     // id, secret → {user, host, room} | nil
+    RedisScript releaseExpiredTickets;  // host
+    RedisScript setPresence;            // user, host, room
+    RedisScript clearPresence;          // user, host
+    RedisScript findPresence;           // users… → {{online, room}, …}
 };
+// A room in an answer: {name, host, props, open, visible, max, taken, serial}.
 
 }  // namespace mp::server
