@@ -25,11 +25,14 @@ public:
     void Abandon() override;
     void Poll(std::vector<TransportEvent>& out) override;
     void Flush() override;
+    bool Redirect(const std::string& address) override;
 
 private:
     void Close();
 
-    std::string _hostName;
+    std::string _homeHostName;
+    uint16_t _homePort;
+    std::string _hostName;  // of the next Connect
     uint16_t _port;
     bool _enetReady = false;
     ENetHost* _host = nullptr;

@@ -182,7 +182,7 @@ TEST_F(HostilePlayersOverEnet, LoginsUnderTheIdsOfSixPlayersAreRefusedWhileTheyP
     }
     for (auto& victim : players) {
         RawPeer& attacker = AddRaw();
-        attacker.Send(ConnectRequest{kProtocolVersion, victim->client.LocalUserId(), "", "stolen?"});
+        attacker.Send(ConnectRequest{kProtocolVersion, victim->client.LocalUserId(), "", "stolen?", ""});
     }
     ASSERT_TRUE(ServiceUntil([&] {
         return std::all_of(raws.begin(), raws.end(), [](const auto& r) { return r->Refusal().has_value(); });
