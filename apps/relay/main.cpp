@@ -119,10 +119,10 @@ int ServeWithWorkers(const mp::server::RelayLimits& limits, const std::string& a
     }
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
-    log.Info("relay", "listening on " + settings.bindAddress + ":" + std::to_string(pool.Port(0)));
     for (size_t i = 1; i < pool.RelayCount(); ++i) {
         log.Info("relay", pool.RelayId(i) + " on port " + std::to_string(pool.Port(i)));
     }
+    log.Info("relay", "listening on " + settings.bindAddress + ":" + std::to_string(pool.Port(0)));
     std::optional<relay::MetricsServer> endpoint;
     if (!StartEndpoint(endpoint, metrics, where, log, [&loads] { return loads.Prometheus(); })) {
         pool.Stop();
@@ -200,8 +200,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 64))
         ->capture_default_str();
     app.add_option("--public-host", publicHost,
-                   "host name or address where clients reach the workers; default: the --bind address, or "
-                   "127.0.0.1 when it binds every address");
+                   "host name or address where clients reach the workers; default: the --bind address, or, "
+                   "when it binds every address, the one each client reached the relay at");
     CLI11_PARSE(app, argc, argv);
     limits.rejoinWindowMs = static_cast<int64_t>(rejoinSeconds * 1000.0);
     const mp::protocol::AppKeyResult appKey = mp::protocol::LoadAppKey(appKeyFile);

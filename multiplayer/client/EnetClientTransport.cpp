@@ -124,7 +124,7 @@ bool EnetClientTransport::Redirect(const std::string& address) {
         return true;
     }
     const size_t colon = address.rfind(':');
-    if (colon == std::string::npos || colon == 0) {
+    if (colon == std::string::npos) {
         return false;
     }
     uint16_t port = 0;
@@ -133,7 +133,9 @@ bool EnetClientTransport::Redirect(const std::string& address) {
     if (error != std::errc() || end != last || port == 0) {
         return false;
     }
-    _hostName = address.substr(0, colon);
+    if (colon > 0) {
+        _hostName = address.substr(0, colon);
+    }
     _port = port;
     return true;
 }

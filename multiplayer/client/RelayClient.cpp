@@ -300,13 +300,16 @@ bool RelayClient::SendMessage(const Message& message, Channel channel) {
 }
 
 bool RelayClient::Connect(const std::string& userSecret, const std::string& appKey) {
-    if (_state != State::Disconnected || userSecret.empty() || !_transport->Connect()) {
+    if (_state != State::Disconnected || userSecret.empty()) {
         return false;
     }
-    _pendingDisconnect.reset();
     if (std::exchange(_awayFromHome, false)) {
         _transport->Redirect("");  // a new session starts where the game pointed the client
     }
+    if (!_transport->Connect()) {
+        return false;
+    }
+    _pendingDisconnect.reset();
     _userId = UserIdForSecret(userSecret);
     _userSecret = userSecret;
     _appKey = appKey;

@@ -484,7 +484,7 @@ struct EventRefused {
 // The room of the operation under way is hosted by another relay: the client logs in there with the
 // ticket and asks for roomName (created with the options it asked for, or joined).
 struct Redirect {
-    std::string address;  // host:port
+    std::string address;  // host:port; an empty host: the one the client reached this relay at
     std::string ticket;   // short-lived, for one login; never logged
     std::string roomName;
     template <class S, class A>

@@ -10,8 +10,9 @@ std::string PublicHostOf(const RelayWorkerPool::Settings& settings) {
     if (!settings.publicHost.empty()) {
         return settings.publicHost;
     }
+    // Bound to every address: the client keeps the host it reached the front at.
     const bool everyAddress = settings.bindAddress == "0.0.0.0" || settings.bindAddress == "::";
-    return everyAddress ? "127.0.0.1" : settings.bindAddress;
+    return everyAddress ? "" : settings.bindAddress;
 }
 
 }  // namespace

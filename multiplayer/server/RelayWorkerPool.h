@@ -24,8 +24,10 @@ public:
         std::string bindAddress = "127.0.0.1";
         uint16_t frontPort = 0;  // 0: any free port for the front and for every worker
         size_t workers = 1;      // workers take the ports after the front's
-        std::string publicHost;  // where clients reach the workers; empty: the bind address
-        std::string nodeName;    // prefix of the relays' ids, unique per process sharing a directory
+        // Where clients reach the workers; empty: the bind address, or, bound to every address, the
+        // host the client reached the front at.
+        std::string publicHost;
+        std::string nodeName;  // prefix of the relays' ids, unique per process sharing a directory
     };
     // The log sink of the relay of that id ("front", "worker-1", ...); each is called from its own
     // relay's thread.
