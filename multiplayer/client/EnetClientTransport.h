@@ -27,6 +27,9 @@ public:
     void Flush() override;
     bool Redirect(const std::string& address) override;
 
+    // The UDP socket, for a caller that waits on many transports at once; -1 while not connecting.
+    int SocketHandle() const;
+
 private:
     void Close();
 
