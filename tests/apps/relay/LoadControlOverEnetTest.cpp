@@ -1,29 +1,19 @@
 // The relay program under more load than it carries, over real ENet on loopback: storms of connections
 // from one address, a kicked peer coming straight back, and in-limit peers that together exceed the
 // relay's budget, with honest players playing throughout. Several loopback addresses (127.0.0.x) stand
-// for several machines.
+// for several machines. Each relay runs one thread (--workers 0): the limits are those of one host.
 #include <enet/enet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <regex>
-#include <sstream>
 #include <thread>
 
 #include "multiplayer/client/EnetClientTransport.h"
 #include "multiplayer/client/RelayClient.h"
 #include "multiplayer/protocol/MessageCodec.h"
+#include "tests/apps/relay/RelayProcess.h"
 #include "tests/multiplayer/RelayHarness.h"
-
-extern char** environ;
 
 using namespace mp;
 using namespace mp::protocol;
@@ -37,60 +27,7 @@ int64_t SteadyMs() {
         .count();
 }
 
-// The relay program with the given options on a free loopback port, stopped with the test.
-class RelayProcess {
-public:
-    explicit RelayProcess(const std::vector<std::string>& options) {
-        _log = std::filesystem::temp_directory_path() / ("relay-load-" + std::to_string(getpid()) + ".log");
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, _log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&files, 1, 2);
-        std::vector<std::string> args{RELAY_PROGRAM, "--bind", "127.0.0.1", "--port", "0"};
-        args.insert(args.end(), options.begin(), options.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        if (posix_spawn(&_pid, RELAY_PROGRAM, &files, nullptr, argv.data(), environ) != 0) {
-            _pid = 0;
-        }
-        posix_spawn_file_actions_destroy(&files);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
-        while (_pid != 0 && _port == 0 && std::chrono::steady_clock::now() < deadline) {
-            std::smatch match;
-            const std::string text = Log();
-            if (std::regex_search(text, match, listening)) {
-                _port = static_cast<uint16_t>(std::stoi(match[1]));
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    ~RelayProcess() {
-        if (_pid != 0) {
-            kill(_pid, SIGTERM);
-            waitpid(_pid, nullptr, 0);
-        }
-        std::error_code ignored;
-        std::filesystem::remove(_log, ignored);
-    }
-    uint16_t Port() const { return _port; }
-    std::string Log() const {
-        std::ifstream in(_log);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-private:
-    pid_t _pid = 0;
-    uint16_t _port = 0;
-    std::filesystem::path _log;
-};
-
-// Services fn's clients until done() holds, at most 10 s of real time.
+// Services the clients until done() holds, at most 10 s of real time.
 bool Until(const std::function<void()>& service, const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -174,7 +111,7 @@ TEST(LoadControlOverEnet, AConnectionStormFromOneAddressLeavesTheRelayOpenToANew
     for (const bool halfOpen : {true, false}) {
         SCOPED_TRACE(halfOpen ? "half-open handshakes" : "finished connections");
         // 64 places in all, of which one address may hold 8.
-        RelayProcess relay({"--max-peers", "48", "--max-connections-per-address", "8"});
+        RelayProcess relay({"--workers", "0", "--max-peers", "48", "--max-connections-per-address", "8"});
         ASSERT_NE(relay.Port(), 0) << relay.Log();
         enet_initialize();
         AddressPeers storm("127.0.0.2", 300);
@@ -206,7 +143,7 @@ TEST(LoadControlOverEnet, AConnectionStormFromOneAddressLeavesTheRelayOpenToANew
 // A peer kicked for flooding came straight back 66 times in 20 s; now its address is refused for a while
 // and told how long, while the players already in their room play on and another address enters.
 TEST(LoadControlOverEnet, AKickedPeersQuickReconnectsAreRefusedAndTheRoomPlaysOn) {
-    RelayProcess relay({"--kick-refusal-ms", "5000"});
+    RelayProcess relay({"--workers", "0", "--kick-refusal-ms", "5000"});
     ASSERT_NE(relay.Port(), 0) << relay.Log();
     Player a(relay.Port(), "a");
     Player b(relay.Port(), "b");
@@ -262,7 +199,7 @@ TEST(LoadControlOverEnet, AKickedPeersQuickReconnectsAreRefusedAndTheRoomPlaysOn
 // together 2.4 times the budget. The excess is refused (a new room as "server full", frames past a
 // fair share dropped); the honest players lose nothing.
 TEST(LoadControlOverEnet, HonestPlayersKeepTheirEventsWhileInLimitPeersTogetherExceedTheBudget) {
-    RelayProcess relay({"--inbound-budget", "1500", "--max-connections-per-address", "4095",
+    RelayProcess relay({"--workers", "0", "--inbound-budget", "1500", "--max-connections-per-address", "4095",
                         "--new-connections-per-second", "100000", "--new-connection-burst", "100000"});
     ASSERT_NE(relay.Port(), 0) << relay.Log();
     std::vector<std::unique_ptr<Player>> honest;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "multiplayer/server/AddressGate.h"
+#include "multiplayer/server/InProcessRoomDirectory.h"
 #include "multiplayer/server/InboundShare.h"
 #include "multiplayer/server/LoopLoadMeter.h"
 #include "tests/multiplayer/RelayHarness.h"
@@ -201,4 +202,41 @@ TEST(RelayCore, NewRoomsAreRefusedAsServerFullWhileTheLoopIsBehindAndExistingRoo
     late->CreateRoom("", LocationRoom(2));
     h.Settle();
     EXPECT_TRUE(late->InRoom());
+}
+
+// With workers a busy one no longer takes rooms: the directory places them on another, and only when
+// every host is busy is the answer "server full".
+TEST(RelayCoreWithDirectory, ABusyRelayTakesNoNewRoomsAndTheDirectoryPlacesThemElsewhere) {
+    RelayHarness h;
+    server::InProcessRoomDirectory directory{[&h] { return h.now; }};
+    server::DirectoryMembership membership;
+    membership.directory = &directory;
+    membership.host = {"worker-1", "127.0.0.1:6001", 0, true};
+    h.core.JoinDirectory(membership);
+    directory.Heartbeat({"worker-2", "127.0.0.1:6002", 0, true}, 60000);
+    directory.Heartbeat({"worker-3", "127.0.0.1:6003", 0, true}, 60000);
+    for (const char* room : {"w2-a", "w2-b", "w3-a", "w3-b"}) {
+        directory.ClaimRoom({room, std::string("worker-") + room[1], {}, true, true, 16, 1, 0});
+    }
+    TestClient& first = h.InLocation("first", 1);
+    ASSERT_TRUE(first->InRoom());
+    auto placedOn = [&] {
+        std::optional<server::DirectoryHost> host = directory.LeastLoadedHost();
+        return host ? host->id : std::string("none");
+    };
+    EXPECT_EQ(placedOn(), "worker-1") << "in time, the worker with the fewest rooms";
+
+    h.core.SetLoopBehind(true, h.now);
+    h.Settle();
+    EXPECT_EQ(placedOn(), "worker-2") << "the busy worker is passed over";
+    directory.Heartbeat({"worker-2", "127.0.0.1:6002", 0, false}, 60000);
+    directory.Heartbeat({"worker-3", "127.0.0.1:6003", 0, false}, 60000);
+    TestClient& late = h.Connected("late");
+    late->CreateRoom("", LocationRoom(2));
+    h.Settle();
+    EXPECT_TRUE(late.recorder.Saw("createFailed:server full")) << "every host is busy";
+
+    h.core.SetLoopBehind(false, h.now);
+    h.Settle();
+    EXPECT_EQ(placedOn(), "worker-1") << "caught up, it takes rooms again";
 }
