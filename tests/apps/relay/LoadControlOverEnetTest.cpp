@@ -143,7 +143,7 @@ TEST(LoadControlOverEnet, AConnectionStormFromOneAddressLeavesTheRelayOpenToANew
 // A peer kicked for flooding came straight back 66 times in 20 s; now its address is refused for a while
 // and told how long, while the players already in their room play on and another address enters.
 TEST(LoadControlOverEnet, AKickedPeersQuickReconnectsAreRefusedAndTheRoomPlaysOn) {
-    RelayProcess relay({"--workers", "0", "--kick-refusal-ms", "5000"});
+    RelayProcess relay({"--workers", "0", "--kick-refusal-ms", "60000", "--log-level", "debug"});
     ASSERT_NE(relay.Port(), 0) << relay.Log();
     Player a(relay.Port(), "a");
     Player b(relay.Port(), "b");
