@@ -86,6 +86,7 @@ std::string_view MessageName(MessageType type) {
                                                                                "RpcCall",
                                                                                "SendObjectState",
                                                                                "SendVoice",
+                                                                               "RejoinRoom",
                                                                                "ConnectAccepted",
                                                                                "Pong",
                                                                                "DisconnectNotice",
@@ -105,7 +106,9 @@ std::string_view MessageName(MessageType type) {
                                                                                "ObjectStateDelivery",
                                                                                "VoiceDelivery",
                                                                                "LoadScene",
-                                                                               "EventRefused"};
+                                                                               "EventRefused",
+                                                                               "PlayerAwayChanged",
+                                                                               "RequestRefused"};
     return type < kNames.size() ? kNames[type] : "unknown";
 }
 

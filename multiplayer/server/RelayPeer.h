@@ -27,6 +27,7 @@ struct ErrorWindow {
 // What the relay knows of one connected peer.
 struct RelayPeer {
     PeerId id = 0;
+    std::string address;    // network address, as the transport tells it
     bool accepted = false;  // the connect request was accepted
     std::string userId;
     protocol::PlayerProfile profile;
@@ -40,5 +41,10 @@ struct RelayPeer {
     std::deque<int64_t> chatTimesMs;  // when the last chat lines were passed on, oldest first
     int64_t chatMutedUntilMs = 0;
 };
+
+// How log lines name a peer.
+inline std::string PeerName(const RelayPeer& peer) {
+    return "peer " + std::to_string(peer.id) + (peer.userId.empty() ? "" : " (" + peer.userId + ")");
+}
 
 }  // namespace mp::server
