@@ -126,4 +126,8 @@ void EnetClientTransport::Flush() {
     }
 }
 
+int EnetClientTransport::SocketHandle() const {
+    return _host != nullptr ? static_cast<int>(_host->socket) : -1;
+}
+
 }  // namespace mp::client

@@ -26,6 +26,9 @@ public:
     void Poll(std::vector<TransportEvent>& out) override;
     void Flush() override;
 
+    // The UDP socket, for a caller that waits on many transports at once; -1 while not connecting.
+    int SocketHandle() const;
+
 private:
     void Close();
 
