@@ -32,6 +32,8 @@ std::string_view DisconnectCauseName(DisconnectCause cause) {
             return "server shutdown";
         case DisconnectCause::UserIdNotProven:
             return "user id not proven";
+        case DisconnectCause::TicketRefused:
+            return "ticket refused";
     }
     return "unknown";
 }

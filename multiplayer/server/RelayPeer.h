@@ -34,6 +34,7 @@ struct RelayPeer {
     Room* room = nullptr;      // owned by the lobby
     int32_t actor = 0;         // actor number in room
     std::string rejoinTicket;  // given with the join; takes the place back after a drop
+    std::string grantedRoom;   // a place reserved by the redirect ticket of the login, not taken yet
     int64_t connectedAtMs = 0;
     int64_t lastHeardMs = 0;
     RateWindow rate;
@@ -42,9 +43,7 @@ struct RelayPeer {
     int64_t chatMutedUntilMs = 0;
 };
 
-// How log lines name a peer.
-inline std::string PeerName(const RelayPeer& peer) {
-    return "peer " + std::to_string(peer.id) + (peer.userId.empty() ? "" : " (" + peer.userId + ")");
-}
+// "peer 7 (user id)", for log lines.
+std::string PeerName(const RelayPeer& peer);
 
 }  // namespace mp::server
