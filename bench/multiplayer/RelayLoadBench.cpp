@@ -205,10 +205,11 @@ FleetPlan FleetFor(const Options& o, const ServerUnderTest& server, ServerPlan::
 }
 
 // Starts the server and seats the fleet; empty (with the reason printed) when either fails.
+// serverRooms: the rooms the server is sized for (the fleet's own and those of newcomers to come).
 std::unique_ptr<Stage> StartStage(const Options& o, ServerPlan::Kind kind, int workers, int rooms,
-                                  const std::string& label) {
-    auto stage = std::unique_ptr<Stage>(
-        new Stage{ServerUnderTest(PlanFor(o, kind, workers, rooms, label)), {}, label});
+                                  const std::string& label, int serverRooms = 0) {
+    auto stage = std::unique_ptr<Stage>(new Stage{
+        ServerUnderTest(PlanFor(o, kind, workers, std::max(rooms, serverRooms), label)), {}, label});
     if (!stage->server.Start()) {
         Print("\n%s: the server did not start; its log is in %s\n", label.c_str(), o.logDirectory.c_str());
         return nullptr;
@@ -344,7 +345,7 @@ int Overload(const Options& o) {
         const int newRooms = static_cast<int>(std::lround((factor - 1) * o.rooms));
         char name[64];
         std::snprintf(name, sizeof name, "%s at %.1fx the knee", label.c_str(), factor);
-        auto stage = StartStage(o, ServerPlan::Kind::Relay, workers, o.rooms + newRooms, name);
+        auto stage = StartStage(o, ServerPlan::Kind::Relay, workers, o.rooms, name, o.rooms + newRooms);
         if (!stage) {
             continue;
         }
@@ -354,7 +355,7 @@ int Overload(const Options& o) {
         FleetPlan plan = FleetFor(o, stage->server, ServerPlan::Kind::Relay, o.rooms, newRooms, "newcomer");
         LoadFleet newcomers(plan);
         newcomers.Broadcast("rate " + std::to_string(kneeRate));
-        Print("| (%d newcomers in %d new rooms arrive over %.0f s) |\n", newcomers.Clients(), newRooms,
+        Print("| (%d newcomers in %d new rooms arrive over %.1f s) |\n", newcomers.Clients(), newRooms,
               newcomers.RampSeconds());
         Idle({stage->fleet.get(), &newcomers}, newcomers.RampSeconds() + 2);
         Step over = MeasureStep(o, *stage, kneeRate, {&newcomers});
