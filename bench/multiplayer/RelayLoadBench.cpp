@@ -166,6 +166,12 @@ void PrintMetrics(const Measurement& m) {
 
 // ---- one server under load
 
+// "relay --workers 0" is the relay on one thread; more workers sit behind a front that takes the logins.
+std::string RelayLabel(int workers, int nodes) {
+    return "relay --workers " + std::to_string(workers) +
+           (nodes > 1 ? ", " + std::to_string(nodes) + " nodes" : "");
+}
+
 struct Stage {
     ServerUnderTest server;
     std::unique_ptr<LoadFleet> fleet;
@@ -301,9 +307,7 @@ int Ceiling(const Options& o) {
         }
     }
     for (int workers : o.workers) {
-        const std::string label = "relay, " + std::to_string(workers) + " worker" +
-                                  (workers == 1 ? "" : "s") +
-                                  (o.nodes > 1 ? ", " + std::to_string(o.nodes) + " nodes" : "");
+        const std::string label = RelayLabel(workers, o.nodes);
         if (auto stage = StartStage(o, ServerPlan::Kind::Relay, workers, o.rooms, label)) {
             lines.push_back({stage->label, SearchKnee(o, *stage)});
             stage->fleet->Broadcast("quit");
@@ -329,7 +333,7 @@ int Ceiling(const Options& o) {
 
 int Overload(const Options& o) {
     const int workers = o.workers.front();
-    const std::string label = "relay, " + std::to_string(workers) + " worker" + (workers == 1 ? "" : "s");
+    const std::string label = RelayLabel(workers, o.nodes);
     double kneeRate = o.kneeRate;
     if (kneeRate <= 0) {
         auto stage = StartStage(o, ServerPlan::Kind::Relay, workers, o.rooms, label + " (knee search)");
