@@ -154,7 +154,9 @@ void PrintMetrics(const Measurement& m) {
         }
         for (const auto& [series, value] : m.metricGauges[node]) {
             if (series.find('{') != std::string::npos) {
-                gauges += (gauges.empty() ? "" : ", ") + series + " " + std::to_string(std::lround(value));
+                char number[32];
+                std::snprintf(number, sizeof number, "%.3g", value);
+                gauges += (gauges.empty() ? "" : ", ") + series + " " + number;
             }
         }
         Print("    relay%zu /metrics over the window: %s\n", node, rates.empty() ? "-" : rates.c_str());
