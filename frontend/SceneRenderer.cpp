@@ -1,9 +1,12 @@
 // The scene's drawing, in the order of a frame:
 //   Collect      every active mesh of the scene becomes draw items; models are posed first
-//   Shadow map   depth from the sun, of the casters around the view's focus
-//   Sky          a gradient from the horizon to the zenith behind everything
-//   Opaque, then see-through items far to near, lit by the sun, the ambient term and the fog
-// Simple solids and model primitives share one vertex layout, so one program draws both.
+//   Merge        still, rigid, untextured items join the static batch's cells
+//   Shadow maps  depth from the sun of the casters in its box: the scenery's map when it is stale,
+//                then the moving casters over a copy of it
+//   Opaque       cells and single items the view holds, near to far so hidden pixels are not shaded
+//   Sky          a gradient from the horizon to the zenith, only where nothing was drawn
+//   See-through  items far to near, lit by the sun, the ambient term and the fog
+// Simple solids, model primitives and cells share one vertex layout, so one program draws them all.
 #include "frontend/SceneRenderer.h"
 
 #include <algorithm>
@@ -21,10 +24,7 @@ namespace frontend {
 
 namespace {
 
-// Attribute slots of the one vertex layout.
-enum Attribute : GLuint { Position = 0, Normal = 1, Uv = 2, Color = 3, Joints = 4, Weights = 5 };
-
-constexpr int ShadowMapSize = 2048;
+constexpr int ShadowMapSize = ShadowMaps::Size;
 
 const char* const SkinningSource = R"(
 layout(location = 0) in vec3 aPosition;
@@ -160,23 +160,25 @@ int CapsuleStepsFor(float heightOverDiameter) {
                       CapsuleSteps * 20);
 }
 
-struct Vertex {
-    glm::vec3 position;
-    glm::vec3 normal;
-    glm::vec2 uv;
-    glm::vec4 color;
-    glm::u8vec4 joints;
-    glm::vec4 weights;
-};
+// Skinned bodies bend away from their rest pose; their boxes get this much room on every side.
+constexpr float PoseMargin = 0.5f;
 
-template <typename V>
-void VertexLayout() {
-    glEnableVertexAttribArray(Position);
-    glVertexAttribPointer(Position, 3, GL_FLOAT, GL_FALSE, sizeof(V),
-                          reinterpret_cast<const void*>(offsetof(V, position)));
-    glEnableVertexAttribArray(Normal);
-    glVertexAttribPointer(Normal, 3, GL_FLOAT, GL_FALSE, sizeof(V),
-                          reinterpret_cast<const void*>(offsetof(V, normal)));
+// Items this wide are drawn after the others: a floor under the props is then mostly hidden.
+constexpr float WideItem = 20.0f;
+
+GpuMesh UploadSolid(const MeshGeometry& geometry) {
+    std::vector<DrawVertex> vertices;
+    vertices.reserve(geometry.vertices.size());
+    for (const MeshVertex& v : geometry.vertices) {
+        vertices.push_back(
+            {v.position, v.normal, glm::vec2(0.0f), glm::vec4(1.0f), glm::u8vec4(0), glm::vec4(0.0f)});
+    }
+    return UploadMesh(std::move(vertices), geometry.indices);
+}
+
+bool IsWide(const Bounds& bounds) {
+    const glm::vec3 extent = bounds.Extent();
+    return extent.x > WideItem || extent.z > WideItem;
 }
 
 unsigned UploadTexture(const engine::Model::Image& image) {
@@ -225,51 +227,29 @@ SceneRenderer::SceneRenderer()
     _uSkyZenith = _skyShader.Location("uZenith");
     _uSkyHorizon = _skyShader.Location("uHorizon");
     _uSkyGround = _skyShader.Location("uGround");
-    _box = Upload(BoxGeometry());
-    _sphere = Upload(SphereGeometry());
-    _cylinder = Upload(CylinderGeometry());
-    _quad = Upload(QuadGeometry());
+    _box = UploadSolid(BoxGeometry());
+    _sphere = UploadSolid(SphereGeometry());
+    _cylinder = UploadSolid(CylinderGeometry());
+    _quad = UploadSolid(QuadGeometry());
     glGenVertexArrays(1, &_skyVao);
-
-    glGenTextures(1, &_shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, _shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &_shadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    // Simple solids have no colour stream: the constant attribute makes them white, tinted by uColor.
-    glVertexAttrib4f(Color, 1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 SceneRenderer::~SceneRenderer() {
     for (GpuMesh* mesh : {&_box, &_sphere, &_cylinder, &_quad}) {
-        Release(*mesh);
+        ReleaseMesh(*mesh);
     }
     for (auto& [steps, mesh] : _capsules) {
-        Release(mesh);
+        ReleaseMesh(mesh);
     }
     for (auto& [model, gpu] : _models) {
         for (auto& primitives : gpu.meshes) {
             for (auto& primitive : primitives) {
-                Release(primitive.mesh);
+                ReleaseMesh(primitive.mesh);
             }
         }
         glDeleteTextures(static_cast<GLsizei>(gpu.textures.size()), gpu.textures.data());
     }
     glDeleteVertexArrays(1, &_skyVao);
-    glDeleteFramebuffers(1, &_shadowFramebuffer);
-    glDeleteTextures(1, &_shadowTexture);
 }
 
 const std::string& SceneRenderer::Error() const {
@@ -279,37 +259,11 @@ const std::string& SceneRenderer::Error() const {
     return _depthShader.IsValid() ? _skyShader.Error() : _depthShader.Error();
 }
 
-SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshGeometry& geometry) const {
-    GpuMesh mesh;
-    glGenVertexArrays(1, &mesh.vao);
-    glGenBuffers(1, &mesh.vertexBuffer);
-    glGenBuffers(1, &mesh.indexBuffer);
-    glBindVertexArray(mesh.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.vertices.size() * sizeof(MeshVertex)),
-                 geometry.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint32_t)),
-                 geometry.indices.data(), GL_STATIC_DRAW);
-    VertexLayout<MeshVertex>();
-    glBindVertexArray(0);
-    mesh.indexCount = static_cast<int>(geometry.indices.size());
-    return mesh;
-}
-
-void SceneRenderer::Release(GpuMesh& mesh) const {
-    glDeleteVertexArrays(1, &mesh.vao);
-    glDeleteBuffers(1, &mesh.vertexBuffer);
-    glDeleteBuffers(1, &mesh.indexBuffer);
-    mesh = {};
-}
-
-const SceneRenderer::GpuMesh& SceneRenderer::CapsuleFor(int steps) {
+const GpuMesh& SceneRenderer::CapsuleFor(int steps) {
     auto it = _capsules.find(steps);
     if (it == _capsules.end()) {
-        it =
-            _capsules.emplace(steps, Upload(CapsuleGeometry(static_cast<float>(steps) / CapsuleSteps))).first;
+        it = _capsules.emplace(steps, UploadSolid(CapsuleGeometry(static_cast<float>(steps) / CapsuleSteps)))
+                 .first;
     }
     return it->second;
 }
@@ -323,41 +277,16 @@ const SceneRenderer::GpuModel& SceneRenderer::ModelFor(const engine::Model& mode
     for (const auto& image : model.images) {
         gpu.textures.push_back(UploadTexture(image));
     }
-    std::vector<Vertex> vertices;
     for (const auto& mesh : model.meshes) {
         auto& primitives = gpu.meshes.emplace_back();
         for (const auto& p : mesh.primitives) {
-            vertices.clear();
+            std::vector<DrawVertex> vertices;
+            vertices.reserve(p.vertices.size());
             for (const auto& v : p.vertices) {
                 vertices.push_back({v.position, v.normal, v.uv, v.color, v.joints, v.weights});
             }
             GpuPrimitive out;
-            glGenVertexArrays(1, &out.mesh.vao);
-            glGenBuffers(1, &out.mesh.vertexBuffer);
-            glGenBuffers(1, &out.mesh.indexBuffer);
-            glBindVertexArray(out.mesh.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, out.mesh.vertexBuffer);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
-                         vertices.data(), GL_STATIC_DRAW);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.mesh.indexBuffer);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(p.indices.size() * sizeof(std::uint32_t)), p.indices.data(),
-                         GL_STATIC_DRAW);
-            VertexLayout<Vertex>();
-            glEnableVertexAttribArray(Uv);
-            glVertexAttribPointer(Uv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(offsetof(Vertex, uv)));
-            glEnableVertexAttribArray(Color);
-            glVertexAttribPointer(Color, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(offsetof(Vertex, color)));
-            glEnableVertexAttribArray(Joints);
-            glVertexAttribPointer(Joints, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(offsetof(Vertex, joints)));
-            glEnableVertexAttribArray(Weights);
-            glVertexAttribPointer(Weights, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(offsetof(Vertex, weights)));
-            glBindVertexArray(0);
-            out.mesh.indexCount = static_cast<int>(p.indices.size());
+            out.mesh = UploadMesh(std::move(vertices), p.indices);
             if (p.material >= 0) {
                 const auto& material = model.materials[static_cast<std::size_t>(p.material)];
                 out.color = material.baseColor;
@@ -378,6 +307,7 @@ void SceneRenderer::CollectModel(engine::MeshRenderer& mesh, const CameraView& v
     const glm::mat4 placed =
         glm::scale(glm::translate(mesh.GetTransform().LocalToWorld(), mesh.offset), mesh.size);
     const float depth = view.Depth(glm::vec3(placed[3]));
+    std::size_t piece = 0;  // counts the model's primitives, so each keeps its number from frame to frame
     for (std::size_t n = 0; n < model.nodes.size(); ++n) {
         const engine::Model::Node& node = model.nodes[n];
         if (node.mesh < 0) {
@@ -388,7 +318,13 @@ void SceneRenderer::CollectModel(engine::MeshRenderer& mesh, const CameraView& v
         const auto* joints = skinned ? &mesh.SkinMatrices(node.skin) : nullptr;
         for (const GpuPrimitive& p : gpu.meshes[static_cast<std::size_t>(node.mesh)]) {
             const glm::vec4 color = p.color * mesh.color;
-            DrawItem item{&p.mesh, matrix, color, p.texture, joints, depth, mesh.castsShadow};
+            Bounds bounds = p.mesh.bounds.Transformed(matrix);
+            if (skinned) {
+                bounds.min -= glm::vec3(PoseMargin);
+                bounds.max += glm::vec3(PoseMargin);
+            }
+            const DrawItem item{&p.mesh,          matrix, color, p.texture, joints, depth,
+                                mesh.castsShadow, bounds, &mesh, piece++,   false};
             (color.a < 0.999f ? _transparent : _opaque).push_back(item);
         }
     }
@@ -426,7 +362,17 @@ void SceneRenderer::Collect(engine::MeshRenderer& mesh, const CameraView& view, 
     }
     const glm::mat4 model =
         glm::scale(glm::translate(mesh.GetTransform().LocalToWorld(), mesh.offset), scale);
-    DrawItem item{gpu, model, mesh.color, 0, nullptr, view.Depth(glm::vec3(model[3])), mesh.castsShadow};
+    const DrawItem item{gpu,
+                        model,
+                        mesh.color,
+                        0,
+                        nullptr,
+                        view.Depth(glm::vec3(model[3])),
+                        mesh.castsShadow,
+                        gpu->bounds.Transformed(model),
+                        &mesh,
+                        0,
+                        false};
     (mesh.color.a < 0.999f ? _transparent : _opaque).push_back(item);
 }
 
@@ -471,13 +417,15 @@ SceneRenderer::Lighting SceneRenderer::FindLighting(engine::Application& app, co
     return l;
 }
 
-// An orthographic box along the sun around the point the camera looks at, snapped to whole shadow
-// texels so the shadows' edges stay still while the camera moves.
+// An orthographic box along the sun around the point the camera looks at. The point moves in steps
+// of a quarter of the range, so the scenery's map is redrawn only now and then, and the box is
+// snapped to whole shadow texels so the shadows' edges stay still.
 glm::mat4 SceneRenderer::LightViewProjection(const Lighting& light, const CameraView& view) const {
     const glm::mat4 inverse = glm::inverse(view.view);
     const glm::vec3 forward = -glm::vec3(inverse[2]);
     const float range = light.shadowRange;
-    const glm::vec3 focus = view.position + forward * (range * 0.6f);
+    const float step = range * 0.25f;
+    const glm::vec3 focus = glm::round((view.position + forward * (range * 0.5f)) / step) * step;
     const glm::vec3 up = std::abs(light.direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 lightView = glm::lookAt(focus - light.direction * (range * 2.0f), focus, up);
     const float texel = 2.0f * range / ShadowMapSize;
@@ -495,28 +443,87 @@ void SceneRenderer::SetJoints(int skinnedLocation, int jointsLocation, const std
     }
 }
 
-void SceneRenderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
-    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
-    glViewport(0, 0, ShadowMapSize, ShadowMapSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
+void SceneRenderer::MergeStillScenery() {
+    _pieces.clear();
+    _pieceItems.clear();
+    for (std::size_t i = 0; i < _opaque.size(); ++i) {
+        const DrawItem& item = _opaque[i];
+        if (!item.joints && item.texture == 0) {
+            _pieces.push_back({item.owner, item.piece, item.mesh, item.model, item.color, item.castsShadow});
+            _pieceItems.push_back(i);
+        }
+    }
+    _batch.Update(_pieces, _merged);
+    for (std::size_t p = 0; p < _pieces.size(); ++p) {
+        _opaque[_pieceItems[p]].merged = _merged[p] != 0;
+    }
+}
+
+void SceneRenderer::DrawDepth(const GpuMesh& mesh, const glm::mat4& model,
+                              const std::vector<glm::mat4>* joints) {
+    _depthShader.Set(_uDepthModel, model);
+    SetJoints(_uDepthSkinned, _uDepthJoints, joints);
+    glBindVertexArray(mesh.vao);
+    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void SceneRenderer::DrawShadowMaps(const glm::mat4& lightViewProjection) {
+    const Frustum sunBox(lightViewProjection);
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);  // thin props and open shapes cast from both sides
     _depthShader.Use();
     _depthShader.Set(_uDepthViewProjection, lightViewProjection);
-    for (const DrawItem& item : _opaque) {
-        if (!item.castsShadow) {
-            continue;
+    if (_shadowMaps.SceneryIsStale(lightViewProjection, _batch.Version())) {
+        _shadowMaps.BeginScenery(lightViewProjection, _batch.Version());
+        for (const StaticBatch::Cell& cell : _batch.Cells()) {
+            if (cell.castsShadow && sunBox.Sees(cell.mesh.bounds)) {
+                DrawDepth(cell.mesh, glm::mat4(1.0f), nullptr);
+            }
         }
-        _depthShader.Set(_uDepthModel, item.model);
-        SetJoints(_uDepthSkinned, _uDepthJoints, item.joints);
-        glBindVertexArray(item.mesh->vao);
-        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const auto moving = [&](const DrawItem& item) {
+        return item.castsShadow && !item.merged && sunBox.Sees(item.bounds);
+    };
+    _shadowMaps.BeginMoving(std::any_of(_opaque.begin(), _opaque.end(), moving));
+    for (const DrawItem& item : _opaque) {
+        if (moving(item)) {
+            DrawDepth(*item.mesh, item.model, item.joints);
+        }
+    }
+    _shadowMaps.End();
 }
 
+void SceneRenderer::GatherVisible(const CameraView& view) {
+    const Frustum seen(view.ViewProjection());
+    _visible.clear();
+    for (const StaticBatch::Cell& cell : _batch.Cells()) {
+        if (seen.Sees(cell.mesh.bounds)) {
+            _visible.push_back({&cell.mesh, glm::mat4(1.0f), glm::vec4(1.0f), 0, nullptr,
+                                view.Depth(cell.mesh.bounds.Centre()), cell.castsShadow, cell.mesh.bounds,
+                                nullptr, 0, false});
+        }
+    }
+    for (const DrawItem& item : _opaque) {
+        if (!item.merged && seen.Sees(item.bounds)) {
+            _visible.push_back(item);
+        }
+    }
+    std::sort(_visible.begin(), _visible.end(), [](const DrawItem& a, const DrawItem& b) {
+        const bool wideA = IsWide(a.bounds), wideB = IsWide(b.bounds);
+        if (wideA != wideB) {
+            return wideB;
+        }
+        return wideA ? a.bounds.Extent().x < b.bounds.Extent().x : a.depth < b.depth;
+    });
+    std::erase_if(_transparent, [&](const DrawItem& item) { return !seen.Sees(item.bounds); });
+}
+
+// The sky's triangle lies on the far plane: the depth test keeps it to the pixels nothing covers.
 void SceneRenderer::DrawSky(const Lighting& light, const CameraView& view) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     _skyShader.Use();
     _skyShader.Set(_uSkyInverse, glm::inverse(view.ViewProjection()));
@@ -526,6 +533,7 @@ void SceneRenderer::DrawSky(const Lighting& light, const CameraView& view) {
     glBindVertexArray(_skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void SceneRenderer::SetFrameUniforms(const Lighting& light, const CameraView& view,
@@ -545,17 +553,29 @@ void SceneRenderer::SetFrameUniforms(const Lighting& light, const CameraView& vi
     glUniform1i(_uTexture, 0);
     glUniform1i(_uShadowMap, 1);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, _shadowMaps.Texture());
     glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUniform1i(_uHasTexture, 0);
+    _boundTexture = 0;
+    _boundSkinned = -1;
 }
 
+// A software renderer revalidates its state on every change: unchanged textures and skinning are
+// not set again.
 void SceneRenderer::Draw(const DrawItem& item) {
     _shader.Set(_uModel, item.model);
     _shader.Set(_uNormalMatrix, glm::mat3(glm::transpose(glm::inverse(item.model))));
     _shader.Set(_uColor, item.color);
-    SetJoints(_uSkinned, _uJoints, item.joints);
-    glUniform1i(_uHasTexture, item.texture ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, item.texture);
+    if (item.joints || _boundSkinned != 0) {
+        SetJoints(_uSkinned, _uJoints, item.joints);
+        _boundSkinned = item.joints ? 1 : 0;
+    }
+    if (item.texture != _boundTexture) {
+        glUniform1i(_uHasTexture, item.texture ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, item.texture);
+        _boundTexture = item.texture;
+    }
     glBindVertexArray(item.mesh->vao);
     glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     ++_drawn;
@@ -586,17 +606,16 @@ CameraView SceneRenderer::Render(engine::Application& app, glm::ivec2 framebuffe
             Collect(*mesh, view, seconds);
         }
     }
+    MergeStillScenery();
+    GatherVisible(view);
     std::sort(_transparent.begin(), _transparent.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 
     const Lighting light = FindLighting(app, view);
     const glm::mat4 lightViewProjection = LightViewProjection(light, view);
     if (light.shadows && view.fromScene) {
-        DrawShadowMap(lightViewProjection);
+        DrawShadowMaps(lightViewProjection);
         glViewport(0, 0, framebufferSize.x, framebufferSize.y);
-    }
-    if (light.sky) {
-        DrawSky(light, view);
     }
 
     glEnable(GL_DEPTH_TEST);
@@ -607,8 +626,13 @@ CameraView SceneRenderer::Render(engine::Application& app, glm::ivec2 framebuffe
     glDisable(GL_BLEND);
     SetFrameUniforms(light, view, lightViewProjection);
     glUniform1i(_uShadows, light.shadows && view.fromScene ? 1 : 0);
-    for (const DrawItem& item : _opaque) {
+    for (const DrawItem& item : _visible) {
         Draw(item);
+    }
+    if (light.sky) {
+        DrawSky(light, view);
+        _shader.Use();
+        glEnable(GL_CULL_FACE);
     }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
