@@ -42,70 +42,62 @@ mat4 Skin() {
 }
 )";
 
+// The sun's term is worked out per vertex: the props are low-poly with flat faces, so it is the
+// same as per pixel there and costs a software renderer far less. Half-Lambert keeps the shaded
+// side of an object readable instead of flat ambient.
 const char* const VertexShader = R"(
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform mat4 uLightViewProjection;
-out vec3 vNormal;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform float uAmbient;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vLightSpace;
+out vec3 vSun;
+out vec3 vShadowPoint;
 void main() {
     mat4 skin = Skin();
     vec4 world = uModel * (skin * vec4(aPosition, 1.0));
-    vNormal = uNormalMatrix * (mat3(skin) * aNormal);
+    vec3 n = normalize(uNormalMatrix * (mat3(skin) * aNormal));
+    float facing = dot(n, -uLightDirection);
+    float wrap = 0.5 + 0.5 * facing;
+    vSun = (1.0 - uAmbient) * uLightColor * mix(wrap * wrap, max(facing, 0.0), 0.6);
+    vShadowPoint = (uLightViewProjection * world).xyz * 0.5 + 0.5;
+    vShadowPoint.z -= 0.0015 + 0.003 * (1.0 - abs(facing));
     vWorld = world.xyz;
     vUv = aUv;
     vColor = aColor;
-    vLightSpace = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
 }
 )";
 
-// Half-Lambert keeps the shaded side of an object readable instead of flat ambient; four shadow
-// taps soften the shadow's edge.
+// One shadow tap, filtered over four texels by the sampler; outside the sun's box the map's
+// border reads as lit.
 const char* const FragmentShader = R"(#version 330 core
-in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vLightSpace;
+in vec3 vSun;
+in vec3 vShadowPoint;
 uniform vec4 uColor;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
 uniform float uAmbient;
 uniform bool uHasTexture;
 uniform sampler2D uTexture;
 uniform bool uShadows;
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
 out vec4 fragColor;
-float Lit(vec3 n) {
-    if (!uShadows) return 1.0;
-    vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = 0.0015 + 0.003 * (1.0 - abs(dot(n, uLightDirection)));
-    float z = p.z - bias;
-    float t = uShadowTexel;
-    return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-t, -t), z)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), z)) +
-                   texture(uShadowMap, vec3(p.xy + vec2(-t, t), z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), z)));
-}
 void main() {
     vec4 base = uColor * vColor;
     if (uHasTexture) base *= texture(uTexture, vUv);
-    vec3 n = normalize(vNormal);
-    float facing = dot(n, -uLightDirection);
-    float lambert = max(facing, 0.0);
-    float wrap = 0.5 + 0.5 * facing;
-    float sun = mix(wrap * wrap, lambert, 0.6) * mix(0.35, 1.0, Lit(n));
-    vec3 light = vec3(uAmbient) + (1.0 - uAmbient) * uLightColor * sun;
-    vec3 color = base.rgb * light;
+    float lit = uShadows && vShadowPoint.z < 1.0 ? texture(uShadowMap, vShadowPoint) : 1.0;
+    vec3 color = base.rgb * (vec3(uAmbient) + vSun * mix(0.35, 1.0, lit));
     float fog = clamp((distance(vWorld, uCameraPosition) - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
     fragColor = vec4(mix(color, uFogColor, fog * fog), base.a);
 }
@@ -214,7 +206,6 @@ SceneRenderer::SceneRenderer()
     _uShadowMap = _shader.Location("uShadowMap");
     _uLightViewProjection = _shader.Location("uLightViewProjection");
     _uShadows = _shader.Location("uShadows");
-    _uShadowTexel = _shader.Location("uShadowTexel");
     _uCameraPosition = _shader.Location("uCameraPosition");
     _uFogColor = _shader.Location("uFogColor");
     _uFogStart = _shader.Location("uFogStart");
@@ -323,8 +314,17 @@ void SceneRenderer::CollectModel(engine::MeshRenderer& mesh, const CameraView& v
                 bounds.min -= glm::vec3(PoseMargin);
                 bounds.max += glm::vec3(PoseMargin);
             }
-            const DrawItem item{&p.mesh,          matrix, color, p.texture, joints, depth,
-                                mesh.castsShadow, bounds, &mesh, piece++,   false};
+            const DrawItem item{&p.mesh,
+                                matrix,
+                                color,
+                                p.texture,
+                                joints,
+                                depth,
+                                mesh.castsShadow,
+                                bounds,
+                                &mesh,
+                                piece++,
+                                StaticBatch::State::Moving};
             (color.a < 0.999f ? _transparent : _opaque).push_back(item);
         }
     }
@@ -372,7 +372,7 @@ void SceneRenderer::Collect(engine::MeshRenderer& mesh, const CameraView& view, 
                         gpu->bounds.Transformed(model),
                         &mesh,
                         0,
-                        false};
+                        StaticBatch::State::Moving};
     (mesh.color.a < 0.999f ? _transparent : _opaque).push_back(item);
 }
 
@@ -453,9 +453,9 @@ void SceneRenderer::MergeStillScenery() {
             _pieceItems.push_back(i);
         }
     }
-    _batch.Update(_pieces, _merged);
+    _batch.Update(_pieces, _states);
     for (std::size_t p = 0; p < _pieces.size(); ++p) {
-        _opaque[_pieceItems[p]].merged = _merged[p] != 0;
+        _opaque[_pieceItems[p]].state = _states[p];
     }
 }
 
@@ -481,9 +481,14 @@ void SceneRenderer::DrawShadowMaps(const glm::mat4& lightViewProjection) {
                 DrawDepth(cell.mesh, glm::mat4(1.0f), nullptr);
             }
         }
+        for (const DrawItem& item : _opaque) {
+            if (item.castsShadow && item.state == StaticBatch::State::Still && sunBox.Sees(item.bounds)) {
+                DrawDepth(*item.mesh, item.model, nullptr);
+            }
+        }
     }
     const auto moving = [&](const DrawItem& item) {
-        return item.castsShadow && !item.merged && sunBox.Sees(item.bounds);
+        return item.castsShadow && item.state == StaticBatch::State::Moving && sunBox.Sees(item.bounds);
     };
     _shadowMaps.BeginMoving(std::any_of(_opaque.begin(), _opaque.end(), moving));
     for (const DrawItem& item : _opaque) {
@@ -501,11 +506,11 @@ void SceneRenderer::GatherVisible(const CameraView& view) {
         if (seen.Sees(cell.mesh.bounds)) {
             _visible.push_back({&cell.mesh, glm::mat4(1.0f), glm::vec4(1.0f), 0, nullptr,
                                 view.Depth(cell.mesh.bounds.Centre()), cell.castsShadow, cell.mesh.bounds,
-                                nullptr, 0, false});
+                                nullptr, 0, StaticBatch::State::Merged});
         }
     }
     for (const DrawItem& item : _opaque) {
-        if (!item.merged && seen.Sees(item.bounds)) {
+        if (item.state != StaticBatch::State::Merged && seen.Sees(item.bounds)) {
             _visible.push_back(item);
         }
     }
@@ -548,7 +553,6 @@ void SceneRenderer::SetFrameUniforms(const Lighting& light, const CameraView& vi
     _shader.Set(_uFogColor, light.skyHorizon);
     _shader.Set(_uFogStart, light.fogStart);
     _shader.Set(_uFogEnd, light.fogEnd);
-    _shader.Set(_uShadowTexel, 1.0f / ShadowMapSize);
     glUniform1i(_uShadows, light.shadows ? 1 : 0);
     glUniform1i(_uTexture, 0);
     glUniform1i(_uShadowMap, 1);

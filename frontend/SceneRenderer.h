@@ -64,7 +64,7 @@ private:
         Bounds bounds;  // in world space
         const void* owner;
         std::size_t piece;  // primitive within the owner
-        bool merged;        // held by the static batch; not drawn on its own
+        StaticBatch::State state;
     };
     struct Lighting {
         glm::vec3 direction;
@@ -96,7 +96,7 @@ private:
     ShaderProgram _shader, _depthShader, _skyShader;
     int _uModel, _uViewProjection, _uNormalMatrix, _uColor, _uLightDirection, _uLightColor, _uAmbient;
     int _uSkinned, _uJoints, _uTexture, _uHasTexture, _uShadowMap, _uLightViewProjection, _uShadows;
-    int _uCameraPosition, _uFogColor, _uFogStart, _uFogEnd, _uShadowTexel;
+    int _uCameraPosition, _uFogColor, _uFogStart, _uFogEnd;
     int _uDepthModel, _uDepthViewProjection, _uDepthSkinned, _uDepthJoints;
     int _uSkyInverse, _uSkyZenith, _uSkyHorizon, _uSkyGround;
     GpuMesh _box, _sphere, _cylinder, _quad;
@@ -111,7 +111,7 @@ private:
     std::vector<DrawItem> _visible;  // what the view holds: merged cells and single items, near first
     std::vector<StaticBatch::Piece> _pieces;
     std::vector<std::size_t> _pieceItems;  // the opaque item of each piece
-    std::vector<char> _merged;
+    std::vector<StaticBatch::State> _states;
     unsigned _boundTexture = 0;
     int _boundSkinned = -1;
     std::size_t _drawn = 0;

@@ -24,15 +24,15 @@ StaticBatch::~StaticBatch() {
     ReleaseCells();
 }
 
-bool StaticBatch::Settled(const Track& track) {
+StaticBatch::State StaticBatch::Wanted(const Track& track) {
     if (track.stillFrames < SettleFrames) {
-        return false;
+        return State::Moving;
     }
     const glm::vec3 extent = track.mesh->bounds.Transformed(track.model).Extent();
-    return extent.x <= MaxPieceExtent && extent.z <= MaxPieceExtent;
+    return extent.x <= MaxPieceExtent && extent.z <= MaxPieceExtent ? State::Merged : State::Still;
 }
 
-void StaticBatch::Update(const std::vector<Piece>& pieces, std::vector<char>& merged) {
+void StaticBatch::Update(const std::vector<Piece>& pieces, std::vector<State>& states) {
     ++_frame;
     bool changed = false;
     _frameTracks.clear();
@@ -41,16 +41,16 @@ void StaticBatch::Update(const std::vector<Piece>& pieces, std::vector<char>& me
         if (SameState(piece, track.mesh, track.model, track.color, track.castsShadow)) {
             track.stillFrames = std::min(track.stillFrames + 1, SettleFrames);
         } else {
-            changed = changed || track.merged;
-            track = {piece.mesh, piece.model, piece.color, piece.castsShadow, 0, false, 0};
+            changed = changed || track.state != State::Moving;
+            track = {piece.mesh, piece.model, piece.color, piece.castsShadow, 0, State::Moving, 0};
         }
         track.seenFrame = _frame;
-        changed = changed || Settled(track) != track.merged;
+        changed = changed || Wanted(track) != track.state;
         _frameTracks.push_back(&track);
     }
     for (auto it = _tracks.begin(); it != _tracks.end();) {
         if (it->second.seenFrame != _frame) {
-            changed = changed || it->second.merged;
+            changed = changed || it->second.state != State::Moving;
             it = _tracks.erase(it);
         } else {
             ++it;
@@ -59,9 +59,9 @@ void StaticBatch::Update(const std::vector<Piece>& pieces, std::vector<char>& me
     if (changed) {
         Rebuild(pieces);
     }
-    merged.resize(pieces.size());
+    states.resize(pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        merged[i] = _frameTracks[i]->merged ? 1 : 0;
+        states[i] = _frameTracks[i]->state;
     }
 }
 
@@ -72,8 +72,8 @@ void StaticBatch::Rebuild(const std::vector<Piece>& pieces) {
     std::map<CellKey, std::pair<std::vector<DrawVertex>, std::vector<std::uint32_t>>> gathered;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         Track& track = *_frameTracks[i];
-        track.merged = Settled(track);
-        if (!track.merged) {
+        track.state = Wanted(track);
+        if (track.state != State::Merged) {
             continue;
         }
         const Piece& piece = pieces[i];

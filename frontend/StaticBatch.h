@@ -13,7 +13,8 @@ namespace frontend {
 
 // Scenery that has stood still for a while, merged by area into a few meshes in world space, so a
 // location draws in a few calls instead of one per prop (a software renderer pays for every call).
-// A piece that moves, changes colour or goes leaves the merge, and the merge is made again.
+// A piece that moves, changes colour or goes leaves the still set, and the merge is made again.
+// Still pieces too wide to merge (floors, long walls) stay single but count as scenery.
 // Needs a current GL context for its whole life.
 class StaticBatch {
 public:
@@ -39,11 +40,16 @@ public:
     StaticBatch& operator=(const StaticBatch&) = delete;
     ~StaticBatch();
 
-    // Takes this frame's pieces; merged[i] says whether the cells hold pieces[i], which then needs
-    // no drawing of its own. Once a frame, before drawing.
-    void Update(const std::vector<Piece>& pieces, std::vector<char>& merged);
+    enum class State : char {
+        Moving,  // drawn on its own, every frame also into the shadow
+        Still,   // drawn on its own, part of the scenery's shadow
+        Merged,  // the cells hold it
+    };
+
+    // Takes this frame's pieces and says the state of each. Once a frame, before drawing.
+    void Update(const std::vector<Piece>& pieces, std::vector<State>& states);
     const std::vector<Cell>& Cells() const { return _cells; }
-    // Changes whenever the cells are made again.
+    // Changes whenever the still set, and so the cells, are made again.
     std::uint64_t Version() const { return _version; }
 
 private:
@@ -53,12 +59,12 @@ private:
         glm::vec4 color{1.0f};
         bool castsShadow = false;
         int stillFrames = 0;
-        bool merged = false;
+        State state = State::Moving;
         std::uint64_t seenFrame = 0;
     };
     using Key = std::pair<const void*, std::size_t>;
 
-    static bool Settled(const Track& track);
+    static State Wanted(const Track& track);
     void Rebuild(const std::vector<Piece>& pieces);
     void ReleaseCells();
 
