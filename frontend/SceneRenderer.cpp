@@ -115,29 +115,29 @@ const char* const DepthFragmentShader = R"(#version 330 core
 void main() {}
 )";
 
-// One triangle over the whole screen; each pixel's view ray picks the sky's colour.
+// A dome around the camera on the far plane; each vertex picks the sky's colour for its direction
+// and the pixels between blend, so the sky costs a software renderer almost nothing per pixel.
 const char* const SkyVertexShader = R"(#version 330 core
-uniform mat4 uInverseViewProjection;
-out vec3 vDirection;
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec3 vColor;
 void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vec4 far = uInverseViewProjection * vec4(corner, 1.0, 1.0);
-    vec4 near = uInverseViewProjection * vec4(corner, -1.0, 1.0);
-    vDirection = far.xyz / far.w - near.xyz / near.w;
-    gl_Position = vec4(corner, 1.0, 1.0);
+    vec3 direction = normalize(aPosition);
+    float y = direction.y;
+    vColor = y >= 0.0 ? mix(uHorizon, uZenith, pow(y, 0.6)) : mix(uHorizon, uGround, min(-y * 4.0, 1.0));
+    gl_Position = (uViewProjection * vec4(uCameraPosition + direction, 1.0)).xyww;
 }
 )";
 
 const char* const SkyFragmentShader = R"(#version 330 core
-in vec3 vDirection;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-    float y = normalize(vDirection).y;
-    vec3 color = y >= 0.0 ? mix(uHorizon, uZenith, pow(y, 0.6)) : mix(uHorizon, uGround, min(-y * 4.0, 1.0));
-    fragColor = vec4(color, 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -214,7 +214,8 @@ SceneRenderer::SceneRenderer()
     _uDepthViewProjection = _depthShader.Location("uViewProjection");
     _uDepthSkinned = _depthShader.Location("uSkinned");
     _uDepthJoints = _depthShader.Location("uJoints");
-    _uSkyInverse = _skyShader.Location("uInverseViewProjection");
+    _uSkyViewProjection = _skyShader.Location("uViewProjection");
+    _uSkyCamera = _skyShader.Location("uCameraPosition");
     _uSkyZenith = _skyShader.Location("uZenith");
     _uSkyHorizon = _skyShader.Location("uHorizon");
     _uSkyGround = _skyShader.Location("uGround");
@@ -222,11 +223,11 @@ SceneRenderer::SceneRenderer()
     _sphere = UploadSolid(SphereGeometry());
     _cylinder = UploadSolid(CylinderGeometry());
     _quad = UploadSolid(QuadGeometry());
-    glGenVertexArrays(1, &_skyVao);
+    _skyDome = UploadSolid(SkyDomeGeometry());
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (GpuMesh* mesh : {&_box, &_sphere, &_cylinder, &_quad}) {
+    for (GpuMesh* mesh : {&_box, &_sphere, &_cylinder, &_quad, &_skyDome}) {
         ReleaseMesh(*mesh);
     }
     for (auto& [steps, mesh] : _capsules) {
@@ -240,7 +241,6 @@ SceneRenderer::~SceneRenderer() {
         }
         glDeleteTextures(static_cast<GLsizei>(gpu.textures.size()), gpu.textures.data());
     }
-    glDeleteVertexArrays(1, &_skyVao);
 }
 
 const std::string& SceneRenderer::Error() const {
@@ -524,19 +524,20 @@ void SceneRenderer::GatherVisible(const CameraView& view) {
     std::erase_if(_transparent, [&](const DrawItem& item) { return !seen.Sees(item.bounds); });
 }
 
-// The sky's triangle lies on the far plane: the depth test keeps it to the pixels nothing covers.
+// The dome lies on the far plane: the depth test keeps it to the pixels nothing covers.
 void SceneRenderer::DrawSky(const Lighting& light, const CameraView& view) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     _skyShader.Use();
-    _skyShader.Set(_uSkyInverse, glm::inverse(view.ViewProjection()));
+    _skyShader.Set(_uSkyViewProjection, view.ViewProjection());
+    _skyShader.Set(_uSkyCamera, view.position);
     _skyShader.Set(_uSkyZenith, light.skyZenith);
     _skyShader.Set(_uSkyHorizon, light.skyHorizon);
     _skyShader.Set(_uSkyGround, light.ground);
-    glBindVertexArray(_skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(_skyDome.vao);
+    glDrawElements(GL_TRIANGLES, _skyDome.indexCount, GL_UNSIGNED_INT, nullptr);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
 }

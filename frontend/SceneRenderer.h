@@ -98,9 +98,8 @@ private:
     int _uSkinned, _uJoints, _uTexture, _uHasTexture, _uShadowMap, _uLightViewProjection, _uShadows;
     int _uCameraPosition, _uFogColor, _uFogStart, _uFogEnd;
     int _uDepthModel, _uDepthViewProjection, _uDepthSkinned, _uDepthJoints;
-    int _uSkyInverse, _uSkyZenith, _uSkyHorizon, _uSkyGround;
-    GpuMesh _box, _sphere, _cylinder, _quad;
-    unsigned _skyVao = 0;
+    int _uSkyViewProjection, _uSkyCamera, _uSkyZenith, _uSkyHorizon, _uSkyGround;
+    GpuMesh _box, _sphere, _cylinder, _quad, _skyDome;
     ShadowMaps _shadowMaps;
     StaticBatch _batch;
     std::map<int, GpuMesh> _capsules;                  // by height over diameter, in tenths
