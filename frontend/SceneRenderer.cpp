@@ -86,6 +86,7 @@ uniform vec4 uColor;
 uniform float uAmbient;
 uniform bool uHasTexture;
 uniform sampler2D uTexture;
+uniform vec2 uTextureOffset;
 uniform bool uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uCameraPosition;
@@ -95,7 +96,7 @@ uniform float uFogEnd;
 out vec4 fragColor;
 void main() {
     vec4 base = uColor * vColor;
-    if (uHasTexture) base *= texture(uTexture, vUv);
+    if (uHasTexture) base *= texture(uTexture, vUv + uTextureOffset);
     float lit = uShadows && vShadowPoint.z < 1.0 ? texture(uShadowMap, vShadowPoint) : 1.0;
     vec3 color = base.rgb * (vec3(uAmbient) + vSun * mix(0.35, 1.0, lit));
     float fog = clamp((distance(vWorld, uCameraPosition) - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
@@ -203,6 +204,7 @@ SceneRenderer::SceneRenderer()
     _uJoints = _shader.Location("uJoints");
     _uTexture = _shader.Location("uTexture");
     _uHasTexture = _shader.Location("uHasTexture");
+    _uTextureOffset = _shader.Location("uTextureOffset");
     _uShadowMap = _shader.Location("uShadowMap");
     _uLightViewProjection = _shader.Location("uLightViewProjection");
     _uShadows = _shader.Location("uShadows");
@@ -314,17 +316,9 @@ void SceneRenderer::CollectModel(engine::MeshRenderer& mesh, const CameraView& v
                 bounds.min -= glm::vec3(PoseMargin);
                 bounds.max += glm::vec3(PoseMargin);
             }
-            const DrawItem item{&p.mesh,
-                                matrix,
-                                color,
-                                p.texture,
-                                joints,
-                                depth,
-                                mesh.castsShadow,
-                                bounds,
-                                &mesh,
-                                piece++,
-                                StaticBatch::State::Moving};
+            const DrawItem item{
+                &p.mesh,          matrix, color, p.texture, mesh.mainTextureOffset,    joints, depth,
+                mesh.castsShadow, bounds, &mesh, piece++,   StaticBatch::State::Moving};
             (color.a < 0.999f ? _transparent : _opaque).push_back(item);
         }
     }
@@ -366,6 +360,7 @@ void SceneRenderer::Collect(engine::MeshRenderer& mesh, const CameraView& view, 
                         model,
                         mesh.color,
                         0,
+                        glm::vec2(0.0f),
                         nullptr,
                         view.Depth(glm::vec3(model[3])),
                         mesh.castsShadow,
@@ -504,7 +499,7 @@ void SceneRenderer::GatherVisible(const CameraView& view) {
     _visible.clear();
     for (const StaticBatch::Cell& cell : _batch.Cells()) {
         if (seen.Sees(cell.mesh.bounds)) {
-            _visible.push_back({&cell.mesh, glm::mat4(1.0f), glm::vec4(1.0f), 0, nullptr,
+            _visible.push_back({&cell.mesh, glm::mat4(1.0f), glm::vec4(1.0f), 0, glm::vec2(0.0f), nullptr,
                                 view.Depth(cell.mesh.bounds.Centre()), cell.castsShadow, cell.mesh.bounds,
                                 nullptr, 0, StaticBatch::State::Merged});
         }
@@ -575,6 +570,9 @@ void SceneRenderer::Draw(const DrawItem& item) {
     if (item.joints || _boundSkinned != 0) {
         SetJoints(_uSkinned, _uJoints, item.joints);
         _boundSkinned = item.joints ? 1 : 0;
+    }
+    if (item.texture != 0) {
+        _shader.Set(_uTextureOffset, item.textureOffset);
     }
     if (item.texture != _boundTexture) {
         glUniform1i(_uHasTexture, item.texture ? 1 : 0);

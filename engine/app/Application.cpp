@@ -30,15 +30,18 @@ Application::Application(AppConfig config)
 }
 
 Application::~Application() {
-    // Disable and destroy everything while the services the components use still exist.
-    std::vector<GameObject*> roots;
+    // Disable and destroy everything while the services the components use still exist. A component
+    // going may destroy another root on its way out, so the roots are held by weak handles.
+    std::vector<Ref<GameObject>> roots;
     for (const auto& o : _objects) {
         if (!o->Parent()) {
-            roots.push_back(o.get());
+            roots.emplace_back(o.get());
         }
     }
-    for (GameObject* root : roots) {
-        DestroyNow(*root);
+    for (const Ref<GameObject>& root : roots) {
+        if (GameObject* object = root.Get()) {
+            DestroyNow(*object);
+        }
     }
     _objects.clear();
 }

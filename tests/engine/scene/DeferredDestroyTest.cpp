@@ -50,4 +50,33 @@ TEST(DeferredDestroy, AnAwakeThatRemovesItsObjectDuringALoadOrABuildLeavesNothin
     app->Step(0.02f);
 }
 
+// Takes another root object with it when it goes.
+struct TakesOtherAlong : engine::Component {
+    engine::Ref<engine::GameObject> other;
+    void OnDisable() override {
+        if (engine::GameObject* o = other.Get()) {
+            App().Destroy(*o);
+        }
+    }
+};
+
+struct CountsDestroys : engine::Component {
+    int* destroyed = nullptr;
+    void OnDestroy() override { ++*destroyed; }
+};
+
+// Guards against the application's end visiting a root that a going component had already freed.
+TEST(DeferredDestroy, AComponentThatDestroysALaterRootAsTheApplicationEndsFreesItOnce) {
+    int destroyed = 0;
+    {
+        TestApplication app;
+        auto& first = app->CreateObject("First").AddComponent<TakesOtherAlong>();
+        engine::GameObject& later = app->CreateObject("Later");
+        later.AddComponent<CountsDestroys>().destroyed = &destroyed;
+        first.other = &later;
+        app->Step(0.02f);
+    }
+    EXPECT_EQ(destroyed, 1);
+}
+
 }  // namespace
