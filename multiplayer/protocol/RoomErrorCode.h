@@ -17,7 +17,9 @@ enum class RoomErrorCode : int16_t {
     RoomLimit = 7,       // creation: the server hosts its maximum of rooms
     NotReady = 8,        // not connected, already in a room or in a room change
     PlaceGone = 9,       // rejoin: no place kept for that ticket (expired, or never given)
-    ServerFull = 10,     // creation: the server is past its load and serves the rooms it holds first
+    // creation: the rooms made from the creator's network address that still exist are at their cap
+    AddressRoomLimit = 10,
+    ServerFull = 11,  // creation: the server is past its load and serves the rooms it holds first
 };
 
 constexpr RoomErrorCode EnumLast(RoomErrorCode) {
