@@ -33,15 +33,19 @@ public:
     int SecondsUntilRetry() const;
     // The room was lost after a drop (the relay no longer kept the place); cleared by DismissRoomLost.
     bool IsRoomLost() const { return _isRoomLost; }
+    // The relay could not open a location's room: it hosts its most rooms (RoomLimit), the player's
+    // network address made its most (AddressRoomLimit), or it is past its load (ServerFull). Ok when
+    // not; cleared by DismissRoomLost too.
+    mp::protocol::RoomErrorCode LocationRefused() const { return _locationRefused; }
     std::string ServerAddress() const;
 
     void RetryNow();
     // Gives up the room and any reconnection, and goes to the main menu, connecting afresh.
     void LeaveToMainMenu();
-    void DismissRoomLost() { _isRoomLost = false; }
-    // The relay refused a new room because it is past its load; cleared by DismissServerFull.
-    bool IsServerFull() const { return _isServerFull; }
-    void DismissServerFull() { _isServerFull = false; }
+    void DismissRoomLost() {
+        _isRoomLost = false;
+        _locationRefused = mp::protocol::RoomErrorCode::Ok;
+    }
 
 protected:
     void Awake() override;
@@ -67,7 +71,7 @@ private:
     double _retryAt = -1;  // unscaled time of the next automatic try; negative: none
     bool _reconnectAfterHangUp = false;
     bool _isRoomLost = false;
-    bool _isServerFull = false;
+    mp::protocol::RoomErrorCode _locationRefused = mp::protocol::RoomErrorCode::Ok;
 };
 
 }  // namespace game

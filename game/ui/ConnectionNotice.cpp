@@ -44,7 +44,6 @@ void ConnectionNotice::Awake() {
     BindButton(*this, _paths.okButton, [keeper] {
         if (ConnectionKeeper* k = keeper()) {
             k->DismissRoomLost();
-            k->DismissServerFull();
         }
     });
     SetShown(_window, false);
@@ -64,9 +63,11 @@ void ConnectionNotice::Update(float) {
     const ConnectionKeeper* keeper = ConnectionKeeper::Instance(App());
     const ConnectionProblem problem = keeper ? keeper->Problem() : ConnectionProblem::None;
     const bool reachable = App().Device().IsNetworkReachable();  // else the overlay's warning tells
-    const auto state = std::make_tuple(
-        static_cast<int>(problem), keeper ? keeper->Attempt() : 0, keeper ? keeper->SecondsUntilRetry() : 0,
-        keeper && keeper->IsRoomLost(), reachable, keeper && keeper->IsServerFull());
+    const mp::protocol::RoomErrorCode refused =
+        keeper ? keeper->LocationRefused() : mp::protocol::RoomErrorCode::Ok;
+    const auto state = std::make_tuple(static_cast<int>(problem), keeper ? keeper->Attempt() : 0,
+                                       keeper ? keeper->SecondsUntilRetry() : 0,
+                                       keeper && keeper->IsRoomLost(), reachable, static_cast<int>(refused));
     if (state == _shownState) {
         return;
     }
@@ -102,16 +103,27 @@ void ConnectionNotice::Update(float) {
         case ConnectionProblem::None:
             break;
     }
-    if (keeper && keeper->IsServerFull()) {
+    if (keeper && keeper->IsRoomLost()) {
+        Show("The connection was lost for too long, and the room went on without you.",
+             "You are back in the main menu; choose a location to play again.", false, false, true);
+        return;
+    }
+    if (refused == mp::protocol::RoomErrorCode::AddressRoomLimit) {
+        Show("Too many location games were opened from your network.",
+             "Choose a location where others play, or try again when some games have ended.", false, false,
+             true);
+        return;
+    }
+    if (refused == mp::protocol::RoomErrorCode::ServerFull) {
         Show("The server is full right now and opens no new rooms.",
              "It serves the players already in their rooms first. Wait a minute, then choose a location "
              "again.",
              false, false, true);
         return;
     }
-    if (keeper && keeper->IsRoomLost()) {
-        Show("The connection was lost for too long, and the room went on without you.",
-             "You are back in the main menu; choose a location to play again.", false, false, true);
+    if (refused == mp::protocol::RoomErrorCode::RoomLimit) {
+        Show("The server has no place for another location game right now.",
+             "Try again in a few minutes, or choose another location.", false, false, true);
         return;
     }
     SetShown(_window, false);
