@@ -441,8 +441,12 @@ void RelayCore::OnLeaveRoom(RelayPeer& peer, LeaveRoom&) {
 
 void RelayCore::EnterRoom(RelayPeer& peer, Room& room, PlayerProfile profile, bool created) {
     if (!FitsPlayerRecord(profile.nickName, profile.properties)) {
-        profile = PlayerProfile{};
-        Log(LogLevel::Error, "Dropped the nickname and properties of " + PeerName(peer) + ": too large");
+        profile.properties.clear();  // the name stays when it fits alone
+        if (!FitsPlayerRecord(profile.nickName, profile.properties)) {
+            profile.nickName.clear();
+        }
+        Log(LogLevel::Error,
+            "Dropped the properties of " + PeerName(peer) + " on entering a room: too large");
     }
     peer.profile = std::move(profile);
     peer.room = &room;
