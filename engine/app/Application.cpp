@@ -30,15 +30,18 @@ Application::Application(AppConfig config)
 }
 
 Application::~Application() {
-    // Disable and destroy everything while the services the components use still exist.
-    std::vector<GameObject*> roots;
+    // Disable and destroy everything while the services the components use still exist. A component's
+    // OnDestroy may destroy another root, so each root is looked at through its life token.
+    std::vector<std::pair<GameObject*, std::weak_ptr<const void>>> roots;
     for (const auto& o : _objects) {
         if (!o->Parent()) {
-            roots.push_back(o.get());
+            roots.emplace_back(o.get(), o->LifeToken());
         }
     }
-    for (GameObject* root : roots) {
-        DestroyNow(*root);
+    for (const auto& [root, life] : roots) {
+        if (!life.expired()) {
+            DestroyNow(*root);
+        }
     }
     _objects.clear();
 }

@@ -20,9 +20,10 @@ public:
     void Fetch(std::function<void(std::optional<nlohmann::json>)> done) override;
 
     std::filesystem::path CachePath() const { return _dataDir / CacheFileName; }
+    // The copy kept from an earlier good answer; nothing when there is none or it is broken.
+    std::optional<nlohmann::json> Cached();
 
 private:
-    std::optional<nlohmann::json> Cached();
 
     HttpClient& _http;
     std::string _url;

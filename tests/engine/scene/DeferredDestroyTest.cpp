@@ -50,4 +50,27 @@ TEST(DeferredDestroy, AnAwakeThatRemovesItsObjectDuringALoadOrABuildLeavesNothin
     app->Step(0.02f);
 }
 
+// Removes another object when it goes, as a panel takes its linked window with it.
+struct TakesPartnerAlong : engine::Component {
+    std::string partner;
+    void OnDestroy() override {
+        if (engine::GameObject* other = App().Find(partner)) {
+            App().Destroy(*other);
+        }
+    }
+};
+
+// Guards against the application's end reading a root that an earlier root's OnDestroy already freed.
+TEST(DeferredDestroy, AnApplicationEndsCleanlyWhenOneRootRemovesAnotherAsItGoes) {
+    int destroyed = 0;
+    {
+        TestApplication app;
+        app->CreateObject("First").AddComponent<TakesPartnerAlong>().partner = "Second";
+        app->CreateObject("Second").AddComponent<TakesPartnerAlong>();
+        app->Step(0.02f);
+        destroyed = static_cast<int>(app->FindObjectsOfType<TakesPartnerAlong>().size());
+    }
+    EXPECT_EQ(destroyed, 2);
+}
+
 }  // namespace
