@@ -10,7 +10,8 @@ namespace frontend {
 
 namespace {
 
-constexpr TouchControls::PointerId MousePointer = -1;  // fingers carry SDL's ids, which are never negative
+constexpr TouchControls::PointerId MousePointer = -1;
+constexpr float MouseAxisPerPoint = 0.1f;  // fingers carry SDL's ids, which are never negative
 
 glm::vec2 FingerPoint(const SDL_Event& event, glm::vec2 screenPoints) {
     return {event.tfinger.x * screenPoints.x, event.tfinger.y * screenPoints.y};
@@ -120,6 +121,9 @@ void InputMapper::HandleKey(const SDL_Event& event, engine::Application& app, bo
         // counts, so a letter held while a field takes the keyboard is not left down.
         const char name[] = {'K', 'e', 'y', ' ', static_cast<char>('A' + (key - SDL_SCANCODE_A)), '\0'};
         engine::InputState::Of(app).SetButton(name, down);
+    }
+    if (key == SDL_SCANCODE_LSHIFT && event.key.repeat == 0) {
+        engine::InputState::Of(app).SetButton("Left Shift", down);  // runs the debug test walker
     }
     if (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) {
         // Enter is the game's "Submit" whether or not a field has the keyboard: it opens the chat's
@@ -260,6 +264,9 @@ ControlState InputMapper::FeedFrame(engine::Application& app, float dt) {
     input.SetAxis("HorizontalLook", state.look.x);
     input.SetAxis("VerticalLook", state.look.y);
     input.SetAxis("Zoom", state.zoom);
+    // The look drag as pointer movement, a tenth of a unit per point, up positive: the free camera's.
+    input.SetAxis("Mouse X", drag.x * MouseAxisPerPoint);
+    input.SetAxis("Mouse Y", -drag.y * MouseAxisPerPoint);
     return state;
 }
 

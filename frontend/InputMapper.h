@@ -20,9 +20,10 @@ class UiPointer;
 // (engine::InputState) and UI presses. Keys: WASD or arrows move, Space jumps, V held talks, and every
 // letter is also the button "Key " + the upper-case letter. The
 // mouse presses the UI first; Enter is the button "Submit"; a right drag, or a left drag that began on free
-// space, looks around. Fingers press the UI, then the on-screen controls, and drag on the right half to look.
-// While a text field has the keyboard, typing goes there and the avatar stands still. Buttons are fed as they
-// go down and up, so a tap shorter than a frame still counts; axes once per frame.
+// space, looks around; the drag is also the axes "Mouse X" and "Mouse Y". Left shift is the button "Left
+// Shift". Fingers press the UI, then the on-screen controls, and drag on the right half to look. While a text
+// field has the keyboard, typing goes there and the avatar stands still. Buttons are fed as they go down and
+// up, so a tap shorter than a frame still counts; axes once per frame.
 class InputMapper {
 public:
     explicit InputMapper(UiPointer& pointer) : _pointer(pointer) {}

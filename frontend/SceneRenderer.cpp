@@ -78,6 +78,7 @@ uniform vec3 uLightColor;
 uniform float uAmbient;
 uniform bool uHasTexture;
 uniform sampler2D uTexture;
+uniform vec2 uTextureOffset;
 uniform bool uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
@@ -98,7 +99,7 @@ float Lit(vec3 n) {
 }
 void main() {
     vec4 base = uColor * vColor;
-    if (uHasTexture) base *= texture(uTexture, vUv);
+    if (uHasTexture) base *= texture(uTexture, vUv + uTextureOffset);
     vec3 n = normalize(vNormal);
     float facing = dot(n, -uLightDirection);
     float lambert = max(facing, 0.0);
@@ -209,6 +210,7 @@ SceneRenderer::SceneRenderer()
     _uJoints = _shader.Location("uJoints");
     _uTexture = _shader.Location("uTexture");
     _uHasTexture = _shader.Location("uHasTexture");
+    _uTextureOffset = _shader.Location("uTextureOffset");
     _uShadowMap = _shader.Location("uShadowMap");
     _uLightViewProjection = _shader.Location("uLightViewProjection");
     _uShadows = _shader.Location("uShadows");
@@ -388,7 +390,8 @@ void SceneRenderer::CollectModel(engine::MeshRenderer& mesh, const CameraView& v
         const auto* joints = skinned ? &mesh.SkinMatrices(node.skin) : nullptr;
         for (const GpuPrimitive& p : gpu.meshes[static_cast<std::size_t>(node.mesh)]) {
             const glm::vec4 color = p.color * mesh.color;
-            DrawItem item{&p.mesh, matrix, color, p.texture, joints, depth, mesh.castsShadow};
+            DrawItem item{&p.mesh, matrix, color,           p.texture, mesh.mainTextureOffset,
+                          joints,  depth,  mesh.castsShadow};
             (color.a < 0.999f ? _transparent : _opaque).push_back(item);
         }
     }
@@ -426,7 +429,14 @@ void SceneRenderer::Collect(engine::MeshRenderer& mesh, const CameraView& view, 
     }
     const glm::mat4 model =
         glm::scale(glm::translate(mesh.GetTransform().LocalToWorld(), mesh.offset), scale);
-    DrawItem item{gpu, model, mesh.color, 0, nullptr, view.Depth(glm::vec3(model[3])), mesh.castsShadow};
+    DrawItem item{gpu,
+                  model,
+                  mesh.color,
+                  0,
+                  glm::vec2(0.0f),
+                  nullptr,
+                  view.Depth(glm::vec3(model[3])),
+                  mesh.castsShadow};
     (mesh.color.a < 0.999f ? _transparent : _opaque).push_back(item);
 }
 
@@ -555,6 +565,7 @@ void SceneRenderer::Draw(const DrawItem& item) {
     _shader.Set(_uColor, item.color);
     SetJoints(_uSkinned, _uJoints, item.joints);
     glUniform1i(_uHasTexture, item.texture ? 1 : 0);
+    _shader.Set(_uTextureOffset, item.textureOffset);
     glBindTexture(GL_TEXTURE_2D, item.texture);
     glBindVertexArray(item.mesh->vao);
     glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);

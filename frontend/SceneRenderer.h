@@ -59,6 +59,7 @@ private:
         glm::mat4 model;
         glm::vec4 color;
         unsigned texture;
+        glm::vec2 textureOffset;               // in texture repeats
         const std::vector<glm::mat4>* joints;  // skinning matrices, or none for a rigid mesh
         float depth;                           // along the view, for sorting see-through meshes
         bool castsShadow;
@@ -91,7 +92,8 @@ private:
 
     ShaderProgram _shader, _depthShader, _skyShader;
     int _uModel, _uViewProjection, _uNormalMatrix, _uColor, _uLightDirection, _uLightColor, _uAmbient;
-    int _uSkinned, _uJoints, _uTexture, _uHasTexture, _uShadowMap, _uLightViewProjection, _uShadows;
+    int _uSkinned, _uJoints, _uTexture, _uHasTexture, _uTextureOffset, _uShadowMap, _uLightViewProjection,
+        _uShadows;
     int _uCameraPosition, _uFogColor, _uFogStart, _uFogEnd, _uShadowTexel;
     int _uDepthModel, _uDepthViewProjection, _uDepthSkinned, _uDepthJoints;
     int _uSkyInverse, _uSkyZenith, _uSkyHorizon, _uSkyGround;

@@ -91,6 +91,10 @@ void ShaderProgram::Set(int location, const glm::vec3& value) const {
     glUniform3fv(location, 1, glm::value_ptr(value));
 }
 
+void ShaderProgram::Set(int location, const glm::vec2& value) const {
+    glUniform2fv(location, 1, glm::value_ptr(value));
+}
+
 void ShaderProgram::Set(int location, float value) const {
     glUniform1f(location, value);
 }

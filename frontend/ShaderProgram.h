@@ -23,6 +23,7 @@ public:
     void Set(int location, const glm::mat3& value) const;
     void Set(int location, const glm::vec4& value) const;
     void Set(int location, const glm::vec3& value) const;
+    void Set(int location, const glm::vec2& value) const;
     void Set(int location, float value) const;
 
 private:

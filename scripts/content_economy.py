@@ -3,23 +3,6 @@ in a location and the box models of the main menu. Called from generate_content.
 
 import math
 
-# The captions of the shop, lootbox and roulette panels, in the localisation table's four columns.
-TEXTS = [
-    ("ShopYours", "Yours", "Ваши", "Seus"),
-    ("LootboxesYours", "Your lootboxes", "Ваши лутбоксы", "Suas caixas"),
-    ("LootboxesHint", "Find lootboxes in the locations and take them.", "Находите лутбоксы в локациях и забирайте их.",
-     "Encontre caixas nos locais e pegue-as."),
-    ("Take", "Take", "Забрать", "Pegar"),
-    ("YouWon", "You won!", "Вы выиграли!", "Você ganhou!"),
-    ("LootboxFound", "A lootbox! Take it for later or open it now.", "Лутбокс! Заберите его или откройте сейчас.",
-     "Uma caixa! Guarde-a ou abra agora."),
-    ("ExpBoostOffer", "Watch a video: twice the experience for 30 minutes.",
-     "Посмотрите видео: двойной опыт на 30 минут.", "Assista a um vídeo: experiência em dobro por 30 minutos."),
-    ("CoinsBoostOffer", "Watch a video: twice the coins for 30 minutes.",
-     "Посмотрите видео: двойные монеты на 30 минут.", "Assista a um vídeo: moedas em dobro por 30 minutos."),
-    ("MoneyOffer", "Watch a video and get", "Посмотрите видео и получите", "Assista a um vídeo e ganhe"),
-]
-
 # One look per effect index: (count of beads, ring radius, bead size, height band)
 EXP_LOOKS = [(6, 0.55, 0.12, 0.0), (8, 0.6, 0.1, 0.2), (5, 0.5, 0.16, -0.1), (10, 0.65, 0.08, 0.3),
              (7, 0.45, 0.14, 0.1), (12, 0.7, 0.07, 0.0), (4, 0.5, 0.2, 0.2), (9, 0.6, 0.1, -0.2),

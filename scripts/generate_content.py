@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the authored catalogue content under content/: the game data, the character model and
-main-menu templates, the shop catalogue and default ownership, the localisation table, the sprite
-sheets (emoji, animation icons, portraits, location pictures) and the nickname list. Run it from anywhere; the output is committed beside it. Standard library only."""
+main-menu templates, the shop catalogue and default ownership, the sprite sheets (emoji, animation
+icons, portraits, location pictures) and the nickname list. Run it from anywhere; the output is
+committed beside it. It reads the localisation table (content/resources/LocalizationData.txt) and
+never writes it. Standard library only."""
 
 import json
 import sys
@@ -60,17 +62,18 @@ CHARACTERS = [
     ("Crown", 2.20, "#F1C232", "#F1C9A5", "crown"),
 ]
 
-# Scene index -> (scene name, localised names en/ru/pt, picture colour). 1..8 are the portals' pool.
+# Scene index -> (scene name, picture colour). 1..8 are the portals' pool. A location's shown name is
+# the localisation table's row of its scene name.
 LOCATIONS = [
-    (1, "Park", "Park", "Парк", "Parque", "#6AA84F"),
-    (2, "Beach", "Beach", "Пляж", "Praia", "#FFE599"),
-    (3, "City", "City", "Город", "Cidade", "#999999"),
-    (4, "Forest", "Forest", "Лес", "Floresta", "#274E13"),
-    (5, "Snow", "Snow Valley", "Снежная долина", "Vale Nevado", "#CFE2F3"),
-    (6, "Desert", "Desert", "Пустыня", "Deserto", "#F6B26B"),
-    (7, "Castle", "Castle", "Замок", "Castelo", "#8E7CC3"),
-    (8, "Space", "Space Station", "Космическая станция", "Estação Espacial", "#1C4587"),
-    (9, "Cinema", "Cinema", "Кинотеатр", "Cinema", "#660000"),
+    (1, "Park", "#6AA84F"),
+    (2, "Beach", "#FFE599"),
+    (3, "City", "#999999"),
+    (4, "Forest", "#274E13"),
+    (5, "Snow", "#CFE2F3"),
+    (6, "Desert", "#F6B26B"),
+    (7, "Castle", "#8E7CC3"),
+    (8, "Space", "#1C4587"),
+    (9, "Cinema", "#660000"),
 ]
 
 # Shop: id -> (price, required level). Free characters: 0 (the default), 35, 36, 37.
@@ -157,6 +160,13 @@ def game_data(character_entries):
     })
 
 
+def english_texts():
+    """The localisation table's English text of each name. The table is the one source of texts:
+    edited by hand or fetched from the authors' sheet by content-sheet, never written here."""
+    items = json.loads((CONTENT / "resources/LocalizationData.txt").read_text(encoding="utf-8"))
+    return {i["Name"]: i["EnText"] for i in items["LocalizationItems"]}
+
+
 def sprites():
     # Standalone sheets named after their sprite, so the sprite is found by name without a preload.
     for name, label, c in (("Coin", "$", "#F1C232"), ("Exp", "XP", "#6FA8DC"), ("Random", "?", "#93C47D")):
@@ -170,9 +180,10 @@ def sprites():
         {"name": f"AnimIcon_{i}", "label": label, "color": color(c)} for i, (label, c) in enumerate(ANIMATIONS)]})
     write_json("sprites/Characters.json", {"sprites": [
         {"name": name, "label": name, "color": color(body)} for name, _, body, _, _ in CHARACTERS]})
-    # Each picture has a greyed twin for entries that cannot be entered.
+    # Each picture has a greyed twin for entries that cannot be entered; it is labelled in English.
+    english = english_texts()
     write_json("sprites/Location.json", {"sprites": [
-        sprite for i, _, en, _, _, c in LOCATIONS for sprite in (
+        sprite for i, scene, c in LOCATIONS for en in (english[scene],) for sprite in (
             {"name": f"Location_{i}", "label": en, "color": color(c)},
             {"name": f"Location_{i}_Locked", "label": en, "color": color(c, 0.35)})]})
 
@@ -193,173 +204,6 @@ def shop():
         {"Id": 1, "IsBought": True, "BoughtRank": 1}]}, indent=None)
 
 
-TEXTS = [
-    # Buttons
-    ("Apply", "Apply", "Применить", "Aplicar"),
-    ("Start", "Start", "Начать", "Começar"),
-    ("Play", "Play", "Играть", "Jogar"),
-    ("Buy", "Buy", "Купить", "Comprar"),
-    ("Close", "Close", "Закрыть", "Fechar"),
-    ("Back", "Back", "Назад", "Voltar"),
-    ("Exit", "Exit", "Выход", "Sair"),
-    ("Ok", "OK", "ОК", "OK"),
-    ("Cancel", "Cancel", "Отмена", "Cancelar"),
-    ("Yes", "Yes", "Да", "Sim"),
-    ("No", "No", "Нет", "Não"),
-    ("Accept", "Accept", "Принять", "Aceitar"),
-    ("Decline", "Decline", "Отклонить", "Recusar"),
-    ("Continue", "Continue", "Продолжить", "Continuar"),
-    ("Generate", "Generate", "Сгенерировать", "Gerar"),
-    ("Watch", "Watch", "Смотреть", "Assistir"),
-    ("Send", "Send", "Отправить", "Enviar"),
-    ("Join", "Join", "Присоединиться", "Entrar"),
-    ("Remove", "Remove", "Удалить", "Remover"),
-    ("Open", "Open", "Открыть", "Abrir"),
-    ("Spin", "Spin", "Крутить", "Girar"),
-    ("Later", "Later", "Позже", "Mais tarde"),
-    ("Rate", "Rate", "Оценить", "Avaliar"),
-    ("Retry", "Retry", "Повторить", "Tentar de novo"),
-    ("Enter", "Enter", "Войти", "Entrar"),
-    ("Sit", "Sit", "Сесть", "Sentar"),
-    ("Use", "Use", "Использовать", "Usar"),
-    ("GoToShop", "Go to shop", "В магазин", "Ir à loja"),
-    ("RandomLocation", "Random location", "Случайная локация", "Local aleatório"),
-    ("AddFriend", "Add friend", "Добавить в друзья", "Adicionar amigo"),
-    ("RemoveFriend", "Remove friend", "Удалить из друзей", "Remover amigo"),
-    ("GiveMoney", "Give money", "Подарить монеты", "Dar moedas"),
-    ("Mute", "Mute", "Заглушить", "Silenciar"),
-    ("Unmute", "Unmute", "Включить звук", "Ativar som"),
-    # Panel titles and captions
-    ("Level", "Level", "Уровень", "Nível"),
-    ("Lobby", "Locations", "Локации", "Locais"),
-    ("Settings", "Settings", "Настройки", "Configurações"),
-    ("Friends", "Friends", "Друзья", "Amigos"),
-    ("Character", "Character", "Персонаж", "Personagem"),
-    ("Characters", "Characters", "Персонажи", "Personagens"),
-    ("Locations", "Locations", "Локации", "Locais"),
-    ("Profile", "Profile", "Профиль", "Perfil"),
-    ("Shop", "Shop", "Магазин", "Loja"),
-    ("Privacy", "Privacy policy", "Политика конфиденциальности", "Política de privacidade"),
-    ("PrivacyText", "By playing you accept our privacy policy.",
-     "Играя, вы принимаете нашу политику конфиденциальности.",
-     "Ao jogar, você aceita a nossa política de privacidade."),
-    ("Loading", "Loading...", "Загрузка...", "Carregando..."),
-    ("Connecting", "Connecting...", "Подключение...", "Conectando..."),
-    ("Nickname", "Nickname", "Никнейм", "Apelido"),
-    ("EnterNickname", "Enter your nickname", "Введите никнейм", "Digite seu apelido"),
-    ("ChooseCharacter", "Choose a character", "Выберите персонажа", "Escolha um personagem"),
-    ("Owned", "Owned", "Куплено", "Adquirido"),
-    ("ForSale", "For sale", "В продаже", "À venda"),
-    ("Price", "Price", "Цена", "Preço"),
-    ("Free", "Free", "Бесплатно", "Grátis"),
-    ("RequiredLevel", "Required level", "Нужен уровень", "Nível necessário"),
-    ("Coins", "Coins", "Монеты", "Moedas"),
-    ("Experience", "Experience", "Опыт", "Experiência"),
-    ("MasterVolume", "Volume", "Громкость", "Volume"),
-    ("AnimationSound", "Animation sounds", "Звуки анимаций", "Sons das animações"),
-    ("Sensitivity", "Camera sensitivity", "Чувствительность камеры", "Sensibilidade da câmera"),
-    ("Players", "Players", "Игроки", "Jogadores"),
-    ("PlayersList", "Players in the room", "Игроки в комнате", "Jogadores na sala"),
-    ("Chat", "Chat", "Чат", "Chat"),
-    ("TypeMessage", "Type a message...", "Введите сообщение...", "Digite uma mensagem..."),
-    ("Emoji", "Emoji", "Эмодзи", "Emojis"),
-    ("Animations", "Animations", "Анимации", "Animações"),
-    ("Online", "Online", "В сети", "Online"),
-    ("Offline", "Offline", "Не в сети", "Offline"),
-    ("NoFriends", "You have no friends yet", "У вас пока нет друзей", "Você ainda não tem amigos"),
-    ("Welcome", "Welcome!", "Добро пожаловать!", "Bem-vindo!"),
-    ("YourName", "Your name", "Ваше имя", "Seu nome"),
-    ("ChooseYourCharacter", "Choose your character", "Выберите своего персонажа", "Escolha seu personagem"),
-    ("ChooseLocation", "Choose a location", "Выберите локацию", "Escolha um local"),
-    ("GetMoreMoney", "Get more money", "Получить монеты", "Ganhar mais moedas"),
-    ("Random", "Random", "Случайно", "Aleatório"),
-    ("Menu", "Menu", "Меню", "Menu"),
-    ("Language", "Language", "Язык", "Idioma"),
-    ("DeviceLanguage", "(device)", "(как на устройстве)", "(do aparelho)"),
-    ("Community", "Community", "Сообщество", "Comunidade"),
-    # Messages and warnings
-    ("NotEnoughMoney", "Not enough money", "Недостаточно монет", "Moedas insuficientes"),
-    ("NotEnoughLevel", "Your level is too low", "Слишком низкий уровень", "Seu nível é muito baixo"),
-    ("NoMoneyOffer", "Watch a video to get coins", "Посмотрите видео и получите монеты",
-     "Assista a um vídeo e ganhe moedas"),
-    ("NoConnection", "No connection", "Нет подключения", "Sem conexão"),
-    ("CheckConnection", "Check your internet connection", "Проверьте подключение к интернету",
-     "Verifique sua conexão com a internet"),
-    ("AdTimeout", "The video is not ready. Try again later.", "Видео не готово. Попробуйте позже.",
-     "O vídeo não está pronto. Tente mais tarde."),
-    ("BuyLocation", "Buy this location?", "Купить эту локацию?", "Comprar este local?"),
-    ("BuyCharacter", "Buy this character?", "Купить этого персонажа?", "Comprar este personagem?"),
-    ("NewLevel", "New level!", "Новый уровень!", "Novo nível!"),
-    ("NewItems", "New items in the shop", "Новые товары в магазине", "Novos itens na loja"),
-    ("NewCharacters", "New characters", "Новые персонажи", "Novos personagens"),
-    ("NewLocations", "New locations", "Новые локации", "Novos locais"),
-    ("FriendRequest", "wants to be your friend", "хочет добавить вас в друзья", "quer ser seu amigo"),
-    ("FriendRequestSent", "Send a friend request to", "Отправить запрос в друзья игроку",
-     "Enviar pedido de amizade para"),
-    ("FriendAdded", "is now your friend", "теперь ваш друг", "agora é seu amigo"),
-    ("MoneyTransferQuestion", "Give money to", "Подарить монеты игроку", "Dar moedas para"),
-    ("MoneyReceived", "gave you money", "подарил вам монеты", "te deu moedas"),
-    ("Amount", "Amount", "Сумма", "Quantia"),
-    ("Portal", "Portal", "Портал", "Portal"),
-    ("PortalQuestion", "Go through the portal?", "Пройти через портал?", "Atravessar o portal?"),
-    ("PortalWaiting", "The portal will take you soon", "Портал скоро перенесёт вас", "O portal vai te levar em breve"),
-    ("CinemaTicket", "Cinema ticket", "Билет в кино", "Ingresso de cinema"),
-    ("BuyTicket", "Buy a ticket", "Купить билет", "Comprar ingresso"),
-    ("NoTicket", "You need a ticket", "Нужен билет", "Você precisa de um ingresso"),
-    ("CinemaExit", "Leave the cinema?", "Покинуть кинотеатр?", "Sair do cinema?"),
-    ("TicketInfo", "A ticket lets you into the hall once within five minutes",
-     "Билет пускает в зал один раз в течение пяти минут", "O ingresso deixa você entrar na sala uma vez em cinco minutos"),
-    ("ForceField", "Force field", "Силовое поле", "Campo de força"),
-    ("ForceFieldQuestion", "Use your ticket to enter the hall?", "Использовать билет, чтобы войти в зал?",
-     "Usar o seu ingresso para entrar na sala?"),
-    ("NoTicketHint", "Buy a ticket at the booth to enter the hall", "Купите билет в кассе, чтобы войти в зал",
-     "Compre um ingresso na bilheteria para entrar na sala"),
-    ("Leave", "Leave", "Уйти", "Sair"),
-    ("Stay", "Stay", "Остаться", "Ficar"),
-    ("FlagGame", "Flag game", "Захват флага", "Captura da bandeira"),
-    ("FlagPlayers", "Players", "Игроки", "Jogadores"),
-    ("FlagWaiting", "Game starts in", "Игра начнётся через", "O jogo começa em"),
-    ("FlagTime", "Flag time", "Время с флагом", "Tempo com a bandeira"),
-    ("Winner", "Winner", "Победитель", "Vencedor"),
-    ("Reward", "Reward", "Награда", "Recompensa"),
-    ("Lootbox", "Lootbox", "Сундук", "Baú"),
-    ("Lootboxes", "Lootboxes", "Сундуки", "Baús"),
-    ("Prize", "Your prize", "Ваш приз", "Seu prêmio"),
-    ("Roulette", "Prize roulette", "Рулетка призов", "Roleta de prêmios"),
-    ("ExpBoost", "Double experience", "Двойной опыт", "Experiência em dobro"),
-    ("CoinsBoost", "Double coins", "Двойные монеты", "Moedas em dobro"),
-    ("BoostOffer", "Watch a video to get a boost", "Посмотрите видео и получите бонус",
-     "Assista a um vídeo e ganhe um bônus"),
-    ("RateUs", "Do you like the game?", "Вам нравится игра?", "Você gosta do jogo?"),
-    ("RateUsText", "Please rate us in the store", "Пожалуйста, оцените нас в магазине",
-     "Por favor, avalie-nos na loja"),
-    ("Voice", "Voice", "Голос", "Voz"),
-    ("PortalTip", "Tip: walk into an open portal to travel with the others",
-     "Совет: войдите в открытый портал, чтобы отправиться вместе с другими",
-     "Dica: entre num portal aberto para viajar com os outros"),
-    ("HoldToTalk", "Hold to talk", "Удерживайте, чтобы говорить", "Segure para falar"),
-    # The first-time hint in a location
-    ("ControlsHint", "Move: W A S D   Jump: Space   Look: drag with the right mouse button   Zoom: wheel   "
-     "Talk: hold V   Chat: Enter",
-     "Ходьба: W A S D   Прыжок: пробел   Обзор: правая кнопка мыши   Масштаб: колесо   "
-     "Голос: удерживайте V   Чат: Enter",
-     "Andar: W A S D   Pular: espaço   Olhar: botão direito do mouse   Zoom: roda   Falar: segure V   "
-     "Chat: Enter"),
-]
-
-
-def localisation():
-    items = [{"Name": n, "EnText": en, "RuText": ru, "PortuText": pt}
-             for n, en, ru, pt in TEXTS + content_economy.TEXTS]
-    items += [{"Name": scene, "EnText": en, "RuText": ru, "PortuText": pt} for _, scene, en, ru, pt, _ in LOCATIONS]
-    names = [i["Name"] for i in items]
-    assert len(names) == len(set(names)), "duplicate localisation names"
-    # The JSON writer's indented form: four spaces, keys in field order, UTF-8 as is.
-    (CONTENT / "resources").mkdir(parents=True, exist_ok=True)
-    (CONTENT / "resources/LocalizationData.txt").write_text(
-        json.dumps({"LocalizationItems": items}, indent=4, ensure_ascii=False), encoding="utf-8")
-
-
 def nicknames():
     names = [f"{a} {b}" for a in ADJECTIVES for b in ANIMALS[:6]] + EXTRA_NICKNAMES
     assert len(names) >= 100 and len(set(names)) == len(names)
@@ -370,7 +214,6 @@ def main():
     game_data(characters())
     sprites()
     shop()
-    localisation()
     nicknames()
     content_sound.main()
     content_economy.main(sys.modules[__name__])

@@ -1,11 +1,26 @@
-"""A small writer of binary glTF 2.0 (.glb) files: meshes with per-vertex colours, one skin and
-animation clips. Standard library only; the same input always gives the same bytes."""
+"""A small writer of binary glTF 2.0 (.glb) files: meshes with per-vertex colours or a repeating
+texture, one skin and animation clips. Standard library only; the same input always gives the same
+bytes."""
 
 import json
 import struct
+import zlib
 
 FLOAT, UBYTE, USHORT, UINT = 5126, 5121, 5123, 5125
 ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER = 34962, 34963
+LINEAR, LINEAR_MIPMAP_LINEAR, REPEAT = 9729, 9987, 10497
+
+
+def png(width, height, pixel):
+    """An RGBA picture as PNG bytes; pixel(x, y) gives (r, g, b, a) in 0..255, rows from the top."""
+    rows = b"".join(b"\0" + bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + \
+        chunk(b"IEND", b"")
 
 
 class GlbWriter:
@@ -86,6 +101,35 @@ class GlbWriter:
         primitive = {"attributes": attributes, "material": material,
                      "indices": self.accessor(indices, "SCALAR", component, target=ELEMENT_ARRAY_BUFFER)}
         self.doc["meshes"].append({"name": name, "primitives": [primitive]})
+        return len(self.doc["meshes"]) - 1
+
+    def texture(self, png_bytes):
+        """A picture stored in the file, sampled repeating in both directions."""
+        image = len(self.doc.setdefault("images", []))
+        self.doc["images"].append({"bufferView": self._view(png_bytes), "mimeType": "image/png"})
+        sampler = len(self.doc.setdefault("samplers", []))
+        self.doc["samplers"].append({"magFilter": LINEAR, "minFilter": LINEAR_MIPMAP_LINEAR,
+                                     "wrapS": REPEAT, "wrapT": REPEAT})
+        self.doc.setdefault("textures", []).append({"sampler": sampler, "source": image})
+        return len(self.doc["textures"]) - 1
+
+    def textured_primitive(self, name, positions, normals, uvs, indices, texture):
+        """A primitive of a mesh in its own material showing texture, for mesh()."""
+        material = len(self.doc["materials"])
+        self.doc["materials"].append({"name": name, "pbrMetallicRoughness": {
+            "baseColorFactor": [1, 1, 1, 1], "baseColorTexture": {"index": texture},
+            "metallicFactor": 0.0, "roughnessFactor": 0.3}})
+        attributes = {
+            "POSITION": self.accessor(positions, "VEC3", target=ARRAY_BUFFER, bounds=True),
+            "NORMAL": self.accessor(normals, "VEC3", target=ARRAY_BUFFER),
+            "TEXCOORD_0": self.accessor(uvs, "VEC2", target=ARRAY_BUFFER),
+        }
+        component = USHORT if len(positions) < 65536 else UINT
+        return {"attributes": attributes, "material": material,
+                "indices": self.accessor(indices, "SCALAR", component, target=ELEMENT_ARRAY_BUFFER)}
+
+    def mesh(self, name, primitives):
+        self.doc["meshes"].append({"name": name, "primitives": primitives})
         return len(self.doc["meshes"]) - 1
 
     def skin(self, joint_nodes, inverse_bind_matrices):

@@ -9,7 +9,7 @@ import random
 from pathlib import Path
 
 from character_models import Geometry, X, Y, Z, hex_rgb, qmul, rotate, shade
-from glb import GlbWriter
+from glb import GlbWriter, png
 
 
 # ---- prop models, in glTF axes (+y up); y = 0 is the ground ----
@@ -63,8 +63,13 @@ def rock(g):
     g.ellipsoid((0.5, 0.2, 0.3), (0.5, 0.35, 0.45), (0.46, 0.45, 0.43), 0, segments=5, rings=3)
 
 
-def pond(g, color=(0.25, 0.5, 0.75)):
-    g.cylinder((0, 0.02, 0), 3.0, 0.04, color, 0, segments=20)
+def pond(g, color=None):
+    """A ring of stones; with a colour, a still surface inside (ice). Without one the model gets the
+    flowing water surface of WATER_SURFACES."""
+    if color:
+        g.cylinder((0, 0.02, 0), 3.0, 0.04, color, 0, segments=20)
+    else:
+        g.cylinder((0, 0.01, 0), 3.0, 0.02, (0.12, 0.22, 0.3), 0, segments=20)
     for i in range(14):
         a = 2 * math.pi * i / 14
         g.ellipsoid((math.cos(a) * 3.05, 0.08, math.sin(a) * 3.05), (0.35, 0.18, 0.3), (0.55, 0.55, 0.52), 0,
@@ -305,7 +310,44 @@ def crosswalk(g):
 
 
 def water(g):
-    g.box((0, -0.05, 0), (140, 0.04, 60), (0.2, 0.55, 0.75), 0)
+    g.box((0, -0.08, 0), (140, 0.04, 60), (0.1, 0.3, 0.45), 0)  # the sea bed under the surface
+
+
+# ---- flowing water: a textured surface whose texture the Water and WaterScroller components scroll
+
+def water_picture(x, y, side=64):
+    """A tileable picture of small waves: whole periods across the side keep the edges seamless."""
+    u, v = 2 * math.pi * x / side, 2 * math.pi * y / side
+    wave = 0.5 * math.sin(2 * u + v) + 0.3 * math.sin(3 * v - u) + 0.2 * math.sin(5 * u + 4 * v)
+    light = max(0.0, wave) ** 2
+    base, crest = (40, 105, 165), (175, 215, 240)
+    return tuple(round(b + (c - b) * light) for b, c in zip(base, crest)) + (255,)
+
+
+def disc_surface(radius, height, tile, segments=24):
+    """A flat disc facing up: positions, normals, uvs (one texture repeat per tile metres), indices."""
+    positions, uvs = [(0, height, 0)], [(0, 0)]
+    for i in range(segments + 1):
+        a = 2 * math.pi * i / segments
+        x, z = round(math.cos(a) * radius, 5), round(math.sin(a) * radius, 5)
+        positions.append((x, height, z))
+        uvs.append((round(x / tile, 5), round(z / tile, 5)))
+    indices = [i for s in range(segments) for i in (0, s + 2, s + 1)]
+    return positions, [(0, 1, 0)] * len(positions), uvs, indices
+
+
+def rect_surface(width, depth, height, tile):
+    hx, hz = width / 2, depth / 2
+    positions = [(-hx, height, -hz), (hx, height, -hz), (hx, height, hz), (-hx, height, hz)]
+    uvs = [(round(x / tile, 5), round(z / tile, 5)) for x, _, z in positions]
+    return positions, [(0, 1, 0)] * 4, uvs, [0, 2, 1, 0, 3, 2]
+
+
+# prop kind: (its water surface, the component that scrolls it)
+WATER_SURFACES = {
+    "Pond": (lambda: disc_surface(3.0, 0.045, 2.0), {"type": "Water", "flowSpeed": 0.1}),
+    "Water": (lambda: rect_surface(140, 60, -0.03, 4.0), {"type": "WaterScroller", "scrollSpeed": 0.1}),
+}
 
 
 def ground(g, color):
@@ -353,13 +395,18 @@ COLLIDERS = {
 }
 
 
-def model_bytes(builder):
+def model_bytes(builder, surface=None):
     g = Geometry()
     builder(g)
     w = GlbWriter()
     mesh = w.static_mesh("Prop", g.positions, g.normals, g.colors, g.indices)
     w.node("Prop", mesh=mesh)
-    w.doc["scenes"][0]["nodes"] = [0]
+    roots = [0]
+    if surface:
+        texture = w.texture(png(64, 64, water_picture))
+        w.node("Water", mesh=w.mesh("Water", [w.textured_primitive("Water", *surface(), texture)]))
+        roots.append(1)
+    w.doc["scenes"][0]["nodes"] = roots
     return w.bytes()
 
 
@@ -367,7 +414,8 @@ def write_models(content):
     models = Path(content) / "models"
     models.mkdir(parents=True, exist_ok=True)
     for name, builder in PROPS.items():
-        (models / f"Prop_{name}.glb").write_bytes(model_bytes(builder))
+        surface = WATER_SURFACES[name][0] if name in WATER_SURFACES else None
+        (models / f"Prop_{name}.glb").write_bytes(model_bytes(builder, surface))
     for name, colour in GROUNDS.items():
         (models / f"Prop_Ground{name}.glb").write_bytes(model_bytes(lambda g, c=colour: ground(g, c)))
 
@@ -387,6 +435,8 @@ def prop(kind, position, yaw=0.0, scale=1.0, solid=True):
         obj["components"][0]["size"] = [round(scale, 3)] * 3
     if solid and kind in COLLIDERS and scale == 1.0:
         obj["components"].append(dict(COLLIDERS[kind]))
+    if kind in WATER_SURFACES:
+        obj["components"].append(dict(WATER_SURFACES[kind][1]))
     return obj
 
 

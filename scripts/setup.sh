@@ -15,6 +15,7 @@ packages=(
     libsdl2-dev libimgui-dev libstb-dev libfontconfig-dev fonts-dejavu-core libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev libcli11-dev libspdlog-dev
     libgtest-dev libgmock-dev libbenchmark-dev libtinygltf-dev
     libgl-dev libgl1-mesa-dri xvfb xauth
+    libhiredis-dev redis-server
     clang clang-format libclang-rt-14-dev
 )
 

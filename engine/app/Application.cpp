@@ -30,17 +30,17 @@ Application::Application(AppConfig config)
 }
 
 Application::~Application() {
-    // Disable and destroy everything while the services the components use still exist. A component's
-    // OnDestroy may destroy another root, so each root is looked at through its life token.
-    std::vector<std::pair<GameObject*, std::weak_ptr<const void>>> roots;
+    // Disable and destroy everything while the services the components use still exist. A component
+    // going may destroy another root on its way out, so the roots are held by weak handles.
+    std::vector<Ref<GameObject>> roots;
     for (const auto& o : _objects) {
         if (!o->Parent()) {
-            roots.emplace_back(o.get(), o->LifeToken());
+            roots.emplace_back(o.get());
         }
     }
-    for (const auto& [root, life] : roots) {
-        if (!life.expired()) {
-            DestroyNow(*root);
+    for (const Ref<GameObject>& root : roots) {
+        if (GameObject* object = root.Get()) {
+            DestroyNow(*object);
         }
     }
     _objects.clear();

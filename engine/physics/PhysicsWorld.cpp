@@ -1,5 +1,5 @@
 // The Bullet side of the physics. Sections: conversions and shapes; the per-object state; building and
-// syncing objects; the step; contacts and their callbacks; queries.
+// syncing objects; the step; contacts and their callbacks; queries (rays, overlaps, capsule sweeps).
 //
 // Every enabled collider gets a ColliderState with a stable id. The colliders of one object share an
 // ObjectState: with an enabled Rigidbody, its solid colliders are the children of one compound body and
@@ -1054,6 +1054,120 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, floa
         found.push_back(c->collider);
     }
     return found;
+}
+
+namespace {
+
+// Capsules of a mover: Bullet's upright capsule takes the straight part between the caps.
+btCapsuleShape UprightCapsule(float radius, float height) {
+    const float r = std::max(radius, MinExtent);
+    return btCapsuleShape(r, std::max(height - 2.0f * r, 0.0f));
+}
+
+bool OwnedBy(const btCollisionObject& object, const GameObject* ignore) {
+    const NodeFacts facts = FactsOf(object);
+    return ignore != nullptr && facts.owner != nullptr && facts.owner->object == ignore;
+}
+
+struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to, LayerMask mask,
+                  const GameObject* ignore)
+        : ClosestConvexResultCallback(from, to), _world(world), _mask(mask), _ignore(ignore) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return _world.PassesQuery(object, _mask, TriggerInteraction::Ignore) && !OwnedBy(object, _ignore);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const btVector3 normal =
+            normalInWorldSpace ? r.m_hitNormalLocal
+                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (normal.dot(m_convexToWorld - m_convexFromWorld) >= 0) {
+            return m_closestHitFraction;  // moving away from it or along it
+        }
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+
+    int child = -1;
+
+private:
+    const PhysicsWorld::Impl& _world;
+    LayerMask _mask;
+    const GameObject* _ignore;
+};
+
+struct PushOutCallback final : btCollisionWorld::ContactResultCallback {
+    PushOutCallback(const PhysicsWorld::Impl& world, const btCollisionObject& probe, LayerMask mask,
+                    const GameObject* ignore)
+        : _world(world), _probe(probe), _mask(mask), _ignore(ignore) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return _world.PassesQuery(object, _mask, TriggerInteraction::Ignore) && !OwnedBy(object, _ignore);
+    }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (point.getDistance() < 0) {
+            // The normal points from b to a; the probe goes out along it when it is a.
+            const float sign = a->getCollisionObject() == &_probe ? 1.0f : -1.0f;
+            push += ToGlm(point.m_normalWorldOnB) * (sign * -point.getDistance());
+        }
+        return 0;
+    }
+
+    glm::vec3 push{0.0f};
+
+private:
+    const PhysicsWorld::Impl& _world;
+    const btCollisionObject& _probe;
+    LayerMask _mask;
+    const GameObject* _ignore;
+};
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::CapsuleCast(const glm::vec3& from, float radius, float height,
+                                                    const glm::vec3& motion, LayerMask layerMask,
+                                                    const GameObject* ignore) {
+    const float length = glm::length(motion);
+    if (!(length > 1e-6f)) {
+        return std::nullopt;
+    }
+    _impl->SyncIfStale();
+    const btCapsuleShape capsule = UprightCapsule(radius, height);
+    const btVector3 start = ToBt(from);
+    const btVector3 end = ToBt(from + motion);
+    SweepCallback callback(*_impl, start, end, layerMask, ignore);
+    _impl->world.convexSweepTest(&capsule, btTransform(btQuaternion::getIdentity(), start),
+                                 btTransform(btQuaternion::getIdentity(), end), callback);
+    if (!callback.hasHit()) {
+        return std::nullopt;
+    }
+    ColliderState* c = _impl->ColliderOf(*callback.m_hitCollisionObject, callback.child);
+    if (!c) {
+        return std::nullopt;
+    }
+    RaycastHit hit;
+    hit.distance = callback.m_closestHitFraction * length;
+    hit.point = ToGlm(callback.m_hitPointWorld);
+    hit.normal = callback.m_hitNormalWorld.length2() > 0 ? ToGlm(callback.m_hitNormalWorld.normalized())
+                                                         : -motion / length;
+    hit.collider = c->collider;
+    hit.rigidbody = c->owner->rigidbody;
+    return hit;
+}
+
+glm::vec3 PhysicsWorld::CapsuleDepenetration(const glm::vec3& centre, float radius, float height,
+                                             LayerMask layerMask, const GameObject* ignore) {
+    _impl->SyncIfStale();
+    btCapsuleShape capsule = UprightCapsule(radius, height);
+    btCollisionObject probe;
+    probe.setCollisionShape(&capsule);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+    PushOutCallback callback(*_impl, probe, layerMask, ignore);
+    _impl->world.contactTest(&probe, callback);
+    return callback.push;
 }
 
 }  // namespace engine

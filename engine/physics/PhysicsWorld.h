@@ -14,6 +14,7 @@ namespace engine {
 
 class Application;
 class Collider;
+class GameObject;
 class Rigidbody;
 
 // The rigid-body simulation of one application. It advances by exactly one step per fixed step of the
@@ -54,6 +55,17 @@ public:
     std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius,
                                          LayerMask layerMask = AllLayers,
                                          TriggerInteraction triggers = TriggerInteraction::Collide);
+
+    // The first solid collider met by an upright capsule (radius, height end to end, caps included)
+    // whose centre moves from `from` by `motion`. Colliders of `ignore` are left out, and so are
+    // surfaces the motion leaves or slides along; triggers never stop it.
+    std::optional<RaycastHit> CapsuleCast(const glm::vec3& from, float radius, float height,
+                                          const glm::vec3& motion, LayerMask layerMask = AllLayers,
+                                          const GameObject* ignore = nullptr);
+    // How far the upright capsule at `centre` must move to stand clear of the solid colliders it
+    // overlaps (zero when it overlaps none), leaving out the colliders of `ignore`.
+    glm::vec3 CapsuleDepenetration(const glm::vec3& centre, float radius, float height,
+                                   LayerMask layerMask = AllLayers, const GameObject* ignore = nullptr);
 
     void SyncTransforms();
 

@@ -27,6 +27,9 @@ public:
     bool skinned = false;  // the animated body of a character
     bool castsShadow = true;
     std::shared_ptr<const Model> model;  // with Shape::Model; drawn at `offset`, scaled by `size`
+    // Shift of this renderer's textures, in texture repeats: each textured primitive shows its picture
+    // read at uv + mainTextureOffset (flowing water scrolls it). Pictures repeat, so any value works.
+    glm::vec2 mainTextureOffset{0.0f};
     std::string idleClip = "Idle";
 
     // "model": a model name under the content's models folder (throws when it cannot be loaded).

@@ -15,6 +15,7 @@
 #include "game/effects/SelfDestroy.h"
 #include "game/effects/ShowMeshHeight.h"
 #include "game/effects/TapToHide.h"
+#include "game/effects/Water.h"
 
 namespace game {
 
@@ -35,6 +36,8 @@ void RegisterEffectsComponents(engine::ComponentRegistry& registry) {
     registry.Register<OpenUrlButton>("OpenUrlButton");
     registry.Register<VariantOpenUrlButton>("VariantOpenUrlButton");
     registry.Register<GuideArrow>("GuideArrow");
+    registry.Register<Water>("Water");
+    registry.Register<WaterScroller>("WaterScroller");
 }
 
 }  // namespace game

@@ -3,8 +3,11 @@
 #include "engine/animation/StateMachineBehaviour.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/world/CamPositionController.h"
+#include "game/world/CameraMove.h"
 #include "game/world/CharAnimController.h"
 #include "game/world/CharacterJumpBehaviour.h"
+#include "game/world/CharacterMovement.h"
+#include "game/world/DebugTestControls.h"
 #include "game/world/InteractableObject.h"
 #include "game/world/InteractablePlace.h"
 #include "game/world/InteractiveController.h"
@@ -26,6 +29,9 @@ void RegisterWorldComponents(engine::ComponentRegistry& registry) {
     registry.Register<InteractableObject>("InteractableObject");
     registry.Register<InteractiveController>("InteractiveController");
     registry.Register<PickupController>("PickupController");
+    registry.Register<cameraMove>("cameraMove");
+    registry.Register<CharacterMovement>("CharacterMovement");
+    registry.Register<DebugTestControls>("DebugTestControls");
 }
 
 void RegisterWorldBehaviours(engine::StateMachineBehaviourTypes& types) {

@@ -30,37 +30,20 @@
 #include "game/economy/Lootbox.h"
 #include "game/economy/LootboxSpawner.h"
 #include "game/economy/ShopOwnItem.h"
+#include "game/effects/DebugKeys.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/PlayerManager.h"
 #include "game/ui/GameManager.h"
 #include "harness/GameHarness.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/WindowClicks.h"
 
 namespace frontend {
 namespace {
 
 constexpr float Dt = 1.0f / 60.0f;
 
-// A point of the object's rectangle where the hit test lands on it (or, for a button, where a press
-// goes to it): what a player can see and click. Nothing when it is hidden everywhere.
-std::optional<glm::vec2> VisiblePoint(engine::Application& app, engine::GameObject& object) {
-    const auto* rect = object.GetComponent<engine::RectTransform>();
-    if (rect == nullptr) {
-        return std::nullopt;
-    }
-    const engine::Rect screen = rect->ScreenRect();
-    const auto* selectable = object.GetComponent<engine::Selectable>();
-    for (int iy = 1; iy < 8; ++iy) {
-        for (int ix = 1; ix < 8; ++ix) {
-            const glm::vec2 point = screen.position + screen.size * glm::vec2(ix / 8.0f, iy / 8.0f);
-            const engine::UiHit hit = engine::HitTest(app, point);
-            if (selectable ? hit.widget == selectable : hit.object == &object) {
-                return point;
-            }
-        }
-    }
-    return std::nullopt;
-}
+using testsupport::VisiblePoint;
 
 bool Active(engine::Application& app, const char* path) {
     engine::GameObject* object = engine::FindUiObject(app, path);
@@ -113,18 +96,7 @@ protected:
 
     // Ann clicks through the window where the button shows.
     void AnnClicks(const char* path) {
-        engine::GameObject* object = engine::FindUiObject(_ann->App(), path);
-        ASSERT_NE(object, nullptr) << path;
-        const auto point = VisiblePoint(_ann->App(), *object);
-        ASSERT_TRUE(point) << path << " is covered everywhere";
-        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = static_cast<Sint32>(point->x);
-            event.button.y = static_cast<Sint32>(point->y);
-            SDL_PushEvent(&event);
-        }
+        ASSERT_TRUE(testsupport::ClickWhereShown(_ann->App(), path));
         Frame();
     }
     // The panel's own colour shows where nothing covers it.
@@ -287,6 +259,99 @@ TEST_F(GameWindowTest, ALocationWithTwoPlayersShowsTheOtherPlayersAvatar) {
         difference += std::abs(static_cast<int>(pixel[c]) - static_cast<int>(behind[c]));
     }
     EXPECT_GT(difference, 60) << "Bob's body, not the scenery, where his chest projects";
+}
+
+// The park's pond flows: seen from above, its textured surface shows other pixels a second later,
+// while the stones around it stay as they were.
+TEST_F(GameWindowTest, ThePondsWaterMovesBetweenTwoFrames) {
+    ASSERT_TRUE(
+        FramesUntil([&] { return game::NetworkManager::Instance(_ann->App())->IsConnectedAndReady(); }));
+    game::NetworkManager::Instance(_ann->App())->JoinOrCreateLocation(1);
+    ASSERT_TRUE(FramesUntil([&] { return _ann->App().ActiveSceneIndex() == 1; }));
+    engine::GameObject* pond = _ann->App().Find("Pond");
+    auto* camera = _ann->App().FindObjectOfType<engine::Camera>();
+    ASSERT_TRUE(pond && camera);
+    // The camera is held straight above the pond: its own followers are switched off.
+    for (const auto& component : camera->Object().Components()) {
+        if (component.get() != camera) {
+            component->SetEnabled(false);
+        }
+    }
+    const glm::vec3 centre = pond->GetTransform().Position();
+    camera->GetTransform().SetPositionAndRotation(centre + glm::vec3(0, 5.0f, 0),
+                                                  engine::EulerDegrees(90, 0, 0));
+    Frame();
+    const Image before = Capture();
+    KeepScreenshot(before, "park-pond.png");
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+    }
+    const Image after = Capture();
+    const glm::vec2 size(static_cast<float>(before.width), static_cast<float>(before.height));
+    const auto changeAround = [&](const glm::vec3& world) {
+        const auto at = _loop->LastView().WorldToScreen(world, size);
+        EXPECT_TRUE(at);
+        long change = 0;
+        for (int dy = -10; dy <= 10; ++dy) {
+            for (int dx = -10; dx <= 10; ++dx) {
+                const int x = static_cast<int>(at->x) + dx;
+                const int y = static_cast<int>(at->y) + dy;
+                for (int c = 0; c < 3; ++c) {
+                    change += std::abs(before.At(x, y)[c] - after.At(x, y)[c]);
+                }
+            }
+        }
+        return change / (21 * 21);
+    };
+    const glm::u8vec4 water = after.At(after.width / 2, after.height / 2);
+    EXPECT_GT(water.b, water.r) << "the middle of the screen shows the pond's water";
+    EXPECT_GT(changeAround(centre + glm::vec3(1.0f, 0, 0)), 10) << "the water moved";
+    EXPECT_LT(changeAround(centre + glm::vec3(3.05f, 0.1f, 0)), 3) << "a stone of the rim did not";
+}
+
+// The debug builds' test walker, reached by its key: T puts it before the avatar, where the window
+// shows it, and W walks it away while the avatar stands.
+TEST_F(GameWindowTest, TheTestWalkerComesWithTAndWalksWithW) {
+    if constexpr (!game::DebugKeysEnabled) {
+        GTEST_SKIP() << "release builds have no test controls";
+    }
+    ASSERT_TRUE(
+        FramesUntil([&] { return game::NetworkManager::Instance(_ann->App())->IsConnectedAndReady(); }));
+    game::NetworkManager::Instance(_ann->App())->JoinOrCreateLocation(1);
+    ASSERT_TRUE(
+        FramesUntil([&] { return game::Linker::Instance(_ann->App())->PlayerTransform() != nullptr; }));
+    FramesUntil([] { return false; }, 60);  // the avatar lands
+    const auto key = [&](SDL_Scancode code, bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.keysym.scancode = code;
+        SDL_PushEvent(&event);
+        Frame();
+    };
+    key(SDL_SCANCODE_T, true);
+    key(SDL_SCANCODE_T, false);
+    engine::GameObject* walker = _ann->App().Find("Test walker");
+    ASSERT_NE(walker, nullptr) << "T brings the walker";
+    FramesUntil([] { return false; }, 30);
+    const Image shot = Capture();
+    KeepScreenshot(shot, "debug-test-walker.png");
+    const glm::vec2 size(static_cast<float>(shot.width), static_cast<float>(shot.height));
+    // Its top, over the avatar's head from the camera behind her.
+    const auto at =
+        _loop->LastView().WorldToScreen(walker->GetTransform().Position() + glm::vec3(0, 0.85f, 0), size);
+    ASSERT_TRUE(at);
+    const glm::u8vec4 pixel = shot.At(static_cast<int>(at->x), static_cast<int>(at->y));
+    EXPECT_GT(pixel.r, pixel.b + 60) << "the orange walker shows where it stands";
+
+    const glm::vec3 avatar = game::Linker::Instance(_ann->App())->PlayerTransform()->Position();
+    const glm::vec3 from = walker->GetTransform().Position();
+    key(SDL_SCANCODE_W, true);
+    FramesUntil([] { return false; }, 30);
+    key(SDL_SCANCODE_W, false);
+    EXPECT_GT(glm::distance(walker->GetTransform().Position(), from), 2.0f) << "W walks the walker";
+    EXPECT_LT(glm::distance(game::Linker::Instance(_ann->App())->PlayerTransform()->Position(), avatar),
+              0.05f)
+        << "and not the avatar";
 }
 
 // The link drops under Ann in a location: the notice says so with the attempt and a way out, her

@@ -130,6 +130,10 @@ TEST_F(InputMapperTest, LettersAreAlsoButtonsNamedByTheirKey) {
     Send(Key(SDL_SCANCODE_W, true));
     EXPECT_TRUE(NextFrame().GetButton("Key W")) << "the move keys too, beside the walk";
     Send(Key(SDL_SCANCODE_W, false));
+    Send(Key(SDL_SCANCODE_LSHIFT, true));
+    EXPECT_TRUE(NextFrame().GetButton("Left Shift")) << "the test walker's run key";
+    Send(Key(SDL_SCANCODE_LSHIFT, false));
+    EXPECT_TRUE(NextFrame().GetButtonUp("Left Shift"));
 }
 
 TEST_F(InputMapperTest, RightDragAndLeftDragOnFreeSpaceLookButALeftDragOnTheUiDoesNot) {
@@ -138,6 +142,8 @@ TEST_F(InputMapperTest, RightDragAndLeftDragOnFreeSpaceLookButALeftDragOnTheUiDo
     engine::InputState& input = NextFrame();
     EXPECT_NEAR(input.GetAxis("HorizontalLook"), 3 / Frame / InputMapper::FullLookSpeed, 1e-4f);
     EXPECT_NEAR(input.GetAxis("VerticalLook"), 6 / Frame / InputMapper::FullLookSpeed, 1e-4f) << "up is +";
+    EXPECT_NEAR(input.GetAxis("Mouse X"), 0.3f, 1e-5f) << "the drag's points, a tenth each";
+    EXPECT_NEAR(input.GetAxis("Mouse Y"), 0.6f, 1e-5f) << "up is +";
     EXPECT_EQ(NextFrame().GetAxis("HorizontalLook"), 0.0f) << "no motion, no look";
     Send(MouseButton(SDL_BUTTON_RIGHT, false, {53, 215}));
 

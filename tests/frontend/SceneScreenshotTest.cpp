@@ -19,6 +19,7 @@
 #include "frontend/WindowLoop.h"
 #include "frontend/WindowTestGuard.h"
 #include "frontend/XvfbSession.h"
+#include "support/WindowClicks.h"
 
 namespace frontend {
 namespace {
@@ -42,18 +43,7 @@ glm::ivec2 Pixel(glm::vec2 point) {
     return {static_cast<int>(point.x), static_cast<int>(point.y)};
 }
 
-void PushClick(glm::vec2 point) {
-    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = static_cast<Sint32>(point.x);
-        event.button.y = static_cast<Sint32>(point.y);
-        SDL_PushEvent(&event);
-    }
-}
+using testsupport::PushClick;
 
 bool IsColor(glm::u8vec4 pixel, glm::vec4 expected, int tolerance) {
     for (int c = 0; c < 3; ++c) {

@@ -26,6 +26,7 @@
 #include "game/social/MainFriendsPanel.h"
 #include "game/ui/GameManager.h"
 #include "harness/GameHarness.h"
+#include "support/WindowClicks.h"
 
 namespace frontend {
 namespace {
@@ -78,27 +79,7 @@ protected:
 
     // A press where the button shows, as a player's click.
     void AnnClicks(const std::string& path) {
-        engine::GameObject* object = engine::FindUiObject(Ann().App(), path);
-        ASSERT_NE(object, nullptr) << path;
-        const engine::Rect screen = object->GetComponent<engine::RectTransform>()->ScreenRect();
-        const auto* selectable = object->GetComponent<engine::Selectable>();
-        std::optional<glm::vec2> point;
-        for (int i = 1; i < 16 && !point; ++i) {
-            const glm::vec2 p =
-                screen.position + screen.size * glm::vec2((i % 4 + 1) / 5.0f, (i / 4 + 1) / 5.0f);
-            if (engine::HitTest(Ann().App(), p).widget == selectable) {
-                point = p;
-            }
-        }
-        ASSERT_TRUE(point) << path << " is covered everywhere";
-        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = static_cast<Sint32>(point->x);
-            event.button.y = static_cast<Sint32>(point->y);
-            SDL_PushEvent(&event);
-        }
+        ASSERT_TRUE(testsupport::ClickWhereShown(Ann().App(), path));
         Frame();
     }
 

@@ -50,27 +50,33 @@ TEST(DeferredDestroy, AnAwakeThatRemovesItsObjectDuringALoadOrABuildLeavesNothin
     app->Step(0.02f);
 }
 
-// Removes another object when it goes, as a panel takes its linked window with it.
-struct TakesPartnerAlong : engine::Component {
-    std::string partner;
-    void OnDestroy() override {
-        if (engine::GameObject* other = App().Find(partner)) {
-            App().Destroy(*other);
+// Takes another root object with it when it goes.
+struct TakesOtherAlong : engine::Component {
+    engine::Ref<engine::GameObject> other;
+    void OnDisable() override {
+        if (engine::GameObject* o = other.Get()) {
+            App().Destroy(*o);
         }
     }
 };
 
-// Guards against the application's end reading a root that an earlier root's OnDestroy already freed.
-TEST(DeferredDestroy, AnApplicationEndsCleanlyWhenOneRootRemovesAnotherAsItGoes) {
+struct CountsDestroys : engine::Component {
+    int* destroyed = nullptr;
+    void OnDestroy() override { ++*destroyed; }
+};
+
+// Guards against the application's end visiting a root that a going component had already freed.
+TEST(DeferredDestroy, AComponentThatDestroysALaterRootAsTheApplicationEndsFreesItOnce) {
     int destroyed = 0;
     {
         TestApplication app;
-        app->CreateObject("First").AddComponent<TakesPartnerAlong>().partner = "Second";
-        app->CreateObject("Second").AddComponent<TakesPartnerAlong>();
+        auto& first = app->CreateObject("First").AddComponent<TakesOtherAlong>();
+        engine::GameObject& later = app->CreateObject("Later");
+        later.AddComponent<CountsDestroys>().destroyed = &destroyed;
+        first.other = &later;
         app->Step(0.02f);
-        destroyed = static_cast<int>(app->FindObjectsOfType<TakesPartnerAlong>().size());
     }
-    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(destroyed, 1);
 }
 
 }  // namespace

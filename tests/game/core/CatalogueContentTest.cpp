@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
@@ -123,15 +126,43 @@ TEST(CatalogueContent, ShopCoversTheCatalogueWithReservedIdsAndLevelGates) {
     }
 }
 
-TEST(CatalogueContent, EveryNameTheCodeAndMenusLookUpIsLocalised) {
+// Every text name a scene, menu or template of the content asks for: the localised labels' "itemName"
+// and the panels' "...LocalizationName" properties.
+void CollectLookedUpNames(const nlohmann::json& node, std::set<std::string>& names) {
+    if (node.is_object()) {
+        for (const auto& [key, value] : node.items()) {
+            const bool namesText = key == "itemName" || key.ends_with("LocalizationName");
+            if (namesText && value.is_string()) {
+                names.insert(value.get<std::string>());
+            }
+            CollectLookedUpNames(value, names);
+        }
+    } else if (node.is_array()) {
+        for (const auto& value : node) {
+            CollectLookedUpNames(value, names);
+        }
+    }
+}
+
+// The table is edited by hand or fetched from the authors' sheet; no generator refills it, so a row
+// lost there must show up here.
+TEST(CatalogueContent, EveryNameTheCodeAndContentLookUpIsLocalised) {
     ShippedContent content;
     const auto& table = LocalizationManager::Of(*content).Data();
-    std::vector<std::string> needed = {"Apply",   "Start",          "Level",         "Animations",
-                                       "Emoji",   "Lobby",          "Shop",          "Settings",
-                                       "Friends", "NotEnoughMoney", "NotEnoughLevel"};
+    std::set<std::string> needed = {"Apply",          "Start",          "Level",         "Animations",
+                                    "Emoji",          "Lobby",          "Shop",          "Settings",
+                                    "Friends",        "FlagGame",       "FlagPlayers",   "FlagWaiting",
+                                    "DeviceLanguage", "NotEnoughMoney", "NotEnoughLevel"};
     for (const auto& location : content.linker->GameDataAsset().Locations) {
-        needed.push_back(location.SceneName);
+        needed.insert(location.SceneName);
     }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(GAME_CONTENT_DIR)) {
+        if (entry.path().extension() == ".json") {
+            std::ifstream file(entry.path());
+            CollectLookedUpNames(nlohmann::json::parse(file, nullptr, false), needed);
+        }
+    }
+    EXPECT_GT(needed.size(), 80u) << "the content's localised labels were found";
     for (const auto& name : needed) {
         const TextItem* item = table.GetLocalizationItem(name);
         ASSERT_NE(item, nullptr) << name;

@@ -67,6 +67,38 @@ TEST(Rotator, BothTurnersTurnAboutTheirOwnAxesByTheirRateTimesTheFrameTime) {
     EXPECT_NEAR(Euler(*portal).z, 10.0f, 1e-2f);
 }
 
+TEST(Water, BothFlowsSetTheTextureOffsetFromTheGameTimeSinceStart) {
+    EffectsApp a;
+    engine::GameObject* pond = a.Make(R"({"name": "Pond",
+        "components": [{"type": "MeshRenderer"}, {"type": "Water"}]})"_json);
+    engine::GameObject* sea = a.Make(R"({"name": "Sea",
+        "components": [{"type": "MeshRenderer"}, {"type": "WaterScroller", "scrollSpeed": 0.5}]})"_json);
+    const auto offset = [](const engine::GameObject* o) {
+        return o->GetComponent<engine::MeshRenderer>()->mainTextureOffset;
+    };
+    for (int i = 0; i < 25; ++i) {
+        a->Step(0.1f);
+    }
+    const float t = static_cast<float>(a->Time().time);
+    ASSERT_NEAR(t, 2.5f, 1e-4f);
+    EXPECT_NEAR(offset(pond).x, t * 0.1f, 1e-5f) << "the default flow of 0.1";
+    EXPECT_EQ(offset(pond).y, 0.0f);
+    EXPECT_NEAR(offset(sea).x, t * 0.5f / 10.0f, 1e-5f);
+    EXPECT_NEAR(offset(sea).y, t * 0.5f, 1e-5f);
+
+    a->SetTimeScale(0);  // a stopped game stops the water
+    a->Step(0.1f);
+    EXPECT_NEAR(offset(pond).x, t * 0.1f, 1e-5f);
+}
+
+TEST(Water, WithoutARendererItSaysSoAndFlowsNothing) {
+    EffectsApp a;
+    a.Make(R"({"name": "Dry", "components": [{"type": "Water"}, {"type": "WaterScroller"}]})"_json);
+    a->Step(0.1f);
+    EXPECT_TRUE(a->GetLog().Contains("Water on Dry has no MeshRenderer.")) << "and no crash on later frames";
+    a->Step(0.1f);
+}
+
 TEST(LookAtPlayer, TurnsOnlyAboutTheVerticalToTheCameraAndWaitsWithoutOne) {
     EffectsApp a;
     Linker* linker = Linker::Instance(*a);

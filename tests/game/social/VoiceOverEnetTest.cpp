@@ -20,6 +20,7 @@
 #include "platform/voice/VoiceService.h"
 #include "platform/voice/VoiceSpeaker.h"
 #include "support/AudioAnalysis.h"
+#include "support/EnetPlayers.h"
 
 namespace game {
 namespace {
@@ -53,24 +54,16 @@ private:
 };
 
 struct EnetPlayer {
-    EnetPlayer(const std::filesystem::path& dir, const std::string& name, std::uint16_t port,
-               double loss = 0) {
-        auto device = std::make_shared<engine::SettableDevice>();
-        device->uniqueId = "device-" + name;
-        ClientOptions options;
-        options.dataDir = dir / name;
-        options.clock = std::make_shared<engine::ManualClock>(
-            engine::DateTime::FromCivil(2026, 6, 1, 12, 0, 0, engine::DateTime::Kind::Utc), 0);
-        options.device = device;
+    EnetPlayer(const testsupport::LoopbackRelay& relay, const std::string& name, double loss = 0) {
+        game::ClientOptions options = testsupport::EnetClientOptions(relay.dir, name, relay.Port());
         options.microphone.kind = platform::MicrophoneChoice::Kind::Tone;
         options.microphone.toneHz = 440;
-        options.makeTransport = [port, loss]() -> std::unique_ptr<mp::client::IClientTransport> {
-            auto enet = std::make_unique<mp::client::EnetClientTransport>("127.0.0.1", port);
-            if (loss <= 0) {
-                return enet;
-            }
-            return std::make_unique<LossyVoiceTransport>(std::move(enet), loss);
-        };
+        if (loss > 0) {
+            options.makeTransport = [enet = options.makeTransport,
+                                     loss]() -> std::unique_ptr<mp::client::IClientTransport> {
+                return std::make_unique<LossyVoiceTransport>(enet(), loss);
+            };
+        }
         game = std::make_unique<GameClient>(std::move(options));
         game->Start();
     }
@@ -89,17 +82,10 @@ struct EnetPlayer {
 
 struct EnetRoom {
     explicit EnetRoom(double listenerLoss = 0) {
-        EXPECT_TRUE(relay.Start("127.0.0.1", 0));
-        EXPECT_TRUE(relay.RunOnThread());
-        players.push_back(std::make_unique<EnetPlayer>(dir, "talker", relay.Port()));
-        players.push_back(std::make_unique<EnetPlayer>(dir, "listener", relay.Port(), listenerLoss));
-        players.push_back(std::make_unique<EnetPlayer>(dir, "muter", relay.Port()));
-    }
-    ~EnetRoom() {
-        players.clear();
-        relay.Stop();
-        std::error_code error;
-        std::filesystem::remove_all(dir, error);
+        EXPECT_TRUE(relay.Running());
+        players.push_back(std::make_unique<EnetPlayer>(relay, "talker"));
+        players.push_back(std::make_unique<EnetPlayer>(relay, "listener", listenerLoss));
+        players.push_back(std::make_unique<EnetPlayer>(relay, "muter"));
     }
     EnetPlayer& Talker() { return *players[0]; }
     EnetPlayer& Listener() { return *players[1]; }
@@ -157,9 +143,7 @@ struct EnetRoom {
         return left;
     }
 
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("voice-enet-" + std::to_string(std::random_device{}()));
-    mp::server::EnetRelayServer relay{{}, "", {}};
+    testsupport::LoopbackRelay relay{"voice-enet"};  // declared first: the players leave before it stops
     std::vector<std::unique_ptr<EnetPlayer>> players;
     std::chrono::steady_clock::time_point _nextFrame = std::chrono::steady_clock::now();
 };

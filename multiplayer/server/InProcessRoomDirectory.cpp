@@ -1,0 +1,262 @@
+#include "multiplayer/server/InProcessRoomDirectory.h"
+
+#include <chrono>
+#include <tuple>
+
+#include "multiplayer/server/LobbyMatch.h"
+#include "multiplayer/server/RedirectTicket.h"
+
+namespace mp::server {
+
+using protocol::RoomErrorCode;
+
+InProcessRoomDirectory::InProcessRoomDirectory(Clock clock) : _clock(std::move(clock)) {
+    if (!_clock) {
+        _clock = [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        };
+    }
+}
+
+// ---- hosts
+
+void InProcessRoomDirectory::Heartbeat(const DirectoryHost& host, int64_t ttlMs) {
+    const std::lock_guard lock(_mutex);
+    _hosts[host.id] = HostEntry{host, _clock() + ttlMs};
+}
+
+void InProcessRoomDirectory::RemoveHost(const std::string& hostId) {
+    const std::lock_guard lock(_mutex);
+    _hosts.erase(hostId);
+    std::erase_if(_rooms, [&](const auto& entry) {
+        if (entry.second.hostId != hostId) {
+            return false;
+        }
+        _serialByName.erase(entry.second.name);
+        return true;
+    });
+    std::erase_if(_tickets, [&](const auto& entry) { return entry.second.grant.hostId == hostId; });
+    std::erase_if(_presence, [&](const auto& entry) { return entry.second.hostId == hostId; });
+}
+
+std::vector<DirectoryHost> InProcessRoomDirectory::LiveHosts() {
+    const std::lock_guard lock(_mutex);
+    const int64_t now = _clock();
+    std::vector<DirectoryHost> hosts;
+    for (const auto& [id, entry] : _hosts) {
+        if (entry.untilMs > now) {
+            hosts.push_back(entry.host);
+        }
+    }
+    return hosts;
+}
+
+std::optional<DirectoryHost> InProcessRoomDirectory::LeastLoadedHost() {
+    const std::lock_guard lock(_mutex);
+    const int64_t now = _clock();
+    std::unordered_map<std::string, size_t> roomsOf;
+    for (const auto& [serial, room] : _rooms) {
+        ++roomsOf[room.hostId];
+    }
+    const HostEntry* best = nullptr;
+    auto rank = [&](const HostEntry& e) { return std::tuple(roomsOf[e.host.id], e.host.load, e.host.id); };
+    for (const auto& [id, entry] : _hosts) {
+        if (entry.untilMs > now && entry.host.acceptsRooms &&
+            (best == nullptr || rank(entry) < rank(*best))) {
+            best = &entry;
+        }
+    }
+    return best != nullptr ? std::optional(best->host) : std::nullopt;
+}
+
+std::optional<DirectoryHost> InProcessRoomDirectory::FindHost(const std::string& hostId) {
+    const std::lock_guard lock(_mutex);
+    auto it = _hosts.find(hostId);
+    return it != _hosts.end() && it->second.untilMs > _clock() ? std::optional(it->second.host)
+                                                               : std::nullopt;
+}
+
+bool InProcessRoomDirectory::IsLive(const std::string& hostId, int64_t nowMs) const {
+    auto it = _hosts.find(hostId);
+    return it != _hosts.end() && it->second.untilMs > nowMs;
+}
+
+// ---- rooms
+
+DirectoryRoom* InProcessRoomDirectory::LiveRoom(const std::string& name, int64_t nowMs) {
+    auto it = _serialByName.find(name);
+    if (it == _serialByName.end()) {
+        return nullptr;
+    }
+    DirectoryRoom& room = _rooms.at(it->second);
+    return IsLive(room.hostId, nowMs) ? &room : nullptr;
+}
+
+void InProcessRoomDirectory::EraseRoomLocked(const std::string& name) {
+    if (auto it = _serialByName.find(name); it != _serialByName.end()) {
+        _rooms.erase(it->second);
+        _serialByName.erase(it);
+    }
+}
+
+bool InProcessRoomDirectory::ClaimRoom(const DirectoryRoom& room) {
+    const std::lock_guard lock(_mutex);
+    if (LiveRoom(room.name, _clock()) != nullptr) {
+        return false;
+    }
+    EraseRoomLocked(room.name);  // of a host that died
+    const uint64_t serial = _nextSerial++;
+    DirectoryRoom& claimed = _rooms[serial];
+    claimed = room;
+    claimed.serial = serial;
+    _serialByName[room.name] = serial;
+    return true;
+}
+
+void InProcessRoomDirectory::UpdateRoom(const DirectoryRoom& room) {
+    const std::lock_guard lock(_mutex);
+    DirectoryRoom* entry = LiveRoom(room.name, _clock());
+    if (entry == nullptr || entry->hostId != room.hostId) {
+        return;
+    }
+    entry->lobbyProperties = room.lobbyProperties;
+    entry->isOpen = room.isOpen;
+    entry->isVisible = room.isVisible;
+    entry->maxPlayers = room.maxPlayers;
+}
+
+void InProcessRoomDirectory::RemoveRoom(const std::string& name) {
+    const std::lock_guard lock(_mutex);
+    EraseRoomLocked(name);
+}
+
+std::optional<DirectoryRoom> InProcessRoomDirectory::FindRoom(const std::string& name) {
+    const std::lock_guard lock(_mutex);
+    const DirectoryRoom* room = LiveRoom(name, _clock());
+    return room != nullptr ? std::optional(*room) : std::nullopt;
+}
+
+// ---- places
+
+Reservation InProcessRoomDirectory::ReserveRandom(const protocol::Properties& expected,
+                                                  uint8_t expectedMaxPlayers) {
+    const std::lock_guard lock(_mutex);
+    const int64_t now = _clock();
+    for (auto& [serial, room] : _rooms) {
+        if (IsLive(room.hostId, now) && MatchesRandomJoin(room, expected, expectedMaxPlayers)) {
+            ++room.placesTaken;
+            return Reservation{RoomErrorCode::Ok, room};
+        }
+    }
+    return Reservation{RoomErrorCode::NoMatch, {}};
+}
+
+Reservation InProcessRoomDirectory::ReserveNamed(const std::string& name) {
+    const std::lock_guard lock(_mutex);
+    DirectoryRoom* room = LiveRoom(name, _clock());
+    const RoomErrorCode code = room == nullptr                         ? RoomErrorCode::NotFound
+                               : !room->isOpen                         ? RoomErrorCode::Closed
+                               : room->placesTaken >= room->maxPlayers ? RoomErrorCode::Full
+                                                                       : RoomErrorCode::Ok;
+    if (code != RoomErrorCode::Ok) {
+        return Reservation{code, {}};
+    }
+    ++room->placesTaken;
+    return Reservation{code, *room};
+}
+
+void InProcessRoomDirectory::ReleasePlace(const std::string& name) {
+    const std::lock_guard lock(_mutex);
+    ReleaseLocked(name);
+}
+
+// A room whose last place goes back was never entered, or is empty: it goes too.
+void InProcessRoomDirectory::ReleaseLocked(const std::string& name) {
+    auto it = _serialByName.find(name);
+    if (it == _serialByName.end()) {
+        return;
+    }
+    DirectoryRoom& room = _rooms.at(it->second);
+    if (room.placesTaken > 0) {
+        --room.placesTaken;
+    }
+    if (room.placesTaken == 0) {
+        EraseRoomLocked(name);
+    }
+}
+
+// ---- redirect tickets
+
+void InProcessRoomDirectory::IssueTicket(const std::string& ticket, const TicketGrant& grant, int64_t ttlMs) {
+    auto parts = SplitTicket(ticket);
+    if (!parts) {
+        return;
+    }
+    const std::lock_guard lock(_mutex);
+    _tickets[parts->id] = TicketEntry{std::move(parts->secret), grant, _clock() + ttlMs};
+}
+
+// A wrong secret leaves the ticket to its holder; an expired one gives its place back.
+std::optional<TicketGrant> InProcessRoomDirectory::RedeemTicket(const std::string& ticket) {
+    auto parts = SplitTicket(ticket);
+    if (!parts) {
+        return std::nullopt;
+    }
+    const std::lock_guard lock(_mutex);
+    auto it = _tickets.find(parts->id);
+    if (it == _tickets.end() || !SameSecret(it->second.secret, parts->secret)) {
+        return std::nullopt;
+    }
+    TicketEntry entry = std::move(it->second);
+    _tickets.erase(it);
+    if (entry.untilMs <= _clock()) {
+        ReleaseLocked(entry.grant.roomName);
+        return std::nullopt;
+    }
+    return entry.grant;
+}
+
+void InProcessRoomDirectory::ReleaseExpiredTickets(const std::string& hostId) {
+    const std::lock_guard lock(_mutex);
+    const int64_t now = _clock();
+    std::erase_if(_tickets, [&](const auto& entry) {
+        const TicketEntry& ticket = entry.second;
+        if (ticket.grant.hostId != hostId || ticket.untilMs > now) {
+            return false;
+        }
+        ReleaseLocked(ticket.grant.roomName);
+        return true;
+    });
+}
+
+// ---- presence
+
+void InProcessRoomDirectory::SetPresence(const std::string& userId, const std::string& hostId,
+                                         const std::string& roomName) {
+    const std::lock_guard lock(_mutex);
+    _presence[userId] = PresenceEntry{hostId, roomName};
+}
+
+void InProcessRoomDirectory::ClearPresence(const std::string& userId, const std::string& hostId) {
+    const std::lock_guard lock(_mutex);
+    if (auto it = _presence.find(userId); it != _presence.end() && it->second.hostId == hostId) {
+        _presence.erase(it);
+    }
+}
+
+std::vector<Presence> InProcessRoomDirectory::FindPresence(const std::vector<std::string>& userIds) {
+    const std::lock_guard lock(_mutex);
+    const int64_t now = _clock();
+    std::vector<Presence> answers;
+    answers.reserve(userIds.size());
+    for (const std::string& userId : userIds) {
+        auto it = _presence.find(userId);
+        const bool online = it != _presence.end() && IsLive(it->second.hostId, now);
+        answers.push_back(Presence{userId, online, online ? it->second.roomName : ""});
+    }
+    return answers;
+}
+
+}  // namespace mp::server

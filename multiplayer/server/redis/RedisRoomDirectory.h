@@ -1,0 +1,63 @@
+#pragma once
+
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "multiplayer/protocol/LogSink.h"
+#include "multiplayer/server/IRoomDirectory.h"
+#include "multiplayer/server/redis/RedisConnection.h"
+#include "multiplayer/server/redis/RedisDirectoryScripts.h"
+
+namespace mp::server {
+
+// The room directory of relay nodes on several machines, in one Redis. Each call is one script run
+// atomically by Redis, so concurrent reservations from any number of nodes never overfill a room.
+// Calls from several threads take turns on the one link. When Redis does not answer, the call logs
+// it and answers as if nothing were there (NoMatch, NotFound, no claim, offline), so no operation is
+// told it succeeded; the link comes back by itself.
+class RedisRoomDirectory : public IRoomDirectory {
+public:
+    static constexpr const char* kKeyPrefix = "relay:";
+
+    RedisRoomDirectory(RedisEndpoint endpoint, LogSink log, RedisConnection::Clock clock = {});
+
+    void Heartbeat(const DirectoryHost& host, int64_t ttlMs) override;
+    void RemoveHost(const std::string& hostId) override;
+    std::vector<DirectoryHost> LiveHosts() override;
+    std::optional<DirectoryHost> LeastLoadedHost() override;
+    std::optional<DirectoryHost> FindHost(const std::string& hostId) override;
+
+    bool ClaimRoom(const DirectoryRoom& room) override;
+    void UpdateRoom(const DirectoryRoom& room) override;
+    void RemoveRoom(const std::string& name) override;
+    std::optional<DirectoryRoom> FindRoom(const std::string& name) override;
+
+    Reservation ReserveRandom(const protocol::Properties& expected, uint8_t expectedMaxPlayers) override;
+    Reservation ReserveNamed(const std::string& name) override;
+    void ReleasePlace(const std::string& name) override;
+
+    void IssueTicket(const std::string& ticket, const TicketGrant& grant, int64_t ttlMs) override;
+    std::optional<TicketGrant> RedeemTicket(const std::string& ticket) override;
+    void ReleaseExpiredTickets(const std::string& hostId) override;
+
+    void SetPresence(const std::string& userId, const std::string& hostId,
+                     const std::string& roomName) override;
+    void ClearPresence(const std::string& userId, const std::string& hostId) override;
+    std::vector<Presence> FindPresence(const std::vector<std::string>& userIds) override;
+
+private:
+    // Runs script with the key prefix before args. Empty when Redis did not answer or the script failed.
+    std::optional<RedisReply> Run(const RedisScript& script, std::vector<std::string> args);
+    static void AppendRoom(std::vector<std::string>& args, const DirectoryRoom& room, bool withPlaces);
+    std::optional<DirectoryRoom> RoomOf(std::span<const RedisReply> fields) const;
+    void Log(LogLevel level, const std::string& line) const;
+
+    LogSink _log;
+    std::mutex _mutex;  // one command at a time on the link
+    RedisConnection _connection;
+    const RedisDirectoryScripts _scripts;
+};
+
+}  // namespace mp::server
