@@ -25,7 +25,7 @@
 #include <tuple>
 #include <vector>
 
-namespace test_support {
+namespace testsupport {
 
 struct LinkShape {
     double lossChance = 0.05;
@@ -188,4 +188,4 @@ private:
     std::thread _thread;
 };
 
-}  // namespace test_support
+}  // namespace testsupport

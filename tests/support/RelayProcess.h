@@ -21,7 +21,7 @@
 
 extern char** environ;
 
-namespace test_support {
+namespace testsupport {
 
 class RelayProcess {
 public:
@@ -77,4 +77,4 @@ private:
     std::filesystem::path _log;
 };
 
-}  // namespace test_support
+}  // namespace testsupport

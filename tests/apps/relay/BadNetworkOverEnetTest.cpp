@@ -8,14 +8,8 @@
 #include <random>
 #include <thread>
 
-#include "engine/core/Clock.h"
-#include "engine/core/Device.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/GameClient.h"
-#include "game/net/NetworkManager.h"
-#include "game/net/NetworkView.h"
-#include "game/net/PlayerManager.h"
-#include "multiplayer/client/EnetClientTransport.h"
+#include "tests/support/EnetPlayers.h"
 #include "tests/support/LossyUdpForwarder.h"
 #include "tests/support/RelayProcess.h"
 
@@ -26,37 +20,12 @@ constexpr float FrameSeconds = 1.0f / 60.0f;
 constexpr int Location = 3;
 constexpr std::uint8_t CountedEventCode = 200;  // no game component listens to it
 
-struct LinkedPlayer {
-    LinkedPlayer(const std::filesystem::path& dir, const std::string& name, std::uint16_t port) {
-        auto device = std::make_shared<engine::SettableDevice>();
-        device->uniqueId = "device-" + name;
-        ClientOptions options;
-        options.dataDir = dir / name;
-        options.clock = std::make_shared<engine::ManualClock>(
-            engine::DateTime::FromCivil(2026, 6, 1, 12, 0, 0, engine::DateTime::Kind::Utc), 0);
-        options.device = device;
-        options.makeTransport = [port] {
-            return std::make_unique<mp::client::EnetClientTransport>("127.0.0.1", port);
-        };
-        game = std::make_unique<GameClient>(std::move(options));
-        game->Start();
-    }
-    NetworkManager& Net() { return *NetworkManager::Instance(game->App()); }
-    PlayerManager* AvatarOf(int actor) {
-        for (PlayerManager* p : game->App().FindObjectsOfType<PlayerManager>()) {
-            if (p->View() && p->View()->OwnerActor() == actor) {
-                return p;
-            }
-        }
-        return nullptr;
-    }
-    std::unique_ptr<GameClient> game;
-};
+using testsupport::EnetPlayer;
 
 // Frames of both players paced to the wall clock, since the link's delays are real time; `each` runs
 // after every frame. False when done() does not hold within maxSeconds.
 bool Play(
-    LinkedPlayer& a, LinkedPlayer& b, const std::function<bool()>& done, float maxSeconds,
+    EnetPlayer& a, EnetPlayer& b, const std::function<bool()>& done, float maxSeconds,
     const std::function<void()>& each = [] {}) {
     const auto start = std::chrono::steady_clock::now();
     for (int frame = 0; frame < static_cast<int>(maxSeconds / FrameSeconds); ++frame) {
@@ -76,15 +45,15 @@ TEST(BadNetworkOverEnet, ReliableEventsArriveOnceAndInOrderAndARemoteAvatarMoves
     const auto dir =
         std::filesystem::temp_directory_path() / ("bad-network-" + std::to_string(std::random_device{}()));
     {
-        test_support::RelayProcess relay("relay-bad-network");
+        testsupport::RelayProcess relay("relay-bad-network");
         ASSERT_NE(relay.Port(), 0) << relay.Log();
-        test_support::LossyUdpForwarder link(relay.Port(), {.lossChance = 0.05,
-                                                            .delay = std::chrono::milliseconds(100),
-                                                            .jitter = std::chrono::milliseconds(30),
-                                                            .seed = 19});
+        testsupport::LossyUdpForwarder link(relay.Port(), {.lossChance = 0.05,
+                                                           .delay = std::chrono::milliseconds(100),
+                                                           .jitter = std::chrono::milliseconds(30),
+                                                           .seed = 19});
         ASSERT_NE(link.Port(), 0);
-        LinkedPlayer a(dir, "a", link.Port());
-        LinkedPlayer b(dir, "b", link.Port());
+        EnetPlayer a(testsupport::EnetClientOptions(dir, "a", link.Port()));
+        EnetPlayer b(testsupport::EnetClientOptions(dir, "b", link.Port()));
         ASSERT_TRUE(Play(
             a, b, [&] { return a.Net().IsConnectedAndReady() && b.Net().IsConnectedAndReady(); }, 10));
         a.Net().JoinOrCreateLocation(Location);
@@ -102,7 +71,7 @@ TEST(BadNetworkOverEnet, ReliableEventsArriveOnceAndInOrderAndARemoteAvatarMoves
             }
         });
         PlayerManager& mine = *a.AvatarOf(a.Net().LocalActorNumber());
-        mine.GetComponent<engine::Rigidbody>()->SetKinematic(true);  // moved by the test alone
+        mine.Object().GetComponent<engine::Rigidbody>()->SetKinematic(true);  // moved by the test alone
         const int actor = a.Net().LocalActorNumber();
         // Walk at 1.5 m/s for two seconds, sending a counted event every second frame.
         constexpr float Speed = 1.5f;
@@ -137,14 +106,19 @@ TEST(BadNetworkOverEnet, ReliableEventsArriveOnceAndInOrderAndARemoteAvatarMoves
         std::iota(expected.begin(), expected.end(), 0);
         EXPECT_EQ(received, expected) << "every reliable event once, in the order sent";
 
-        // A blend between received states moves a little each frame; a jump is a snap to a late state.
+        // A blend between received states moves about one frame's walk per frame. A lost state with the
+        // late side of the jitter leaves a gap of up to about 200 ms, which the blend then makes up at
+        // once; a snap to a wrong or stale place would move far more.
         float largestStep = 0;
+        float walked = 0;
         for (std::size_t i = 1; i < seen.size(); ++i) {
-            largestStep = std::max(largestStep, glm::distance(seen[i], seen[i - 1]));
+            const float step = glm::distance(seen[i], seen[i - 1]);
+            largestStep = std::max(largestStep, step);
+            walked += step;
         }
         const float nominalStep = Speed * FrameSeconds;
-        EXPECT_LT(largestStep, 4 * nominalStep)
-            << "the remote avatar jumped " << largestStep << " m in a frame";
+        EXPECT_LT(largestStep, Speed * 0.2f) << "the remote avatar jumped " << largestStep << " m in a frame";
+        EXPECT_NEAR(walked, glm::distance(from, to), 0.05f) << "the remote avatar went back and forth";
         const auto totals = link.Totals();
         EXPECT_GT(totals.dropped, 0u) << "the link should have lost some datagrams";
         std::printf("link: %llu forwarded, %llu dropped; largest remote step %.3f m (nominal %.3f m)\n",

@@ -7,8 +7,8 @@
 // Input: [world][channel][u16 length][frame]... The world byte picks the Park (portals, flag game,
 // score items) or the Cinema (chairs); each record is a relay frame on the reliable, state or voice
 // channel. A frame that names an object the joiner does not know is pointed at one it does, so calls and
-// states reach real handlers. Objects an input announced are removed after it and the master is put
-// back; a world the input has changed beyond that (players left over) is built again. Every few inputs
+// states reach real handlers. Objects an input announced and players it brought in are removed after it
+// and the master is put back; a world changed beyond that is built again. Every few inputs
 // the joiner plays a frame, so what only runs in a frame (blending states, timers) reads them too.
 //
 // With ROOM_INPUT_SEEDS=<folder> set, the target writes its seed inputs (real messages of the game)
@@ -99,6 +99,7 @@ public:
     // Runs one input; false when the world no longer has the shape inputs start from.
     bool Run(std::span<const uint8_t> records) {
         _announced.clear();
+        _arrived.clear();
         std::size_t pos = 0;
         while (pos + 3 <= records.size()) {
             const auto channel = static_cast<mpp::Channel>(records[pos] % mpp::kChannelCount);
@@ -116,6 +117,9 @@ public:
         }
         for (int id : _announced) {
             Send(mpp::Channel::Reliable, mpp::EncodeMessage(mpp::ObjectRemoved{id}));
+        }
+        for (int actor : _arrived) {
+            Send(mpp::Channel::Reliable, mpp::EncodeMessage(mpp::PlayerLeft{actor}));
         }
         if (Net().InRoom() && MasterActor() != _shape.master) {
             Send(mpp::Channel::Reliable, mpp::EncodeMessage(mpp::MasterChanged{_shape.master}));
@@ -162,6 +166,12 @@ private:
         return std::find(_views.begin(), _views.end(), m.viewId) == _views.end();
     }
     bool Aim(mpp::PlayerLeft& m) { return m.actorNumber != MasterActor() && m.actorNumber != JoinerActor(); }
+    bool Aim(mpp::PlayerJoined& m) {
+        if (!Objects().Client().CurrentRoom().Player(m.player.actorNumber)) {
+            _arrived.insert(m.player.actorNumber);
+        }
+        return true;
+    }
 
     int Known(int viewId) {
         if (Objects().Find(viewId)) {
@@ -194,8 +204,9 @@ private:
     int _scene;
     HarnessClient* _master = nullptr;
     HarnessClient* _joiner = nullptr;
-    std::vector<int> _views;  // every object the joiner knows once both are in
-    std::set<int> _announced;
+    std::vector<int> _views;   // every object the joiner knows once both are in
+    std::set<int> _announced;  // objects and players an input brought, to be gone after it
+    std::set<int> _arrived;
     Shape _shape;
     int _inputs = 0;
 };

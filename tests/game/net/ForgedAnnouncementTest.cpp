@@ -45,15 +45,20 @@ std::string Hex(std::uint64_t draw) {
     return text;
 }
 
+testing::ClientSetup Drawing(std::shared_ptr<std::uint64_t> counter) {
+    testing::ClientSetup setup;
+    setup.unguessable = [counter] { return (*counter)++; };
+    return setup;
+}
+
 // The joiner's draws come from a counter the test reads, so the attacker below knows every token before
 // it is used: the refusal must rest on the relay's stamp of the creator, not on luck.
 struct Room {
     Announcements joinerHears;  // outlives the harness, which holds the client that calls it
     std::shared_ptr<std::uint64_t> nextDraw = std::make_shared<std::uint64_t>(0x5eed0000);
     GameHarness h;
-    HarnessClient& master =
-        h.AddClient("master", {.unguessable = [n = std::make_shared<std::uint64_t>(1)] { return (*n)++; }});
-    HarnessClient& joiner = h.AddClient("joiner", {.unguessable = [n = nextDraw] { return (*n)++; }});
+    HarnessClient& master = h.AddClient("master", Drawing(std::make_shared<std::uint64_t>(1)));
+    HarnessClient& joiner = h.AddClient("joiner", Drawing(nextDraw));
 
     Room() { RelayLink::Of(joiner.App())->Client().AddListener(&joinerHears); }
     ~Room() { RelayLink::Of(joiner.App())->Client().RemoveListener(&joinerHears); }
@@ -88,17 +93,21 @@ TEST(ForgedAnnouncement, AGuessedTokenAheadOfTheRealOneLeavesTheJoinersAvatarIts
     Net(r.joiner).JoinOrCreateLocation(Location);
     // Each frame the master steps before the joiner, so its guess reaches the relay first, also in the
     // frame where the joiner's scene loads and its avatar is announced.
-    NetworkView* avatar = nullptr;
+    engine::Ref<NetworkView> avatar;  // the joiner's own avatar, from the moment it is announced
     ASSERT_TRUE(r.h.StepUntil([&] {
-        for (int id = 1; id < 64 && !avatar; ++id) {
-            NetworkView* v = Objects(r.joiner).Find(id);
-            avatar = v && v->IsMine() ? v : nullptr;
+        for (NetworkView* v : r.joiner.App().FindObjectsOfType<NetworkView>()) {
+            const bool pending = v->ViewId() == 0 && v->TemplateName() == "Avatar" && v->IsMine();
+            avatar = !avatar.Get() && pending ? v : avatar.Get();
         }
-        if (!avatar && Net(r.joiner).InRoom()) {
+        if (avatar.Get() && avatar->ViewId() != 0) {
+            return true;
+        }
+        if (Net(r.joiner).InRoom()) {
             r.ForgeFor(r.JoinerActor());
         }
-        return avatar != nullptr;
+        return false;
     }));
+    ASSERT_NE(avatar.Get(), nullptr);
 
     const mpp::ObjectCreated* real = nullptr;
     for (const auto& c : r.joinerHears.heard) {
@@ -114,7 +123,7 @@ TEST(ForgedAnnouncement, AGuessedTokenAheadOfTheRealOneLeavesTheJoinersAvatarIts
     EXPECT_EQ(avatar->OwnerActor(), r.JoinerActor());
     NetworkView* copy = Objects(r.joiner).Find(forged->viewId);
     ASSERT_NE(copy, nullptr);
-    EXPECT_NE(copy, avatar);
+    EXPECT_NE(copy, avatar.Get());
     EXPECT_EQ(copy->OwnerActor(), r.MasterActor());
 
     // The attacker removes what it announced; the joiner's avatar stays.
@@ -126,7 +135,7 @@ TEST(ForgedAnnouncement, AGuessedTokenAheadOfTheRealOneLeavesTheJoinersAvatarIts
     }
     r.h.Step(5);
     EXPECT_EQ(Objects(r.joiner).Find(forged->viewId), nullptr);
-    EXPECT_EQ(Objects(r.joiner).Find(real->viewId), avatar);
+    EXPECT_EQ(Objects(r.joiner).Find(real->viewId), avatar.Get());
     EXPECT_FALSE(avatar->Object().IsDestroyPending());
 }
 
