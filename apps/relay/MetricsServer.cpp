@@ -6,10 +6,14 @@
 
 namespace relay {
 
-MetricsServer::MetricsServer(const RelayMetrics& metrics, SteadyMs now)
-    : _metrics(metrics), _now(std::move(now)), _server(std::make_unique<httplib::Server>()) {
+MetricsServer::MetricsServer(const RelayMetrics& metrics, SteadyMs now, Render more)
+    : _metrics(metrics),
+      _now(std::move(now)),
+      _more(std::move(more)),
+      _server(std::make_unique<httplib::Server>()) {
     _server->Get("/metrics", [this](const httplib::Request&, httplib::Response& response) {
-        response.set_content(_metrics.Prometheus(), "text/plain; version=0.0.4; charset=utf-8");
+        response.set_content(_metrics.Prometheus() + (_more ? _more() : ""),
+                             "text/plain; version=0.0.4; charset=utf-8");
     });
     _server->Get("/healthz", [this](const httplib::Request&, httplib::Response& response) {
         const bool serving = _metrics.IsServing(_now());

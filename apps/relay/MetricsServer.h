@@ -20,8 +20,9 @@ class RelayMetrics;
 class MetricsServer {
 public:
     using SteadyMs = std::function<int64_t()>;
+    using Render = std::function<std::string()>;  // more metrics in the text format, from any thread
 
-    MetricsServer(const RelayMetrics& metrics, SteadyMs now);
+    MetricsServer(const RelayMetrics& metrics, SteadyMs now, Render more = {});
     ~MetricsServer();  // stops serving and joins the thread
     MetricsServer(const MetricsServer&) = delete;
     MetricsServer& operator=(const MetricsServer&) = delete;
@@ -33,6 +34,7 @@ public:
 private:
     const RelayMetrics& _metrics;
     SteadyMs _now;
+    Render _more;
     std::unique_ptr<httplib::Server> _server;
     std::thread _thread;
     uint16_t _port = 0;

@@ -8,13 +8,17 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "MetricsServer.h"
 #include "RelayMetrics.h"
+#include "WorkerLoads.h"
 #include "apps/common/ProcessLog.h"
 #include "apps/version/BuildVersion.h"
 #include "multiplayer/protocol/AppKey.h"
 #include "multiplayer/server/EnetRelayServer.h"
+#include "multiplayer/server/InProcessRoomDirectory.h"
+#include "multiplayer/server/RelayWorkerPool.h"
 
 namespace {
 
@@ -31,6 +35,108 @@ int64_t SteadyMs() {
         .count();
 }
 
+// Where the operator reads the relay's state; empty when not asked for.
+struct MetricsEndpoint {
+    std::string bind;
+    int port = -1;
+};
+
+relay::RelaySample SampleOf(const mp::server::RelayCore& core) {
+    return {core.PeerCount(), core.RoomCount(), core.PlayerCount(), core.Stats()};
+}
+
+bool StartEndpoint(std::optional<relay::MetricsServer>& endpoint, const relay::RelayMetrics& metrics,
+                   const MetricsEndpoint& where, apps::ProcessLog& log,
+                   relay::MetricsServer::Render more = {}) {
+    if (where.port < 0) {
+        return true;
+    }
+    endpoint.emplace(metrics, SteadyMs, std::move(more));
+    if (!endpoint->Start(where.bind, static_cast<uint16_t>(where.port))) {
+        log.Error("relay", "the metrics endpoint could not listen on " + where.bind + ":" +
+                               std::to_string(where.port));
+        return false;
+    }
+    log.Info("relay",
+             "metrics on http://" + where.bind + ":" + std::to_string(endpoint->Port()) + "/metrics");
+    return true;
+}
+
+// One relay on one thread: it takes the logins and hosts the rooms.
+int ServeAlone(const mp::server::RelayLimits& limits, const std::string& appKey, const std::string& bind,
+               uint16_t port, const MetricsEndpoint& where, apps::ProcessLog& log) {
+    mp::server::EnetRelayServer server(limits, appKey, log.RelaySink());
+    if (!server.Start(bind, port)) {
+        log.Error("relay", "could not listen on " + bind + ":" + std::to_string(port));
+        return 1;
+    }
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    log.Info("relay", "listening on " + server.BindAddress() + ":" + std::to_string(server.Port()));
+    relay::RelayMetrics metrics;
+    std::optional<relay::MetricsServer> endpoint;
+    if (!StartEndpoint(endpoint, metrics, where, log)) {
+        server.Stop();
+        return 1;
+    }
+    while (g_stopRequested == 0) {
+        const int64_t workMicros = server.Service(10);
+        metrics.Publish(SampleOf(server.Core()), workMicros, SteadyMs());
+    }
+    endpoint.reset();
+    server.Stop();
+    log.Info("relay", "stopped");
+    return 0;
+}
+
+// A front on the port that takes every login, and workers on the next ports that host the rooms, each
+// on a thread of its own.
+int ServeWithWorkers(const mp::server::RelayLimits& limits, const std::string& appKey,
+                     const mp::server::RelayWorkerPool::Settings& settings, const MetricsEndpoint& where,
+                     apps::ProcessLog& log) {
+    mp::server::InProcessRoomDirectory directory;
+    mp::server::RelayWorkerPool pool(limits, appKey, directory, [&log](const std::string& id) {
+        return log.RelaySink(id == "front" ? "relay" : "relay/" + id);
+    });
+    std::vector<std::string> ids = {"front"};
+    for (size_t i = 1; i <= settings.workers; ++i) {
+        ids.push_back("worker-" + std::to_string(i));
+    }
+    relay::WorkerLoads loads(ids);
+    relay::RelayMetrics metrics;
+    auto observe = [&](size_t relay, const mp::server::RelayCore& core, int64_t workMicros) {
+        const int64_t now = SteadyMs();
+        loads.Publish(relay, SampleOf(core), workMicros, now);
+        if (relay == 0) {
+            metrics.Publish(loads.Total(), workMicros, now);
+        }
+    };
+    if (!pool.Start(settings, observe)) {
+        log.Error("relay", "could not listen on " + settings.bindAddress + " from port " +
+                               std::to_string(settings.frontPort) + " for the front and " +
+                               std::to_string(settings.workers) + " workers");
+        return 1;
+    }
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    for (size_t i = 1; i < pool.RelayCount(); ++i) {
+        log.Info("relay", pool.RelayId(i) + " on port " + std::to_string(pool.Port(i)));
+    }
+    log.Info("relay", "listening on " + settings.bindAddress + ":" + std::to_string(pool.Port(0)));
+    std::optional<relay::MetricsServer> endpoint;
+    if (!StartEndpoint(endpoint, metrics, where, log, [&loads] { return loads.Prometheus(); })) {
+        pool.Stop();
+        return 1;
+    }
+    while (g_stopRequested == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    endpoint.reset();
+    pool.Stop();
+    log.Info("relay", "stopped");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +150,9 @@ int main(int argc, char** argv) {
     mp::server::RelayLimits limits;
     std::string metricsBind = "127.0.0.1";
     int metricsPort = -1;
+    const unsigned cores = std::thread::hardware_concurrency();
+    size_t workers = cores > 1 ? cores - 1 : 0;
+    std::string publicHost;
     app.set_config("--config", "",
                    "a TOML file of these options, keyed by their long names (port = 5055); "
                    "options on the command line win over it");
@@ -85,6 +194,14 @@ int main(int argc, char** argv) {
                    "TCP port of the HTTP endpoint with /metrics and /healthz; 0: any free port; unset: none")
         ->check(CLI::Range(0, 65535));
     app.add_option("--metrics-bind", metricsBind, "address of the HTTP endpoint")->capture_default_str();
+    app.add_option("--workers", workers,
+                   "threads that host rooms, each on its own UDP port after --port, behind a front on --port "
+                   "that takes the logins; 0: one thread does everything")
+        ->check(CLI::Range(0, 64))
+        ->capture_default_str();
+    app.add_option("--public-host", publicHost,
+                   "host name or address where clients reach the workers; default: the --bind address, or, "
+                   "when it binds every address, the one each client reached the relay at");
     CLI11_PARSE(app, argc, argv);
     limits.rejoinWindowMs = static_cast<int64_t>(rejoinSeconds * 1000.0);
     const mp::protocol::AppKeyResult appKey = mp::protocol::LoadAppKey(appKeyFile);
@@ -97,35 +214,13 @@ int main(int argc, char** argv) {
                              : logLevel == "info" ? mp::LogLevel::Info
                                                   : mp::LogLevel::Error;
     apps::ProcessLog log(*apps::ParseLogFormat(logFormat), threshold);
-    mp::server::EnetRelayServer server(limits, appKey.key, log.RelaySink());
-    if (!server.Start(bind, port)) {
-        log.Error("relay", "could not listen on " + bind + ":" + std::to_string(port));
-        return 1;
+    const MetricsEndpoint where{metricsBind, metricsPort};
+    if (workers == 0) {
+        return ServeAlone(limits, appKey.key, bind, port, where, log);
     }
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
-    log.Info("relay", "listening on " + server.BindAddress() + ":" + std::to_string(server.Port()));
-    relay::RelayMetrics metrics;
-    std::optional<relay::MetricsServer> endpoint;
-    if (metricsPort >= 0) {
-        endpoint.emplace(metrics, SteadyMs);
-        if (!endpoint->Start(metricsBind, static_cast<uint16_t>(metricsPort))) {
-            log.Error("relay", "the metrics endpoint could not listen on " + metricsBind + ":" +
-                                   std::to_string(metricsPort));
-            server.Stop();
-            return 1;
-        }
-        log.Info("relay",
-                 "metrics on http://" + metricsBind + ":" + std::to_string(endpoint->Port()) + "/metrics");
+    if (port != 0 && port + workers > 65535) {
+        log.Error("relay", "the workers' ports would pass 65535: choose a lower --port");
+        return 2;
     }
-    while (g_stopRequested == 0) {
-        const int64_t workMicros = server.Service(10);
-        const auto& core = server.Core();
-        metrics.Publish({core.PeerCount(), core.RoomCount(), core.PlayerCount(), core.Stats()}, workMicros,
-                        SteadyMs());
-    }
-    endpoint.reset();
-    server.Stop();
-    log.Info("relay", "stopped");
-    return 0;
+    return ServeWithWorkers(limits, appKey.key, {bind, port, workers, publicHost, ""}, where, log);
 }

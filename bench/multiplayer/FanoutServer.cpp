@@ -17,15 +17,19 @@ FanoutServer::~FanoutServer() {
     }
 }
 
-bool FanoutServer::Start(uint16_t port) {
-    enet_initialize();
+bool FanoutServer::Start(uint16_t port, size_t peers, int socketBufferBytes) {
+    if (enet_initialize() != 0) {
+        return false;
+    }
     ENetAddress address{};
     enet_address_set_host(&address, "127.0.0.1");
     address.port = port;
-    _host = enet_host_create(&address, 4000, 3, 0, 0);
+    _host = enet_host_create(&address, peers, 3, 0, 0);
     if (_host == nullptr) {
         return false;
     }
+    enet_socket_set_option(_host->socket, ENET_SOCKOPT_RCVBUF, socketBufferBytes);
+    enet_socket_set_option(_host->socket, ENET_SOCKOPT_SNDBUF, socketBufferBytes);
     ENetAddress bound{};
     enet_socket_get_address(_host->socket, &bound);
     _port = bound.port;

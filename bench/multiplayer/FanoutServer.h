@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -14,7 +15,8 @@ namespace mp::bench {
 class FanoutServer {
 public:
     ~FanoutServer();
-    bool Start(uint16_t port);
+    // peers: ENet peer slots (at most 4095); socketBufferBytes: the socket's receive and send buffers.
+    bool Start(uint16_t port, size_t peers, int socketBufferBytes);
     uint16_t Port() const { return _port; }
     void Service(int timeoutMs);
 

@@ -2,7 +2,8 @@
 
 #include <enet/enet.h>
 
-#include <cstring>
+#include <chrono>
+#include <utility>
 
 #include "multiplayer/client/EnetClientTransport.h"
 
@@ -11,94 +12,199 @@ namespace mp::bench {
 using namespace mp::protocol;
 
 namespace {
-constexpr uint8_t kBenchEventCode = 1;
-std::string RoomName(int room) {
-    return "bench-" + std::to_string(room);
+
+constexpr int64_t kRefusalRetryUs = 2'000'000;
+constexpr int64_t kReconnectUs = 1'000'000;
+
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
+
 }  // namespace
 
-RelayLoadClient::RelayLoadClient(uint16_t port, std::string userId, int room, bool creator,
-                                 DeliveryFn onDelivery, std::function<int64_t()> clockMs)
-    : _client(std::make_unique<client::EnetClientTransport>("127.0.0.1", port), std::move(clockMs)),
-      _userId(std::move(userId)),
-      _room(room),
-      _creator(creator),
-      _onDelivery(std::move(onDelivery)) {
+RelayLoadClient::RelayLoadClient(const ServerAddress& server, std::string userSecret, std::string roomName,
+                                 uint8_t roomSize, const BenchEvent& event, LoadTally& tally)
+    : _transport(new client::EnetClientTransport(server.host, server.port)),
+      _client(std::unique_ptr<client::IClientTransport>(_transport), SteadyMs),
+      _userSecret(std::move(userSecret)),
+      _roomName(std::move(roomName)),
+      _roomSize(roomSize),
+      _event(event),
+      _tally(tally) {
     _client.AddListener(this);
 }
 
-void RelayLoadClient::Start() {
-    _client.Connect(_userId);
+RelayLoadClient::~RelayLoadClient() {
+    _client.RemoveListener(this);
 }
 
-void RelayLoadClient::OnConnectedToMaster() {
-    if (_creator) {
-        RoomOptions options;
-        options.maxPlayers = 16;
-        _client.CreateRoom(RoomName(_room), options);
-    }
-}
-
-void RelayLoadClient::JoinRoom() {
-    if (!_creator && !_joinSent && _client.IsConnectedAndReady() && !_client.InRoom()) {
-        _joinSent = _client.JoinRoom(RoomName(_room));
+void RelayLoadClient::Start(int64_t nowUs) {
+    _nowUs = nowUs;
+    if (!_client.Connect(_userSecret)) {
+        _retry = Retry::Connect;
+        _retryAtUs = nowUs + kReconnectUs;
     }
 }
 
 void RelayLoadClient::Send(int64_t nowUs) {
-    _client.RaiseEvent(kBenchEventCode, Value(ValueArray{Value(nowUs), Value(_room)}),
-                       {ReceiverGroup::All, {}, EventCaching::None});
+    if (_client.RaiseEvent(BenchEvent::kCode, _event.RelayContent(nowUs),
+                           {ReceiverGroup::All, {}, EventCaching::None})) {
+        _tally.CountSend(nowUs, _roomSize);
+    }
+    Service(nowUs);
 }
 
-void RelayLoadClient::Service() {
+void RelayLoadClient::Service(int64_t nowUs) {
+    _nowUs = nowUs;
+    if (_retry != Retry::None && nowUs >= _retryAtUs) {
+        const Retry retry = std::exchange(_retry, Retry::None);
+        if (retry == Retry::Connect) {
+            Start(nowUs);
+        } else if (_client.IsConnectedAndReady() && !_client.InRoom()) {
+            _client.JoinRoom(_roomName);
+        }
+    }
     _client.Service();
 }
 
-void RelayLoadClient::OnEvent(uint8_t code, const Value& content, int32_t, bool) {
-    const Value* sent = content.At(0);
-    if (code == kBenchEventCode && sent != nullptr && sent->IsLong()) {
-        _onDelivery(sent->AsLong());
+void RelayLoadClient::Leave(int64_t nowUs) {
+    _client.Disconnect();
+    _client.Service();
+    _retry = Retry::Connect;
+    _retryAtUs = nowUs + kReconnectUs;
+}
+
+int RelayLoadClient::SocketHandle() const {
+    return _transport->SocketHandle();
+}
+
+void RelayLoadClient::OnConnectedToMaster() {
+    _client.JoinRoom(_roomName);
+}
+
+void RelayLoadClient::OnDisconnected(DisconnectCause cause) {
+    if (cause == DisconnectCause::DisconnectByClient) {
+        return;
+    }
+    ++_tally.drops[std::string(DisconnectCauseName(cause))];
+    _retry = Retry::Connect;
+    _retryAtUs = _nowUs + kReconnectUs;
+}
+
+void RelayLoadClient::OnConnectionLost() {
+    ++_tally.drops["link lost (rejoining)"];
+}
+
+void RelayLoadClient::OnJoinRoomFailed(RoomErrorCode code, const std::string&) {
+    if (code == RoomErrorCode::NotFound) {
+        RoomOptions options;
+        options.maxPlayers = _roomSize;
+        _client.CreateRoom(_roomName, options);
+    } else {
+        Refused(code);
     }
 }
 
-FanoutLoadClient::FanoutLoadClient(uint16_t port, int room, DeliveryFn onDelivery)
-    : _port(port), _room(static_cast<uint32_t>(room)), _onDelivery(std::move(onDelivery)) {}
+void RelayLoadClient::OnCreateRoomFailed(RoomErrorCode code, const std::string&) {
+    if (code == RoomErrorCode::NameTaken) {
+        _client.JoinRoom(_roomName);
+    } else {
+        Refused(code);
+    }
+}
+
+void RelayLoadClient::Refused(RoomErrorCode code) {
+    ++_tally.refusals[std::string(RoomErrorCodeName(code))];
+    _retry = Retry::Join;
+    _retryAtUs = _nowUs + kRefusalRetryUs;
+}
+
+void RelayLoadClient::OnEvent(uint8_t code, const Value& content, int32_t, bool) {
+    if (code != BenchEvent::kCode) {
+        return;
+    }
+    if (const auto sent = BenchEvent::RelaySentUs(content)) {
+        _tally.CountDelivery(*sent, _nowUs);
+    }
+}
+
+FanoutLoadClient::FanoutLoadClient(const ServerAddress& server, uint32_t group, int groupSize,
+                                   const BenchEvent& event, LoadTally& tally)
+    : _server(server), _group(group), _groupSize(groupSize), _event(event), _tally(tally) {}
 
 FanoutLoadClient::~FanoutLoadClient() {
+    Close();
+}
+
+void FanoutLoadClient::Close() {
     if (_host != nullptr) {
         enet_host_destroy(_host);
     }
+    _host = nullptr;
+    _peer = nullptr;
+    _inGroup = false;
 }
 
-void FanoutLoadClient::Start() {
+void FanoutLoadClient::Start(int64_t) {
     ENetAddress address{};
-    enet_address_set_host(&address, "127.0.0.1");
-    address.port = _port;
+    enet_address_set_host(&address, _server.host.c_str());
+    address.port = _server.port;
     _host = enet_host_create(nullptr, 1, 3, 0, 0);
-    _peer = enet_host_connect(_host, &address, 3, 0);
+    _peer = _host != nullptr ? enet_host_connect(_host, &address, 3, 0) : nullptr;
 }
 
 void FanoutLoadClient::Send(int64_t nowUs) {
-    ENetPacket* packet = enet_packet_create(&nowUs, sizeof nowUs, ENET_PACKET_FLAG_RELIABLE);
-    enet_peer_send(_peer, 0, packet);
-}
-
-void FanoutLoadClient::Service() {
-    ENetEvent event;
-    while (enet_host_service(_host, &event, 0) > 0) {
-        if (event.type == ENET_EVENT_TYPE_CONNECT) {
-            enet_peer_send(_peer, 0, enet_packet_create(&_room, sizeof _room, ENET_PACKET_FLAG_RELIABLE));
-            _ready = true;
-        } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-            if (event.packet->dataLength == sizeof(int64_t)) {
-                int64_t sent = 0;
-                std::memcpy(&sent, event.packet->data, sizeof sent);
-                _onDelivery(sent);
-            }
-            enet_packet_destroy(event.packet);
-        }
+    const std::vector<uint8_t> bytes = _event.FanoutPacket(nowUs);
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (enet_peer_send(_peer, 0, packet) == 0) {
+        _tally.CountSend(nowUs, _groupSize);
+    } else {
+        enet_packet_destroy(packet);
     }
     enet_host_flush(_host);
+}
+
+void FanoutLoadClient::Service(int64_t nowUs) {
+    if (_host == nullptr) {
+        if (_reconnectAtUs != 0 && nowUs >= _reconnectAtUs) {
+            _reconnectAtUs = 0;
+            Start(nowUs);
+        }
+        return;
+    }
+    ENetEvent event;
+    while (_host != nullptr && enet_host_service(_host, &event, 0) > 0) {
+        if (event.type == ENET_EVENT_TYPE_CONNECT) {
+            enet_peer_send(_peer, 0, enet_packet_create(&_group, sizeof _group, ENET_PACKET_FLAG_RELIABLE));
+            _inGroup = true;
+        } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+            if (const auto sent = BenchEvent::FanoutSentUs(event.packet->data, event.packet->dataLength)) {
+                _tally.CountDelivery(*sent, nowUs);
+            }
+            enet_packet_destroy(event.packet);
+        } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+            ++_tally.drops["link lost"];
+            Close();
+            _reconnectAtUs = nowUs + kReconnectUs;
+        }
+    }
+    if (_host != nullptr) {
+        enet_host_flush(_host);
+    }
+}
+
+void FanoutLoadClient::Leave(int64_t nowUs) {
+    if (_peer != nullptr) {
+        enet_peer_disconnect_now(_peer, 0);
+    }
+    Close();
+    _reconnectAtUs = nowUs + kReconnectUs;
+}
+
+int FanoutLoadClient::SocketHandle() const {
+    return _host != nullptr ? static_cast<int>(_host->socket) : -1;
 }
 
 }  // namespace mp::bench

@@ -1,71 +1,104 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "bench/multiplayer/BenchEvent.h"
+#include "bench/multiplayer/LoadTally.h"
+#include "multiplayer/client/IRelayListener.h"
 #include "multiplayer/client/RelayClient.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
 
+namespace mp::client {
+class EnetClientTransport;
+}
+
 namespace mp::bench {
 
-using DeliveryFn = std::function<void(int64_t sentUs)>;
+struct ServerAddress {
+    std::string host;
+    uint16_t port = 0;
+};
 
-// One simulated player of the load run: joins its group, sends stamped events, reports deliveries.
+// One simulated player of a load process. Not thread-safe; times are steady-clock microseconds.
 class LoadClient {
 public:
     virtual ~LoadClient() = default;
-    virtual void Start() = 0;
-    // Only the creator of each room may go ahead of the others; see RelayLoadClient.
-    virtual bool Ready() const = 0;
+    virtual void Start(int64_t nowUs) = 0;
+    // In its room (or group): its sends reach the others.
+    virtual bool InGroup() const = 0;
     virtual void Send(int64_t nowUs) = 0;
-    virtual void Service() = 0;
+    // Pumps the network and retries, when due, what was refused or lost.
+    virtual void Service(int64_t nowUs) = 0;
+    // Hangs up and comes back a second later, as a player who quits and returns.
+    virtual void Leave(int64_t nowUs) = 0;
+    virtual int SocketHandle() const = 0;  // -1 while it has none
 };
 
-// A bare RelayClient over ENet: the creator (index 0 of its room) creates the room, the others join
-// it by name once it exists.
+// A game client of the relay: logs in, joins its room by name or creates it when there is none, and
+// tries again two seconds after a refusal and a second after losing its link.
 class RelayLoadClient : public LoadClient, private client::IRelayListener {
 public:
-    RelayLoadClient(uint16_t port, std::string userId, int room, bool creator, DeliveryFn onDelivery,
-                    std::function<int64_t()> clockMs);
-    void Start() override;
-    bool Ready() const override { return _client.InRoom(); }
+    RelayLoadClient(const ServerAddress& server, std::string userSecret, std::string roomName,
+                    uint8_t roomSize, const BenchEvent& event, LoadTally& tally);
+    ~RelayLoadClient() override;
+    void Start(int64_t nowUs) override;
+    bool InGroup() const override { return _client.InRoom(); }
     void Send(int64_t nowUs) override;
-    void Service() override;
-    void JoinRoom();
+    void Service(int64_t nowUs) override;
+    void Leave(int64_t nowUs) override;
+    int SocketHandle() const override;
 
 private:
+    enum class Retry { None, Connect, Join };
     void OnConnectedToMaster() override;
+    void OnDisconnected(protocol::DisconnectCause cause) override;
+    void OnConnectionLost() override;
+    void OnJoinRoomFailed(protocol::RoomErrorCode code, const std::string& message) override;
+    void OnCreateRoomFailed(protocol::RoomErrorCode code, const std::string& message) override;
     void OnEvent(uint8_t code, const protocol::Value& content, int32_t sender, bool fromCache) override;
+    void Refused(protocol::RoomErrorCode code);
 
+    client::EnetClientTransport* _transport;  // owned by _client
     client::RelayClient _client;
-    std::string _userId;
-    int _room;
-    bool _creator;
-    bool _joinSent = false;
-    DeliveryFn _onDelivery;
+    std::string _userSecret;
+    std::string _roomName;
+    uint8_t _roomSize;
+    const BenchEvent& _event;
+    LoadTally& _tally;
+    int64_t _nowUs = 0;
+    Retry _retry = Retry::None;
+    int64_t _retryAtUs = 0;
 };
 
-// A raw ENet peer of the baseline fan-out server.
+// A raw ENet peer of the bare fan-out server: its first packet names its group.
 class FanoutLoadClient : public LoadClient {
 public:
-    FanoutLoadClient(uint16_t port, int room, DeliveryFn onDelivery);
+    FanoutLoadClient(const ServerAddress& server, uint32_t group, int groupSize, const BenchEvent& event,
+                     LoadTally& tally);
     ~FanoutLoadClient() override;
-    void Start() override;
-    bool Ready() const override { return _ready; }
+    void Start(int64_t nowUs) override;
+    bool InGroup() const override { return _inGroup; }
     void Send(int64_t nowUs) override;
-    void Service() override;
+    void Service(int64_t nowUs) override;
+    void Leave(int64_t nowUs) override;
+    int SocketHandle() const override;
 
 private:
-    uint16_t _port;
-    uint32_t _room;
-    DeliveryFn _onDelivery;
+    void Close();
+
+    ServerAddress _server;
+    uint32_t _group;
+    int _groupSize;
+    const BenchEvent& _event;
+    LoadTally& _tally;
     ENetHost* _host = nullptr;
     ENetPeer* _peer = nullptr;
-    bool _ready = false;
+    bool _inGroup = false;
+    int64_t _reconnectAtUs = 0;  // 0: none due
 };
 
 }  // namespace mp::bench

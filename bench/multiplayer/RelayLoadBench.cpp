@@ -1,292 +1,455 @@
-// Load run: R rooms of 16 clients on loopback ENet, each client sending 10 events per second to
-// All, against the relay and against a bare ENet fan-out server as the baseline. The server runs in
-// a child process, so its CPU time and peak memory are its own. Prints one table per server.
+// The relay load benchmark: rooms of load clients in processes of their own, against the relay program
+// (with some workers, or several nodes over a Redis directory) and against a bare ENet fan-out server
+// as the baseline, in the same run. Prints markdown tables.
 //
-// Sections: timing, the server child, the client threads, one run, the report.
+// Modes: ceiling (for each server, step the events per second until the delivered ratio or p99
+// breaks), overload (honest rooms at the knee while newcomers bring 1.5x and 3x the load in new
+// rooms), soak (one relay for a long time, its memory sampled, its leak report read at exit), smoke.
+//
+// Sections: options, printing, one server under load, the modes, main.
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
-#include <fcntl.h>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
-#include <thread>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
-#include "bench/multiplayer/FanoutServer.h"
-#include "bench/multiplayer/LoadClient.h"
-#include "multiplayer/server/EnetRelayServer.h"
+#include "bench/multiplayer/BenchEvent.h"
+#include "bench/multiplayer/LoadFleet.h"
+#include "bench/multiplayer/LoadRun.h"
+#include "bench/multiplayer/ServerUnderTest.h"
 
 namespace mp::bench {
 
 namespace {
 
-constexpr int kPlayersPerRoom = 16;
-constexpr int64_t kSendIntervalUs = 100'000;  // 10 events per second per client
+// ---- options
 
-int64_t NowUs() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+struct Options {
+    std::string mode = "ceiling";
+    std::string relayProgram = RELAY_PROGRAM;
+    std::string fanoutProgram = FANOUT_PROGRAM;
+    std::string clientsProgram = LOAD_CLIENTS_PROGRAM;
+    std::vector<int> workers{1};
+    int nodes = 1;
+    bool baseline = true;
+    int rooms = 100;
+    int playersPerRoom = 16;
+    size_t frameBytes = 48;
+    int clientsPerProcess = 200;
+    double connectsPerSecond = 1000;
+    double rate = 10;  // events per second per client: the first step
+    double rateStep = 1.25;
+    double rateMax = 400;
+    int refineSteps = 1;
+    double seconds = 5;
+    double warmupSeconds = 2;
+    double drainSeconds = 2;
+    double minRatio = 0.99;
+    double maxP99Ms = 50;
+    std::vector<double> overloadFactors{1.5, 3.0};
+    double kneeRate = 0;  // overload: the knee's rate when known; 0: searched first
+    double soakSeconds = 600;
+    double sampleSeconds = 10;
+    double churnSeconds = 60;
+    std::vector<std::string> relayArguments;
+    std::vector<std::string> relayEnvironment;
+    std::string logDirectory;
+};
+
+// ---- printing
+
+void Print(const char* format, auto... args) {
+    std::printf(format, args...);
+    std::fflush(stdout);
 }
 
-enum class ServerKind { Relay, Fanout };
+std::string UtcNow() {
+    const std::time_t now = std::time(nullptr);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", std::gmtime(&now));
+    return text;
+}
 
-// ---- the server child: serves until its stop pipe closes, then exits
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
 
-[[noreturn]] void ServeInChild(ServerKind kind, int readyFd, int stopFd) {
-    fcntl(stopFd, F_SETFL, O_NONBLOCK);
-    uint16_t port = 0;
-    std::unique_ptr<server::EnetRelayServer> relay;
-    std::unique_ptr<FanoutServer> fanout;
-    if (kind == ServerKind::Relay) {
-        relay = std::make_unique<server::EnetRelayServer>(server::RelayLimits{}, "", LogSink{});
-        port = relay->Start("127.0.0.1", 0) ? relay->Port() : 0;
-    } else {
-        fanout = std::make_unique<FanoutServer>();
-        port = fanout->Start(0) ? fanout->Port() : 0;
+std::string Pairs(const std::map<std::string, uint64_t>& counts) {
+    std::string out;
+    for (const auto& [name, count] : counts) {
+        out += (out.empty() ? "" : ", ") + name + " " + std::to_string(count);
     }
-    if (write(readyFd, &port, sizeof port) != sizeof port || port == 0) {
-        _exit(1);
+    return out.empty() ? "none" : out;
+}
+
+// What grew between two readings of cumulative counts.
+std::map<std::string, uint64_t> Grown(const std::map<std::string, uint64_t>& before,
+                                      const std::map<std::string, uint64_t>& after) {
+    std::map<std::string, uint64_t> grown;
+    for (const auto& [name, count] : after) {
+        const auto b = before.find(name);
+        const uint64_t was = b != before.end() ? b->second : 0;
+        if (count > was) {
+            grown[name] = count - was;
+        }
     }
-    char byte;
-    while (read(stopFd, &byte, 1) != 0) {
-        if (relay) {
-            relay->Service(1);
+    return grown;
+}
+
+std::string Threads(const Measurement& m, size_t most) {
+    std::string out;
+    for (size_t i = 0; i < m.threads.size() && i < most; ++i) {
+        char part[96];
+        std::snprintf(part, sizeof part, "%s%s %.2f", i == 0 ? "" : ", ", m.threads[i].name.c_str(),
+                      m.threads[i].cores);
+        out += part;
+    }
+    return out.empty() ? "-" : out;
+}
+
+void PrintRowHeader() {
+    Print(
+        "\n| server | clients in room | events/s each | sent/s | owed deliveries/s | delivered/s | ratio | "
+        "p50 ms | p99 ms | server cores | server RSS MB mean/max | drops in window | busiest threads "
+        "(cores) | load processes' cores (busiest) "
+        "|\n|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+}
+
+void PrintRow(const std::string& label, double rate, const Measurement& m, size_t fleet = 0) {
+    const WindowCounts& c = m.fleets[fleet];
+    Print(
+        "| %s | %d | %.1f | %.0f | %.0f | %.0f | %.4f | %.2f | %.2f | %.2f | %.1f / %.1f | %s | %s | %.1f "
+        "(%.2f) |\n",
+        label.c_str(), m.status[fleet].inRoom, rate, m.SentPerSecond(fleet), m.ExpectedPerSecond(fleet),
+        m.DeliveredPerSecond(fleet), c.DeliveredRatio(), c.latency.QuantileMs(0.5),
+        c.latency.QuantileMs(0.99), m.serverCores, m.residentMeanMb, m.residentMaxMb,
+        Pairs(Grown(m.statusBefore[fleet].drops, m.status[fleet].drops)).c_str(), Threads(m, 10).c_str(),
+        m.clientCores, m.busiestClientCores);
+}
+
+// The relay's own view of the window: its labelled series (per worker, per cause) and message rates.
+void PrintMetrics(const Measurement& m) {
+    for (size_t node = 0; node < m.metricRates.size(); ++node) {
+        std::string rates, gauges;
+        for (const auto& [series, value] : m.metricRates[node]) {
+            if (series.find("messages") != std::string::npos || series.find('{') != std::string::npos) {
+                rates +=
+                    (rates.empty() ? "" : ", ") + series + " " + std::to_string(std::lround(value)) + "/s";
+            }
+        }
+        for (const auto& [series, value] : m.metricGauges[node]) {
+            if (series.find('{') != std::string::npos) {
+                gauges += (gauges.empty() ? "" : ", ") + series + " " + std::to_string(std::lround(value));
+            }
+        }
+        Print("    relay%zu /metrics over the window: %s\n", node, rates.empty() ? "-" : rates.c_str());
+        if (!gauges.empty()) {
+            Print("    relay%zu /metrics gauges at its end: %s\n", node, gauges.c_str());
+        }
+    }
+}
+
+// ---- one server under load
+
+struct Stage {
+    ServerUnderTest server;
+    std::unique_ptr<LoadFleet> fleet;
+    std::string label;
+};
+
+ServerPlan PlanFor(const Options& o, ServerPlan::Kind kind, int workers, int rooms,
+                   const std::string& label) {
+    ServerPlan plan;
+    plan.kind = kind;
+    plan.program = kind == ServerPlan::Kind::Relay ? o.relayProgram : o.fanoutProgram;
+    plan.workers = workers;
+    plan.nodes = kind == ServerPlan::Kind::Relay ? o.nodes : 1;
+    plan.peers = rooms * o.playersPerRoom;
+    plan.rooms = rooms;
+    plan.extraArguments = o.relayArguments;
+    plan.environment = o.relayEnvironment;
+    plan.logDirectory = o.logDirectory;
+    plan.label = label;
+    return plan;
+}
+
+FleetPlan FleetFor(const Options& o, const ServerUnderTest& server, ServerPlan::Kind kind, int firstRoom,
+                   int rooms, const std::string& prefix) {
+    FleetPlan plan;
+    plan.program = o.clientsProgram;
+    plan.kind = kind == ServerPlan::Kind::Relay ? "relay" : "fanout";
+    plan.servers = server.Entrances();
+    plan.firstRoom = firstRoom;
+    plan.rooms = rooms;
+    plan.playersPerRoom = o.playersPerRoom;
+    plan.clientsPerProcess = o.clientsPerProcess;
+    plan.frameBytes = o.frameBytes;
+    plan.connectsPerSecond = o.connectsPerSecond;
+    plan.roomPrefix = prefix;
+    return plan;
+}
+
+// Starts the server and seats the fleet; empty (with the reason printed) when either fails.
+std::unique_ptr<Stage> StartStage(const Options& o, ServerPlan::Kind kind, int workers, int rooms,
+                                  const std::string& label) {
+    auto stage = std::unique_ptr<Stage>(
+        new Stage{ServerUnderTest(PlanFor(o, kind, workers, rooms, label)), {}, label});
+    if (!stage->server.Start()) {
+        Print("\n%s: the server did not start; its log is in %s\n", label.c_str(), o.logDirectory.c_str());
+        return nullptr;
+    }
+    Print("\n%s: `%s`\n", label.c_str(), stage->server.Describe().c_str());
+    stage->fleet = std::make_unique<LoadFleet>(FleetFor(o, stage->server, kind, 0, rooms, "bench"));
+    const double seated = WaitUntilSeated(*stage->fleet, {}, stage->fleet->RampSeconds() + 60);
+    const FleetStatus s = stage->fleet->Status();
+    if (seated < 0) {
+        Print("%s: only %d of %d clients got into their rooms (refusals: %s; drops: %s)\n", label.c_str(),
+              s.inRoom, stage->fleet->Clients(), Pairs(s.refusals).c_str(), Pairs(s.drops).c_str());
+        return nullptr;
+    }
+    Print("%s: %d clients in %d rooms over %zu load processes, seated in %.1f s (ramp %.0f connections/s)\n",
+          label.c_str(), s.inRoom, rooms, stage->fleet->Processes(), seated, o.connectsPerSecond);
+    return stage;
+}
+
+struct Step {
+    double rate = 0;
+    Measurement m;
+    bool pass = false;
+    bool generatorLimited = false;  // the load processes could not send what was asked
+};
+
+Step MeasureStep(const Options& o, Stage& stage, double rate, std::vector<LoadFleet*> extra = {}) {
+    Step step;
+    step.rate = rate;
+    stage.fleet->Broadcast("rate " + std::to_string(rate));
+    std::vector<LoadFleet*> fleets{stage.fleet.get()};
+    fleets.insert(fleets.end(), extra.begin(), extra.end());
+    Idle(fleets, o.warmupSeconds);
+    step.m = Measure(stage.server, fleets, o.seconds, o.drainSeconds);
+    const WindowCounts& c = step.m.fleets[0];
+    // Clients out of their rooms send nothing; those seated through the window should have sent.
+    const double asked = rate * std::min(step.m.statusBefore[0].inRoom, step.m.status[0].inRoom);
+    step.generatorLimited = step.m.SentPerSecond() < 0.95 * asked;
+    step.pass = c.DeliveredRatio() >= o.minRatio && c.latency.QuantileMs(0.99) <= o.maxP99Ms &&
+                !step.generatorLimited;
+    PrintRow(stage.label, rate, step.m);
+    if (step.generatorLimited) {
+        Print(
+            "    (the load processes sent %.0f of %.0f events/s asked: the generator, not the server, is the "
+            "limit here)\n",
+            step.m.SentPerSecond(), asked);
+    }
+    PrintMetrics(step.m);
+    return step;
+}
+
+// Steps the rate up by rateStep until a step breaks, then narrows the gap refineSteps times. The
+// knee: the passing step that delivered the most.
+std::optional<Step> SearchKnee(const Options& o, Stage& stage) {
+    PrintRowHeader();
+    std::optional<Step> knee;
+    double failRate = 0;
+    for (double rate = o.rate; rate <= o.rateMax; rate *= o.rateStep) {
+        Step step = MeasureStep(o, stage, rate);
+        if (!step.pass) {
+            failRate = step.generatorLimited ? 0 : rate;
+            break;
+        }
+        knee = step;
+    }
+    for (int i = 0; i < o.refineSteps && knee && failRate > 0; ++i) {
+        const double rate = (knee->rate + failRate) / 2;
+        Step step = MeasureStep(o, stage, rate);
+        if (step.pass) {
+            knee = step;
         } else {
-            fanout->Service(1);
+            failRate = rate;
         }
     }
-    if (relay) {
-        relay->Stop();
-    }
-    _exit(0);
+    return knee;
 }
 
-struct Child {
-    pid_t pid = -1;
-    int stopFd = -1;
-    uint16_t port = 0;
-};
+// ---- the modes
 
-Child StartServer(ServerKind kind) {
-    int ready[2], stop[2];
-    if (pipe(ready) != 0 || pipe(stop) != 0) {
-        return {};
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(ready[0]);
-        close(stop[1]);
-        ServeInChild(kind, ready[1], stop[0]);
-    }
-    close(ready[1]);
-    close(stop[0]);
-    Child child{pid, stop[1], 0};
-    if (read(ready[0], &child.port, sizeof child.port) != sizeof child.port) {
-        child.port = 0;
-    }
-    close(ready[0]);
-    return child;
-}
-
-struct ServerUsage {
-    double cpuSeconds = 0;
-    double maxRssMb = 0;
-};
-
-ServerUsage StopServer(const Child& child) {
-    close(child.stopFd);
-    int status = 0;
-    rusage usage{};
-    wait4(child.pid, &status, 0, &usage);
-    auto seconds = [](timeval t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+int Ceiling(const Options& o) {
+    struct Line {
+        std::string label;
+        std::optional<Step> knee;
     };
-    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), static_cast<double>(usage.ru_maxrss) / 1024.0};
-}
-
-// ---- the client threads: each owns a slice of the clients and services them in a loop
-
-enum class Phase { Connect, Join, Send, Stop };
-
-struct Shared {
-    std::atomic<Phase> phase{Phase::Connect};
-    std::atomic<int64_t> windowStartUs{INT64_MAX};
-    std::atomic<int64_t> windowEndUs{INT64_MAX};
-    std::atomic<int> ready{0};
-    std::atomic<int> creatorsReady{0};
-};
-
-struct ThreadStats {
-    uint64_t delivered = 0;
-    std::vector<int32_t> latenciesUs;
-};
-
-void RunClients(ServerKind kind, uint16_t port, int rooms, int thread, int threads, Shared& shared,
-                ThreadStats& stats) {
-    auto onDelivery = [&shared, &stats](int64_t sentUs) {
-        if (sentUs >= shared.windowStartUs.load(std::memory_order_relaxed) &&
-            sentUs < shared.windowEndUs.load(std::memory_order_relaxed)) {
-            ++stats.delivered;
-            stats.latenciesUs.push_back(static_cast<int32_t>(NowUs() - sentUs));
+    std::vector<Line> lines;
+    const int baselineRooms = std::min(o.rooms, 4095 / o.playersPerRoom);
+    if (o.baseline) {
+        if (auto stage = StartStage(o, ServerPlan::Kind::Fanout, 1, baselineRooms, "bare ENet fan-out")) {
+            lines.push_back({stage->label, SearchKnee(o, *stage)});
         }
-    };
-    auto clockMs = [] { return NowUs() / 1000; };
-    std::vector<std::unique_ptr<LoadClient>> clients;
-    std::vector<RelayLoadClient*> joiners;
-    std::vector<bool> creator;
-    for (int i = thread; i < rooms * kPlayersPerRoom; i += threads) {
-        int room = i / kPlayersPerRoom;
-        bool isCreator = i % kPlayersPerRoom == 0;
-        if (kind == ServerKind::Relay) {
-            auto c = std::make_unique<RelayLoadClient>(port, "bench-user-" + std::to_string(i), room,
-                                                       isCreator, onDelivery, clockMs);
-            if (!isCreator) {
-                joiners.push_back(c.get());
-            }
-            clients.push_back(std::move(c));
+    }
+    for (int workers : o.workers) {
+        const std::string label = "relay, " + std::to_string(workers) + " worker" +
+                                  (workers == 1 ? "" : "s") +
+                                  (o.nodes > 1 ? ", " + std::to_string(o.nodes) + " nodes" : "");
+        if (auto stage = StartStage(o, ServerPlan::Kind::Relay, workers, o.rooms, label)) {
+            lines.push_back({stage->label, SearchKnee(o, *stage)});
+            stage->fleet->Broadcast("quit");
+            stage->server.Stop(10);
+        }
+    }
+    Print(
+        "\n### Ceilings (highest step with delivered ratio >= %.2f and p99 <= %.0f ms)\n\n"
+        "| server | events/s each | delivered/s | ratio | p99 ms | server cores "
+        "|\n|---|---|---|---|---|---|\n",
+        o.minRatio, o.maxP99Ms);
+    for (const Line& l : lines) {
+        if (l.knee) {
+            Print("| %s | %.1f | %.0f | %.4f | %.2f | %.2f |\n", l.label.c_str(), l.knee->rate,
+                  l.knee->m.DeliveredPerSecond(), l.knee->m.fleets[0].DeliveredRatio(),
+                  l.knee->m.fleets[0].latency.QuantileMs(0.99), l.knee->m.serverCores);
         } else {
-            clients.push_back(std::make_unique<FanoutLoadClient>(port, room, onDelivery));
+            Print("| %s | - | no step passed | | | |\n", l.label.c_str());
         }
-        creator.push_back(isCreator);
-        clients.back()->Start();
     }
-    std::vector<int64_t> nextSend(clients.size());
-    std::vector<bool> counted(clients.size(), false);
-    for (size_t i = 0; i < clients.size(); ++i) {
-        nextSend[i] =
-            static_cast<int64_t>((i * 7919) % kSendIntervalUs);  // spread the sends over the interval
-    }
-    int64_t sendStartUs = 0;
-    for (Phase phase; (phase = shared.phase.load()) != Phase::Stop;) {
-        if (phase == Phase::Join) {
-            for (RelayLoadClient* j : joiners) {
-                j->JoinRoom();
-            }
-        }
-        if (phase == Phase::Send && sendStartUs == 0) {
-            sendStartUs = NowUs();
-        }
-        int64_t now = NowUs();
-        for (size_t i = 0; i < clients.size(); ++i) {
-            if (phase == Phase::Send && now - sendStartUs >= nextSend[i]) {
-                clients[i]->Send(now);
-                nextSend[i] += kSendIntervalUs;
-            }
-            clients[i]->Service();
-            if (!counted[i] && clients[i]->Ready()) {
-                counted[i] = true;
-                shared.ready.fetch_add(1);
-                if (creator[i]) {
-                    shared.creatorsReady.fetch_add(1);
-                }
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    return 0;
 }
 
-// ---- one run
-
-struct RunResult {
-    int rooms = 0;
-    int clients = 0;
-    bool complete = false;  // every client got ready in time
-    double sentPerSecond = 0;
-    double deliveredPerSecond = 0;
-    double p50Ms = 0;
-    double p99Ms = 0;
-    ServerUsage server;
-    double serverWallSeconds = 0;
-};
-
-bool WaitFor(const std::function<bool()>& done, int seconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
+int Overload(const Options& o) {
+    const int workers = o.workers.front();
+    const std::string label = "relay, " + std::to_string(workers) + " worker" + (workers == 1 ? "" : "s");
+    double kneeRate = o.kneeRate;
+    if (kneeRate <= 0) {
+        auto stage = StartStage(o, ServerPlan::Kind::Relay, workers, o.rooms, label + " (knee search)");
+        const std::optional<Step> knee = stage ? SearchKnee(o, *stage) : std::nullopt;
+        if (!knee) {
+            Print("\nno knee: not even the first step passed\n");
+            return 1;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        kneeRate = knee->rate;
+        Print("\nknee: %.1f events/s each, %.0f deliveries/s\n", kneeRate, knee->m.DeliveredPerSecond());
     }
-    return true;
+    for (double factor : o.overloadFactors) {
+        const int newRooms = static_cast<int>(std::lround((factor - 1) * o.rooms));
+        char name[64];
+        std::snprintf(name, sizeof name, "%s at %.1fx the knee", label.c_str(), factor);
+        auto stage = StartStage(o, ServerPlan::Kind::Relay, workers, o.rooms + newRooms, name);
+        if (!stage) {
+            continue;
+        }
+        PrintRowHeader();
+        const Step atKnee = MeasureStep(o, *stage, kneeRate);
+        const double peakBefore = PeakResidentMb(stage->server.Pids().front());
+        FleetPlan plan = FleetFor(o, stage->server, ServerPlan::Kind::Relay, o.rooms, newRooms, "newcomer");
+        LoadFleet newcomers(plan);
+        newcomers.Broadcast("rate " + std::to_string(kneeRate));
+        Print("| (%d newcomers in %d new rooms arrive over %.0f s) |\n", newcomers.Clients(), newRooms,
+              newcomers.RampSeconds());
+        Idle({stage->fleet.get(), &newcomers}, newcomers.RampSeconds() + 2);
+        Step over = MeasureStep(o, *stage, kneeRate, {&newcomers});
+        const FleetStatus n = over.m.status[1];
+        const WindowCounts& nc = over.m.fleets[1];
+        Print(
+            "\n%s: honest players' delivered ratio %.4f, p99 %.2f ms (at the knee before: %.4f, %.2f ms); "
+            "newcomers in rooms %d of %d, their ratio %.4f, p99 %.2f ms; newcomers' refusals: %s; newcomers' "
+            "drops: %s; honest drops over the whole run: %s; relay RSS %.1f MB at the knee, max %.1f MB "
+            "over the window, peak %.1f MB (peak before the newcomers %.1f MB)\n",
+            name, over.m.fleets[0].DeliveredRatio(), over.m.fleets[0].latency.QuantileMs(0.99),
+            atKnee.m.fleets[0].DeliveredRatio(), atKnee.m.fleets[0].latency.QuantileMs(0.99), n.inRoom,
+            newcomers.Clients(), nc.DeliveredRatio(), nc.latency.QuantileMs(0.99), Pairs(n.refusals).c_str(),
+            Pairs(n.drops).c_str(), Pairs(over.m.status[0].drops).c_str(), atKnee.m.residentMeanMb,
+            over.m.residentMaxMb, PeakResidentMb(stage->server.Pids().front()), peakBefore);
+        newcomers.Broadcast("quit");
+        stage->fleet->Broadcast("quit");
+        stage->server.Stop(10);
+    }
+    return 0;
 }
 
-RunResult Run(ServerKind kind, int rooms, int seconds, int threads) {
-    RunResult result;
-    result.rooms = rooms;
-    result.clients = rooms * kPlayersPerRoom;
-    auto serverStart = std::chrono::steady_clock::now();
-    Child child = StartServer(kind);
-    if (child.port == 0) {
-        std::fprintf(stderr, "server did not start\n");
-        return result;
+int Soak(const Options& o) {
+    const int workers = o.workers.front();
+    Options soak = o;
+    auto stage = StartStage(o, ServerPlan::Kind::Relay, workers, o.rooms, "soak relay");
+    if (!stage) {
+        return 1;
     }
-    Shared shared;
-    std::vector<ThreadStats> stats(static_cast<size_t>(threads));
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back(RunClients, kind, child.port, rooms, t, threads, std::ref(shared),
-                             std::ref(stats[static_cast<size_t>(t)]));
+    stage->fleet->Broadcast("rate " + std::to_string(o.rate));
+    Print("\nchurn: each client leaves and comes back after %.0f s on average\n", o.churnSeconds);
+    PrintRowHeader();
+    const pid_t pid = stage->server.Pids().front();
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::pair<double, double>> curve;  // seconds since the start, RSS MB
+    soak.seconds = std::max(1.0, o.sampleSeconds - o.drainSeconds);
+    soak.warmupSeconds = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(o.soakSeconds)) {
+        Step step = MeasureStep(soak, *stage, o.rate);
+        curve.emplace_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                           step.m.residentMaxMb);
     }
-    bool roomsUp = WaitFor([&] { return shared.creatorsReady.load() == rooms; }, 20);
-    shared.phase = Phase::Join;
-    result.complete = roomsUp && WaitFor([&] { return shared.ready.load() == result.clients; }, 20);
-    shared.phase = Phase::Send;
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // warm-up
-    int64_t start = NowUs();
-    shared.windowStartUs = start;
-    shared.windowEndUs = start + int64_t{seconds} * 1'000'000;
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // deliveries of the window's last sends
-    shared.phase = Phase::Stop;
-    for (std::thread& w : workers) {
-        w.join();
+    Print("\n### Memory over time\n\n| s | relay RSS MB |\n|---|---|\n");
+    for (const auto& [t, mb] : curve) {
+        Print("| %.0f | %.1f |\n", t, mb);
     }
-    result.server = StopServer(child);
-    result.serverWallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - serverStart).count();
-
-    std::vector<int32_t> latencies;
-    uint64_t delivered = 0;
-    for (ThreadStats& s : stats) {
-        delivered += s.delivered;
-        latencies.insert(latencies.end(), s.latenciesUs.begin(), s.latenciesUs.end());
+    Print("\nrelay peak RSS %.1f MB\n", PeakResidentMb(pid));
+    stage->fleet->Broadcast("quit");
+    stage->fleet.reset();
+    // The places of players whose link dropped are kept for a while (30 s by default): wait them out, so
+    // that what the relay still holds is what it holds with nobody connected.
+    Idle({}, 35);
+    Print("relay RSS %.1f MB with every client gone for 35 s\n", ResidentMb(pid));
+    const ServerUnderTest::Stopped stopped = stage->server.Stop(120).front();
+    std::istringstream log(stopped.log);
+    int reportLines = 0;
+    Print("\n### The relay's exit under the sanitizer\n\n```\n");
+    for (std::string line; std::getline(log, line);) {
+        if (line.find("Sanitizer") != std::string::npos || line.find("SUMMARY") != std::string::npos ||
+            line.find("leak") != std::string::npos || line.find("#0 ") != std::string::npos) {
+            Print("%s\n", line.c_str());
+            ++reportLines;
+        }
     }
-    result.sentPerSecond = result.clients * 1e6 / kSendIntervalUs;
-    result.deliveredPerSecond = static_cast<double>(delivered) / seconds;
-    if (!latencies.empty()) {
-        auto at = [&](double q) {
-            size_t k = std::min(latencies.size() - 1,
-                                static_cast<size_t>(q * static_cast<double>(latencies.size())));
-            std::nth_element(latencies.begin(), latencies.begin() + static_cast<std::ptrdiff_t>(k),
-                             latencies.end());
-            return latencies[k] / 1000.0;
-        };
-        result.p50Ms = at(0.50);
-        result.p99Ms = at(0.99);
-    }
-    return result;
+    const bool clean =
+        reportLines == 0 && WIFEXITED(stopped.waitStatus) && WEXITSTATUS(stopped.waitStatus) == 0;
+    Print("```\n%s; the relay %s %d (full log: %s)\n", reportLines == 0 ? "no sanitizer report" : "see above",
+          WIFEXITED(stopped.waitStatus) ? "exited with" : "was ended by signal",
+          WIFEXITED(stopped.waitStatus) ? WEXITSTATUS(stopped.waitStatus) : WTERMSIG(stopped.waitStatus),
+          stage->server.LogPaths().front().c_str());
+    return clean ? 0 : 1;
 }
 
-// ---- the report
-
-void PrintTable(const char* title, const std::vector<RunResult>& results) {
-    std::printf("\n%s\n", title);
-    std::printf("%6s %8s %9s %13s %13s %8s %8s %10s %7s %9s\n", "rooms", "clients", "sent/s", "expected/s",
-                "delivered/s", "p50 ms", "p99 ms", "server CPU", "CPU %", "RSS MB");
-    for (const RunResult& r : results) {
-        double expected = r.sentPerSecond * kPlayersPerRoom;
-        std::printf("%6d %8d %9.0f %13.0f %13.0f %8.2f %8.2f %9.2fs %6.1f%% %9.1f%s\n", r.rooms, r.clients,
-                    r.sentPerSecond, expected, r.deliveredPerSecond, r.p50Ms, r.p99Ms, r.server.cpuSeconds,
-                    100.0 * r.server.cpuSeconds / r.serverWallSeconds, r.server.maxRssMb,
-                    r.complete ? "" : "  (not every client got ready)");
+// A few seconds' check that both servers carry the load at all; exits non-zero when not.
+int Smoke(Options o) {
+    o.rooms = 2;
+    o.seconds = 1;
+    o.warmupSeconds = 0.5;
+    o.drainSeconds = 0.5;
+    int failures = 0;
+    for (auto kind : {ServerPlan::Kind::Fanout, ServerPlan::Kind::Relay}) {
+        auto stage =
+            StartStage(o, kind, 1, o.rooms, kind == ServerPlan::Kind::Relay ? "relay" : "bare ENet fan-out");
+        if (!stage) {
+            ++failures;
+            continue;
+        }
+        PrintRowHeader();
+        const Step step = MeasureStep(o, *stage, o.rate);
+        failures += step.m.fleets[0].DeliveredRatio() < 0.9 ? 1 : 0;
+        stage->fleet->Broadcast("quit");
+        stage->server.Stop(10);
     }
+    Print("\nsmoke: %s\n", failures == 0 ? "both servers delivered" : "FAILED");
+    return failures == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -295,31 +458,93 @@ void PrintTable(const char* title, const std::vector<RunResult>& results) {
 
 int main(int argc, char** argv) {
     using namespace mp::bench;
-    CLI::App app{"Relay load run against a bare ENet fan-out baseline"};
-    std::vector<int> rooms{1, 10, 50};
-    int seconds = 5;
-    int threads = 6;
-    app.add_option("--rooms", rooms, "room counts to run")->capture_default_str();
-    app.add_option("--seconds", seconds, "measured seconds per run")
-        ->check(CLI::Range(1, 10))
+    CLI::App app{"Relay load benchmark: client processes against the relay program and a bare ENet fan-out"};
+    Options o;
+    app.add_option("--mode", o.mode, "ceiling, overload, soak or smoke")
+        ->check(CLI::IsMember({"ceiling", "overload", "soak", "smoke"}))
         ->capture_default_str();
-    app.add_option("--threads", threads, "client threads")->check(CLI::Range(1, 64))->capture_default_str();
+    app.add_option("--relay", o.relayProgram, "the relay program (a sanitizer build for the soak)")
+        ->capture_default_str();
+    app.add_option("--workers", o.workers, "worker counts of the relay, one run each")
+        ->delimiter(',')
+        ->capture_default_str();
+    app.add_option("--nodes", o.nodes, "relay nodes over a Redis directory (redis-server)")
+        ->check(CLI::Range(1, 16))
+        ->capture_default_str();
+    app.add_flag("!--no-baseline", o.baseline, "leave out the bare ENet fan-out");
+    app.add_option("--rooms", o.rooms, "rooms (the honest ones in an overload run)")
+        ->check(CLI::Range(1, 5000))
+        ->capture_default_str();
+    app.add_option("--players-per-room", o.playersPerRoom)->check(CLI::Range(2, 64))->capture_default_str();
+    app.add_option("--frame-bytes", o.frameBytes,
+                   "bytes of the frame each recipient gets, from either server")
+        ->check(CLI::Range(40, 1200))
+        ->capture_default_str();
+    app.add_option("--clients-per-process", o.clientsPerProcess)
+        ->check(CLI::Range(16, 2000))
+        ->capture_default_str();
+    app.add_option("--connects-per-second", o.connectsPerSecond, "the connection ramp, over all processes")
+        ->check(CLI::Range(1.0, 100000.0))
+        ->capture_default_str();
+    app.add_option("--rate", o.rate, "events per second per client (the first step)")
+        ->check(CLI::Range(0.1, 500.0))
+        ->capture_default_str();
+    app.add_option("--rate-step", o.rateStep, "factor between steps")
+        ->check(CLI::Range(1.01, 4.0))
+        ->capture_default_str();
+    app.add_option("--rate-max", o.rateMax)->capture_default_str();
+    app.add_option("--refine-steps", o.refineSteps, "halvings of the gap after the first broken step")
+        ->capture_default_str();
+    app.add_option("--seconds", o.seconds, "measured seconds per step")
+        ->check(CLI::Range(1.0, 600.0))
+        ->capture_default_str();
+    app.add_option("--warmup-seconds", o.warmupSeconds)->capture_default_str();
+    app.add_option("--drain-seconds", o.drainSeconds, "wait for late deliveries after a window")
+        ->capture_default_str();
+    app.add_option("--min-ratio", o.minRatio)->capture_default_str();
+    app.add_option("--max-p99-ms", o.maxP99Ms)->capture_default_str();
+    app.add_option("--overload-factors", o.overloadFactors)->delimiter(',')->capture_default_str();
+    app.add_option("--knee-rate", o.kneeRate, "overload: the knee's events/s each; 0: search it first")
+        ->capture_default_str();
+    app.add_option("--soak-seconds", o.soakSeconds)->capture_default_str();
+    app.add_option("--sample-seconds", o.sampleSeconds, "soak: one row per this many seconds")
+        ->capture_default_str();
+    app.add_option("--churn-seconds", o.churnSeconds,
+                   "soak: mean stay of a client before it leaves and returns")
+        ->capture_default_str();
+    app.add_option("--relay-arg", o.relayArguments, "an argument for every relay, as it is (repeatable)");
+    app.add_option("--relay-env", o.relayEnvironment, "NAME=value for every relay (repeatable)");
+    app.add_option("--log-dir", o.logDirectory,
+                   "where the servers' logs go; default: a new folder under /tmp");
     CLI11_PARSE(app, argc, argv);
-
-    std::vector<RunResult> relay, baseline;
-    for (int r : rooms) {
-        relay.push_back(Run(ServerKind::Relay, r, seconds, threads));
-        baseline.push_back(Run(ServerKind::Fanout, r, seconds, threads));
+    if (o.logDirectory.empty()) {
+        o.logDirectory = "/tmp/mp_relay_load-" + std::to_string(getpid());
     }
-    PrintTable("relay (RelayCore on EnetRelayServer)", relay);
-    PrintTable("baseline (bare ENet fan-out)", baseline);
-    std::printf("\n%6s %18s %18s\n", "rooms", "delivered ratio", "p99 ratio");
-    for (size_t i = 0; i < relay.size(); ++i) {
-        double rate = baseline[i].deliveredPerSecond > 0
-                          ? relay[i].deliveredPerSecond / baseline[i].deliveredPerSecond
-                          : 0;
-        double p99 = baseline[i].p99Ms > 0 ? relay[i].p99Ms / baseline[i].p99Ms : 0;
-        std::printf("%6d %18.3f %18.2f\n", relay[i].rooms, rate, p99);
+    std::filesystem::create_directories(o.logDirectory);
+    if (o.mode == "soak") {
+        o.baseline = false;
+        o.relayEnvironment.push_back("ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16");
     }
-    return 0;
+    std::string command;
+    for (int i = 0; i < argc; ++i) {
+        command += (i == 0 ? "" : " ") + std::string(argv[i]);
+    }
+    Print(
+        "# mp_relay_load, mode %s\n\n`%s`\n\n%s, %ld cores, load average %s, %d players a room, %zu-byte "
+        "frames to each recipient, about %d clients per load process; server logs in %s\n",
+        o.mode.c_str(), command.c_str(), UtcNow().c_str(), sysconf(_SC_NPROCESSORS_ONLN),
+        LoadAverage().c_str(), o.playersPerRoom, BenchEvent(o.frameBytes).FrameBytes(), o.clientsPerProcess,
+        o.logDirectory.c_str());
+    int result = 0;
+    if (o.mode == "ceiling") {
+        result = Ceiling(o);
+    } else if (o.mode == "overload") {
+        result = Overload(o);
+    } else if (o.mode == "soak") {
+        result = Soak(o);
+    } else {
+        result = Smoke(o);
+    }
+    Print("\nended %s, load average %s\n", UtcNow().c_str(), LoadAverage().c_str());
+    return result;
 }

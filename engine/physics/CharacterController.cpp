@@ -17,16 +17,21 @@ namespace engine {
 // touched (and a wall before a faller) whatever the mix of the two.
 unsigned CharacterController::Move(const glm::vec3& motion) {
     PhysicsWorld& world = PhysicsWorld::Of(App());
+    LayerMask meets = 0;
+    for (int layer = 0; layer < LayerCount; ++layer) {
+        meets |= world.LayersCollide(Object().Layer(), layer) ? LayerBit(layer) : 0;
+    }
     glm::vec3 centre = GetTransform().Position() + Center();
-    unsigned flags = Slide(world, centre, {motion.x, 0, motion.z});
-    flags |= Slide(world, centre, {0, motion.y, 0});
-    centre += world.CapsuleDepenetration(centre, radius, height, AllLayers, &Object());
+    unsigned flags = Slide(world, meets, centre, {motion.x, 0, motion.z});
+    flags |= Slide(world, meets, centre, {0, motion.y, 0});
+    centre += world.CapsuleDepenetration(centre, radius, height, meets, &Object());
     GetTransform().SetPosition(centre - Center());
     _lastFlags = flags;
     return flags;
 }
 
-unsigned CharacterController::Slide(PhysicsWorld& world, glm::vec3& centre, glm::vec3 remaining) const {
+unsigned CharacterController::Slide(PhysicsWorld& world, LayerMask meets, glm::vec3& centre,
+                                    glm::vec3 remaining) const {
     const float walkable = std::cos(glm::radians(slopeLimit));
     unsigned flags = None;
     for (int slide = 0; slide < MaxSlides; ++slide) {
@@ -37,7 +42,7 @@ unsigned CharacterController::Slide(PhysicsWorld& world, glm::vec3& centre, glm:
         const glm::vec3 direction = remaining / length;
         // The sweep reaches a skin further, so a surface within the skin counts as touched.
         const auto hit =
-            world.CapsuleCast(centre, radius, height, direction * (length + skinWidth), AllLayers, &Object());
+            world.CapsuleCast(centre, radius, height, direction * (length + skinWidth), meets, &Object());
         if (!hit) {
             centre += remaining;
             break;

@@ -13,6 +13,8 @@ class PhysicsWorld;
 // it; to other bodies it is a solid that follows its transform, and it passes through triggers.
 // Template properties: "radius" (0.5), "height" (2, end to end), "center", "slopeLimit" (degrees, 45:
 // steeper surfaces count as walls), "skinWidth" (metres kept between it and what it touches, 0.08).
+// It meets the layers the physics world lets its object's layer meet. Set the sizes before the
+// object is enabled: the solid others bump into is built then.
 class CharacterController : public Collider {
 public:
     enum CollisionFlags : unsigned { None = 0, Sides = 1, Above = 2, Below = 4 };
@@ -35,8 +37,9 @@ private:
     static constexpr int MaxSlides = 4;       // surfaces one Move may slide along
     static constexpr float MinFacing = 0.2f;  // a grazing surface keeps the skin at most five skins back
 
-    // Moves centre by remaining, stopping at surfaces and sliding along them; returns what it touched.
-    unsigned Slide(PhysicsWorld& world, glm::vec3& centre, glm::vec3 remaining) const;
+    // Moves centre by remaining, stopping at surfaces of the layers it meets and sliding along them;
+    // returns what it touched.
+    unsigned Slide(PhysicsWorld& world, LayerMask meets, glm::vec3& centre, glm::vec3 remaining) const;
 
     unsigned _lastFlags = None;
 };

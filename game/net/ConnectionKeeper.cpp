@@ -37,6 +37,8 @@ std::string CauseText(DisconnectCause cause) {
             return "the server runs another version of the game";
         case DisconnectCause::DuplicateUserId:
             return "your account logged in from another game";
+        case DisconnectCause::TicketRefused:
+            return "the server could not move the game to its room";
         default:
             return "the link failed";
     }

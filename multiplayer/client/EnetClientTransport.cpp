@@ -2,10 +2,16 @@
 
 #include <enet/enet.h>
 
+#include <charconv>
+
 namespace mp::client {
 
 EnetClientTransport::EnetClientTransport(std::string host, uint16_t port)
-    : _hostName(std::move(host)), _port(port), _enetReady(enet_initialize() == 0) {}
+    : _homeHostName(host),
+      _homePort(port),
+      _hostName(std::move(host)),
+      _port(port),
+      _enetReady(enet_initialize() == 0) {}
 
 EnetClientTransport::~EnetClientTransport() {
     Disconnect();
@@ -111,10 +117,37 @@ void EnetClientTransport::Poll(std::vector<TransportEvent>& out) {
     }
 }
 
+bool EnetClientTransport::Redirect(const std::string& address) {
+    if (address.empty()) {
+        _hostName = _homeHostName;
+        _port = _homePort;
+        return true;
+    }
+    const size_t colon = address.rfind(':');
+    if (colon == std::string::npos) {
+        return false;
+    }
+    uint16_t port = 0;
+    const char* last = address.data() + address.size();
+    auto [end, error] = std::from_chars(address.data() + colon + 1, last, port);
+    if (error != std::errc() || end != last || port == 0) {
+        return false;
+    }
+    if (colon > 0) {
+        _hostName = address.substr(0, colon);
+    }
+    _port = port;
+    return true;
+}
+
 void EnetClientTransport::Flush() {
     if (_host != nullptr) {
         enet_host_flush(_host);
     }
+}
+
+int EnetClientTransport::SocketHandle() const {
+    return _host != nullptr ? static_cast<int>(_host->socket) : -1;
 }
 
 }  // namespace mp::client

@@ -25,11 +25,17 @@ public:
     void Abandon() override;
     void Poll(std::vector<TransportEvent>& out) override;
     void Flush() override;
+    bool Redirect(const std::string& address) override;
+
+    // The UDP socket, for a caller that waits on many transports at once; -1 while not connecting.
+    int SocketHandle() const;
 
 private:
     void Close();
 
-    std::string _hostName;
+    std::string _homeHostName;
+    uint16_t _homePort;
+    std::string _hostName;  // of the next Connect
     uint16_t _port;
     bool _enetReady = false;
     ENetHost* _host = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "multiplayer/protocol/Channel.h"
@@ -33,6 +34,13 @@ public:
     virtual void Poll(std::vector<TransportEvent>& out) = 0;
     // Pushes what was queued by Send onto the wire now rather than at the next Poll.
     virtual void Flush() {}
+    // The next Connect goes to address ("host:port"; ":port" keeps the host); empty: back to the address
+    // the transport was made with. False when the transport cannot reach other addresses or the address is
+    // malformed.
+    virtual bool Redirect(const std::string& address) {
+        (void)address;
+        return false;
+    }
 };
 
 }  // namespace mp::client

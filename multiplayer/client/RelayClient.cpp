@@ -25,6 +25,12 @@ void MergeInto(Properties& target, const Properties& changes) {
     }
 }
 
+RoomOperation OperationOf(const Message& request) {
+    return std::holds_alternative<protocol::CreateRoom>(request) ? RoomOperation::Create
+           : std::holds_alternative<protocol::JoinRoom>(request) ? RoomOperation::Join
+                                                                 : RoomOperation::JoinRandom;
+}
+
 RoomPlayer ToPlayer(PlayerRecord record) {
     return RoomPlayer{record.actorNumber, std::move(record.userId), std::move(record.nickName),
                       std::move(record.properties), record.away};
@@ -105,7 +111,8 @@ void RelayClient::HandleTransportEvent(TransportEvent& event) {
             if (_state == State::Connecting) {
                 _state = State::Authenticating;
                 _lastHeardMs = _clock();
-                SendMessage(ConnectRequest{kProtocolVersion, _userId, _appKey, _userSecret});
+                SendMessage(ConnectRequest{kProtocolVersion, _userId, _appKey, _userSecret,
+                                           _moving ? _moving->ticket : ""});
             }
             break;
         case TransportEvent::Kind::Frame:
@@ -243,6 +250,8 @@ int64_t RelayClient::MsUntilNextTry() const {
 
 void RelayClient::EndConnection(DisconnectCause cause) {
     _state = State::Disconnected;
+    _moving.reset();
+    _roomRequest.reset();
     _room = RoomInfo{};
     _localActor = 0;
     _rejoinTicket.clear();
@@ -276,10 +285,11 @@ const RelayClient::Route* RelayClient::FindRoute(MessageType type) {
         {Requires::InRoom, &RelayClient::Call<LoadScene, &RelayClient::OnLoadScene>},
         {Requires::InRoom, &RelayClient::Call<EventRefused, &RelayClient::OnEventRefused>},
         {Requires::InRoom, &RelayClient::Call<PlayerAwayChanged, &RelayClient::OnPlayerAwayChanged>},
+        {Requires::Accepted, &RelayClient::Call<Redirect, &RelayClient::OnRedirect>},
     }};
-    static_assert(TypeOf<ConnectAccepted>() == kFirstRelayMessage &&
-                      TypeOf<PlayerAwayChanged>() == kMessageTypeCount - 1,
-                  "the table follows the order of the relay messages");
+    static_assert(
+        TypeOf<ConnectAccepted>() == kFirstRelayMessage && TypeOf<Redirect>() == kMessageTypeCount - 1,
+        "the table follows the order of the relay messages");
     return IsClientMessage(type) || type >= kMessageTypeCount ? nullptr : &kRoutes[type - kFirstRelayMessage];
 }
 
@@ -290,7 +300,13 @@ bool RelayClient::SendMessage(const Message& message, Channel channel) {
 }
 
 bool RelayClient::Connect(const std::string& userSecret, const std::string& appKey) {
-    if (_state != State::Disconnected || userSecret.empty() || !_transport->Connect()) {
+    if (_state != State::Disconnected || userSecret.empty()) {
+        return false;
+    }
+    if (std::exchange(_awayFromHome, false)) {
+        _transport->Redirect("");  // a new session starts where the game pointed the client
+    }
+    if (!_transport->Connect()) {
         return false;
     }
     _pendingDisconnect.reset();
@@ -321,6 +337,7 @@ bool RelayClient::StartRoomOperation(const Message& request) {
         return false;
     }
     _state = State::Joining;
+    _roomRequest = request;
     return true;
 }
 
@@ -431,6 +448,14 @@ void RelayClient::OnConnectAccepted(ConnectAccepted& m) {
     _userId = m.userId;
     _relayRunId = m.relayRunId;
     _state = State::OnMaster;
+    if (_moving) {
+        // The game sees the room operation go on: no callback until the room is entered.
+        if (SendMessage(RedirectedRequest(_moving->roomName))) {
+            _state = State::Joining;
+        }
+        _moving->ticket.clear();
+        return;
+    }
     // The relay knows nothing of what was set before the connection.
     SendMessage(protocol::SetNickName{_profile.nickName});
     SendMessage(protocol::SetPlayerProperties{_profile.properties});
@@ -473,7 +498,11 @@ void RelayClient::OnRoomOperationFailed(RoomOperationFailed& m) {
         FailRejoin(RejoinFailure::PlaceGone);
         return;
     }
-    switch (m.operation) {
+    // Told as a failure of what the game asked for, wherever the room was looked for.
+    const RoomOperation operation = _moving && _roomRequest ? OperationOf(*_roomRequest) : m.operation;
+    _moving.reset();
+    _roomRequest.reset();
+    switch (operation) {
         case RoomOperation::JoinRandom:
             Notify([&](IRelayListener& l) { l.OnJoinRandomFailed(m.code, m.message); });
             break;
@@ -505,6 +534,8 @@ void RelayClient::OnRoomJoined(RoomJoined& m) {
     }
     _localActor = m.localActor;
     _state = State::InRoom;
+    _moving.reset();
+    _roomRequest.reset();
     _rejoinTicket = m.rejoinTicket;
     _rejoinWindowMs = m.rejoinWindowMs;
     if (std::exchange(_rejoin, std::nullopt)) {
@@ -609,6 +640,33 @@ void RelayClient::OnLoadScene(LoadScene& m) {
 
 void RelayClient::OnEventRefused(EventRefused& m) {
     Notify([&](IRelayListener& l) { l.OnEventRefused(m.code, m.retryAfterMs); });
+}
+
+// The room is on another relay of the service: hang up here and go on with the operation there.
+void RelayClient::OnRedirect(Redirect& m) {
+    if (_state != State::Joining || !_roomRequest) {
+        return;
+    }
+    Log(LogLevel::Info, "Room " + m.roomName + " is served at " + m.address + ": moving there");
+    _transport->Disconnect();
+    _awayFromHome = true;
+    const int64_t now = _clock();
+    if (!_transport->Redirect(m.address) || !_transport->Connect()) {
+        Log(LogLevel::Error, "Could not move to " + m.address);
+        EndConnection(DisconnectCause::ConnectFailed);
+        return;
+    }
+    _moving = Moving{m.roomName, m.ticket};
+    _state = State::Connecting;
+    _connectStartedMs = now;
+    _lastPingMs = now;
+}
+
+Message RelayClient::RedirectedRequest(const std::string& roomName) const {
+    if (const auto* create = _roomRequest ? std::get_if<protocol::CreateRoom>(&*_roomRequest) : nullptr) {
+        return protocol::CreateRoom{roomName, create->options, _profile};
+    }
+    return protocol::JoinRoom{roomName, _profile};
 }
 
 }  // namespace mp::client

@@ -171,6 +171,9 @@ private:
     void OnLoadScene(protocol::LoadScene& m);
     void OnPlayerAwayChanged(protocol::PlayerAwayChanged& m);
     void OnEventRefused(protocol::EventRefused& m);
+    void OnRedirect(protocol::Redirect& m);
+    // The room operation under way, asked again of the relay a Redirect sent the client to.
+    protocol::Message RedirectedRequest(const std::string& roomName) const;
 
     std::unique_ptr<IClientTransport> _transport;
     Clock _clock;
@@ -189,6 +192,13 @@ private:
     std::string _rejoinTicket;  // of the current room
     int64_t _rejoinWindowMs = 0;
     std::optional<Rejoin> _rejoin;
+    std::optional<protocol::Message> _roomRequest;  // the room operation under way
+    struct Moving {
+        std::string roomName;
+        std::string ticket;  // for the login there; never logged
+    };
+    std::optional<Moving> _moving;  // following a Redirect to the relay of the room
+    bool _awayFromHome = false;     // connected where a Redirect sent the client
     int64_t _connectStartedMs = 0;
     int64_t _lastHeardMs = 0;
     int64_t _lastPingMs = 0;

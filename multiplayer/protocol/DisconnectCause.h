@@ -21,10 +21,11 @@ enum class DisconnectCause : uint8_t {
     ConnectFailed = 10,   // the server could not be reached
     ServerShutdown = 11,
     UserIdNotProven = 12,  // the login's secret is not the one its user id was derived from
+    TicketRefused = 13,    // the redirect ticket is unknown, used already or expired
 };
 
 constexpr DisconnectCause EnumLast(DisconnectCause) {
-    return DisconnectCause::UserIdNotProven;
+    return DisconnectCause::TicketRefused;
 }
 
 std::string_view DisconnectCauseName(DisconnectCause cause);

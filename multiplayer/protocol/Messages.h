@@ -16,7 +16,7 @@
 
 namespace mp::protocol {
 
-inline constexpr uint16_t kProtocolVersion = 3;
+inline constexpr uint16_t kProtocolVersion = 4;
 
 // Room property that carries the scene index of the room; only the master client may set it.
 inline constexpr std::string_view kSceneProperty = "scene";
@@ -123,10 +123,11 @@ struct ConnectRequest {
     uint16_t protocolVersion = kProtocolVersion;
     std::string userId;
     std::string appKey;
-    std::string userSecret;  // proves userId; never passed on or logged
+    std::string userSecret;      // proves userId; never passed on or logged
+    std::string redirectTicket;  // given with a Redirect to this relay; empty otherwise; never logged
     template <class S, class A>
     static void Fields(S& s, A& a) {
-        a(s.protocolVersion, s.userId, s.appKey, s.userSecret);
+        a(s.protocolVersion, s.userId, s.appKey, s.userSecret, s.redirectTicket);
     }
 };
 
@@ -480,6 +481,18 @@ struct EventRefused {
     }
 };
 
+// The room of the operation under way is hosted by another relay: the client logs in there with the
+// ticket and asks for roomName (created with the options it asked for, or joined).
+struct Redirect {
+    std::string address;  // host:port; an empty host: the one the client reached this relay at
+    std::string ticket;   // short-lived, for one login; never logged
+    std::string roomName;
+    template <class S, class A>
+    static void Fields(S& s, A& a) {
+        a(s.address, s.ticket, s.roomName);
+    }
+};
+
 // ---- the variant; the index of each alternative is its MessageType on the wire. Append only.
 
 using Message =
@@ -489,7 +502,7 @@ using Message =
                  RoomOperationFailed, RoomJoined, RoomLeft, PlayerJoined, PlayerLeft, MasterChanged,
                  PlayerPropertiesChanged, RoomPropertiesChanged, EventDelivery, FriendsList, ObjectCreated,
                  ObjectRemoved, RpcDelivery, ObjectStateDelivery, VoiceDelivery, LoadScene, EventRefused,
-                 PlayerAwayChanged>;
+                 PlayerAwayChanged, Redirect>;
 
 using MessageType = uint8_t;
 inline constexpr size_t kMessageTypeCount = std::variant_size_v<Message>;

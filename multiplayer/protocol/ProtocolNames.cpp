@@ -31,6 +31,8 @@ std::string_view DisconnectCauseName(DisconnectCause cause) {
             return "server shutdown";
         case DisconnectCause::UserIdNotProven:
             return "user id not proven";
+        case DisconnectCause::TicketRefused:
+            return "ticket refused";
     }
     return "unknown";
 }

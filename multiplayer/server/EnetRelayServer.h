@@ -39,6 +39,8 @@ public:
     // microseconds spent on work after the wait: handling what arrived, the tick and the flush.
     int64_t Service(int timeoutMs);
     bool RunOnThread();
+    // Before serving: shares rooms and players with other relays (see RelayCore::JoinDirectory).
+    void JoinDirectory(DirectoryMembership membership) { _core.JoinDirectory(std::move(membership)); }
     // Tells every peer the server stops, flushes, joins the thread if any and closes the socket.
     void Stop();
 

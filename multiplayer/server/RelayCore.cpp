@@ -34,11 +34,11 @@ bool SameKey(std::string_view a, std::string_view b) {
 constexpr uint32_t kLoggedErrorsPerWindow = 3;
 constexpr int64_t kErrorWindowMs = 10000;
 
+}  // namespace
+
 std::string PeerName(const RelayPeer& peer) {
     return "peer " + std::to_string(peer.id) + (peer.userId.empty() ? "" : " (" + peer.userId + ")");
 }
-
-}  // namespace
 
 RelayCore::RelayCore(RelayLimits limits, std::string appKey, IRelayOutput& output, LogSink log,
                      RandomSource random)
@@ -141,6 +141,7 @@ void RelayCore::Tick(int64_t nowMs) {
         Kick(_peers.at(id), DisconnectCause::ClientTimeout, "no message within the time-out");
     }
     ExpireKeptPlaces();
+    HeartbeatIfDue();
 }
 
 void RelayCore::Shutdown() {
@@ -150,6 +151,9 @@ void RelayCore::Shutdown() {
     }
     for (PeerId id : ids) {
         Kick(_peers.at(id), DisconnectCause::ServerShutdown, "server shutting down");
+    }
+    if (HasDirectory()) {
+        _membership.directory->RemoveHost(_membership.host.id);
     }
 }
 
@@ -225,6 +229,9 @@ void RelayCore::OnConnect(RelayPeer& peer, ConnectRequest& m) {
         Kick(peer, DisconnectCause::UserIdNotProven, "the user id does not belong to the login's secret");
         return;
     }
+    if (!m.redirectTicket.empty() && !RedeemLoginTicket(peer, m)) {
+        return;
+    }
     if (auto previous = _peerByUserId.find(m.userId); previous != _peerByUserId.end()) {
         RelayPeer& holder = _peers.at(previous->second);
         if (!MayTakeOver(holder, m)) {
@@ -238,6 +245,7 @@ void RelayCore::OnConnect(RelayPeer& peer, ConnectRequest& m) {
     peer.userId = m.userId;
     _peerByUserId[peer.userId] = peer.id;
     Log(LogLevel::Info, PeerName(peer) + " logged in");
+    PublishPresence(peer);
     Send(peer.id, ConnectAccepted{kProtocolVersion, peer.userId, _nowMs, _runId});
 }
 
@@ -266,6 +274,10 @@ void RelayCore::OnSetPlayerProperties(RelayPeer& peer, SetPlayerProperties& m) {
 }
 
 void RelayCore::OnFindFriends(RelayPeer& peer, FindFriends& m) {
+    if (HasDirectory()) {
+        AnswerFriendsFromDirectory(peer, m);
+        return;
+    }
     FriendsList answer;
     answer.friends.reserve(m.userIds.size());
     for (std::string& userId : m.userIds) {
@@ -301,10 +313,14 @@ void RelayCore::ForgetPeer(PeerId id, bool keepPlace) {
             LeaveCurrentRoom(peer);
         }
     }
+    if (HasDirectory()) {
+        ReleaseGrant(peer);
+    }
     if (peer.accepted) {
         auto it = _peerByUserId.find(peer.userId);
         if (it != _peerByUserId.end() && it->second == id) {
             _peerByUserId.erase(it);
+            ForgetPresence(peer);
         }
     }
     _peers.erase(id);
@@ -328,6 +344,10 @@ void RelayCore::OnJoinRandom(RelayPeer& peer, JoinRandomRoom& m) {
     if (!CanStartRoomOperation(peer, RoomOperation::JoinRandom)) {
         return;
     }
+    if (HasDirectory()) {
+        JoinRandomThroughDirectory(peer, m);
+        return;
+    }
     Room* room = _lobby.FindRandom(m.expectedProperties, m.expectedMaxPlayers);
     if (room == nullptr) {
         FailRoomOperation(peer, RoomOperation::JoinRandom, RoomErrorCode::NoMatch);
@@ -348,6 +368,9 @@ void RelayCore::OnCreateRoom(RelayPeer& peer, CreateRoom& m) {
     if (options.maxPlayers > _limits.maxPlayersPerRoom || m.name.size() > _limits.maxRoomNameLength ||
         options.properties.size() > _limits.maxPropertiesPerEntity) {
         code = RoomErrorCode::InvalidOptions;
+    } else if (HasDirectory()) {
+        CreateThroughDirectory(peer, m);
+        return;
     } else if (_lobby.FindByName(m.name) != nullptr) {
         code = RoomErrorCode::NameTaken;
     } else if (_lobby.RoomCount() >= _limits.maxRooms) {
@@ -364,6 +387,10 @@ void RelayCore::OnCreateRoom(RelayPeer& peer, CreateRoom& m) {
 
 void RelayCore::OnJoinRoom(RelayPeer& peer, JoinRoom& m) {
     if (!CanStartRoomOperation(peer, RoomOperation::Join)) {
+        return;
+    }
+    if (HasDirectory()) {
+        JoinThroughDirectory(peer, m);
         return;
     }
     Room* room = _lobby.FindByName(m.name);
@@ -406,6 +433,7 @@ void RelayCore::EnterRoom(RelayPeer& peer, Room& room, PlayerProfile profile, bo
     PickAll(room, peer.actor);
     SendFrame(_recipients, EncodeMessage(PlayerJoined{RecordOf(peer, room, false)}));
     ReplayRoomTo(peer, room, true);
+    PublishPresence(peer);
 }
 
 // A joiner learns the room's scene, then its cached events, objects and buffered calls, each in the
@@ -435,9 +463,11 @@ void RelayCore::LeaveCurrentRoom(RelayPeer& peer) {
     peer.actor = 0;
     peer.rejoinTicket.clear();
     RemoveActor(room, actor);
+    PublishPresence(peer);
 }
 
 void RelayCore::RemoveActor(Room& room, int32_t actor) {
+    ForgetPlace(room);
     if (room.IsEmpty()) {
         Log(LogLevel::Info, "Room " + room.name + " removed: empty");
         _lobby.RemoveRoom(room);
@@ -532,6 +562,7 @@ void RelayCore::OnRejoinRoom(RelayPeer& peer, RejoinRoom& m) {
     }
     // The rejoiner still has the scene; it needs what the room holds now to set its copy right.
     ReplayRoomTo(peer, *room, false);
+    PublishPresence(peer);
 }
 
 void RelayCore::ExpireKeptPlaces() {
@@ -654,6 +685,11 @@ void RelayCore::OnSetRoomProperties(RelayPeer& peer, SetRoomProperties& m) {
     }
     PickAll(room);
     std::optional<int32_t> sceneIndex = scene != m.properties.end() ? scene->second.GetInt() : std::nullopt;
+    const auto& lobbyKeys = room.options.lobbyProperties;
+    if (std::any_of(lobbyKeys.begin(), lobbyKeys.end(),
+                    [&](const auto& key) { return m.properties.contains(key); })) {
+        PublishRoom(room);
+    }
     SendFrame(_recipients, EncodeMessage(RoomPropertiesChanged{std::move(m.properties)}));
     if (sceneIndex) {
         PickAll(room, peer.actor);

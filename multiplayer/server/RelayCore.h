@@ -9,6 +9,7 @@
 
 #include "multiplayer/protocol/LogSink.h"
 #include "multiplayer/protocol/Messages.h"
+#include "multiplayer/server/DirectoryMembership.h"
 #include "multiplayer/server/IRelayOutput.h"
 #include "multiplayer/server/Lobby.h"
 #include "multiplayer/server/RelayLimits.h"
@@ -37,6 +38,10 @@ public:
     void Tick(int64_t nowMs);
     // Tells every peer the server stops and disconnects it.
     void Shutdown();
+    // Shares rooms and players with other relays through a directory: rooms are then placed, found and
+    // counted there, and an operation on a room of another relay is answered with a Redirect. Called
+    // before the first peer.
+    void JoinDirectory(DirectoryMembership membership);
 
     size_t PeerCount() const { return _peers.size(); }
     size_t RoomCount() const { return _lobby.RoomCount(); }
@@ -101,6 +106,26 @@ private:
     protocol::RoomSnapshot SnapshotFor(const Room& room, const RelayPeer& viewer) const;
     bool MergeProperties(protocol::Properties& target, const protocol::Properties& changes) const;
 
+    // the directory shared with other relays (RelayCoreDirectory.cpp)
+    bool HasDirectory() const { return _membership.directory != nullptr; }
+    bool RedeemLoginTicket(RelayPeer& peer, const protocol::ConnectRequest& login);
+    void ReleaseGrant(RelayPeer& peer);
+    void JoinRandomThroughDirectory(RelayPeer& peer, protocol::JoinRandomRoom& m);
+    void CreateThroughDirectory(RelayPeer& peer, protocol::CreateRoom& m);
+    void JoinThroughDirectory(RelayPeer& peer, protocol::JoinRoom& m);
+    // Enters a reserved place of a room here, or sends the peer to the room's relay.
+    void TakeReservedPlace(RelayPeer& peer, const DirectoryRoom& room, protocol::RoomOperation operation,
+                           protocol::PlayerProfile profile);
+    void RedirectTo(RelayPeer& peer, const DirectoryHost& host, const std::string& roomName);
+    Room* CreateLocalRoom(RelayPeer& peer, std::string name, protocol::RoomOptions options);
+    std::string NewDirectoryRoomName();
+    void PublishPresence(const RelayPeer& peer);
+    void ForgetPresence(const RelayPeer& peer);
+    void PublishRoom(const Room& room);
+    void ForgetPlace(const Room& room);  // a player is gone from room for good
+    void AnswerFriendsFromDirectory(RelayPeer& peer, protocol::FindFriends& m);
+    void HeartbeatIfDue();
+
     // peers
     void Kick(RelayPeer& peer, protocol::DisconnectCause cause, const std::string& why);
     void ForgetPeer(PeerId id, bool keepPlace);
@@ -130,6 +155,9 @@ private:
     std::vector<PeerId> _recipients;                        // reused by every fan-out
     int64_t _nowMs = 0;                                     // time of the entry point being served
     RelayStats _stats;
+    DirectoryMembership _membership;  // no directory: the relay alone holds its rooms
+    int64_t _nextHeartbeatMs = 0;
+    uint64_t _roomSerial = 0;  // of room names drawn for the directory
 };
 
 }  // namespace mp::server

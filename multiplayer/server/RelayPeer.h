@@ -33,6 +33,7 @@ struct RelayPeer {
     Room* room = nullptr;      // owned by the lobby
     int32_t actor = 0;         // actor number in room
     std::string rejoinTicket;  // given with the join; takes the place back after a drop
+    std::string grantedRoom;   // a place reserved by the redirect ticket of the login, not taken yet
     int64_t connectedAtMs = 0;
     int64_t lastHeardMs = 0;
     RateWindow rate;
@@ -40,5 +41,8 @@ struct RelayPeer {
     std::deque<int64_t> chatTimesMs;  // when the last chat lines were passed on, oldest first
     int64_t chatMutedUntilMs = 0;
 };
+
+// "peer 7 (user id)", for log lines.
+std::string PeerName(const RelayPeer& peer);
 
 }  // namespace mp::server

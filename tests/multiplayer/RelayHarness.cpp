@@ -139,7 +139,7 @@ RoomOptions LocationRoom(int32_t map) {
 }
 
 ConnectRequest ProvenLogin(const std::string& secret, const std::string& appKey) {
-    return ConnectRequest{kProtocolVersion, UserIdForSecret(secret), appKey, secret};
+    return ConnectRequest{kProtocolVersion, UserIdForSecret(secret), appKey, secret, ""};
 }
 
 }  // namespace mp::test

@@ -41,10 +41,11 @@ local function erase_room(name, host)
   redis.call('ZREM', open_key, name)
   redis.call('SREM', key('host-rooms', host), name)
 end
--- A room whose last place goes back was never entered, or is empty: it goes too.
-local function release(name)
+-- A room whose last place goes back was never entered, or is empty: it goes too. With host given,
+-- only a room of that host: a ticket's place is not taken from a later room of the same name.
+local function release(name, host)
   local r = read_room(name)
-  if not r then return end
+  if not r or (host and r[1] ~= host) then return end
   local taken = tonumber(r[6]) - 1
   if taken <= 0 then
     erase_room(name, r[1])
@@ -239,7 +240,7 @@ if diff ~= 0 then return false end
 redis.call('DEL', key('ticket', id))
 redis.call('ZREM', key('host-tickets', t[3]), id)
 if tonumber(t[5]) <= now_ms() then
-  release(t[4])
+  release(t[4], t[3])
   return false
 end
 return {t[2], t[3], t[4]}
@@ -249,7 +250,7 @@ const char* const kReleaseExpiredTickets = R"lua(
 local tickets = key('host-tickets', ARGV[2])
 for _, id in ipairs(redis.call('ZRANGEBYSCORE', tickets, '-inf', now_ms())) do
   local room = redis.call('HGET', key('ticket', id), 'room')
-  if room then release(room) end
+  if room then release(room, ARGV[2]) end
   redis.call('DEL', key('ticket', id))
   redis.call('ZREM', tickets, id)
 end

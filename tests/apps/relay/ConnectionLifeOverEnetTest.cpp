@@ -135,6 +135,7 @@ public:
             _inner.Flush();
         }
     }
+    bool Redirect(const std::string& address) override { return _inner.Redirect(address); }
 
 private:
     mp::client::EnetClientTransport _inner;

@@ -1,28 +1,19 @@
 // Hostile players against the relay program over real ENet on loopback, with honest players in the
 // room throughout.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <regex>
-#include <sstream>
 #include <thread>
 
 #include "multiplayer/client/EnetClientTransport.h"
 #include "multiplayer/client/RelayClient.h"
 #include "multiplayer/protocol/MessageCodec.h"
 #include "multiplayer/protocol/UserIdentity.h"
+#include "tests/apps/relay/RawPeer.h"
+#include "tests/apps/relay/RelayProcess.h"
 #include "tests/multiplayer/RelayHarness.h"
-
-extern char** environ;
 
 using namespace mp;
 using namespace mp::protocol;
@@ -36,70 +27,6 @@ int64_t SteadyMs() {
         .count();
 }
 
-// The relay program on a free loopback port, stopped with the test.
-class RelayProcess {
-public:
-    RelayProcess() {
-        _log =
-            std::filesystem::temp_directory_path() / ("relay-hostile-" + std::to_string(getpid()) + ".log");
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, _log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&files, 1, 2);
-        std::vector<std::string> args{RELAY_PROGRAM, "--bind", "127.0.0.1", "--port", "0"};
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        if (posix_spawn(&_pid, RELAY_PROGRAM, &files, nullptr, argv.data(), environ) != 0) {
-            _pid = 0;
-        }
-        posix_spawn_file_actions_destroy(&files);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
-        while (_pid != 0 && _port == 0 && std::chrono::steady_clock::now() < deadline) {
-            std::smatch match;
-            const std::string text = Log();
-            if (std::regex_search(text, match, listening)) {
-                _port = static_cast<uint16_t>(std::stoi(match[1]));
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    ~RelayProcess() {
-        if (_pid != 0) {
-            kill(_pid, SIGTERM);
-            waitpid(_pid, nullptr, 0);
-        }
-        std::error_code ignored;
-        std::filesystem::remove(_log, ignored);
-    }
-    uint16_t Port() const { return _port; }
-    std::string Log() const {
-        std::ifstream in(_log);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    // The most memory the relay held so far, in kB.
-    long PeakKb() const {
-        std::ifstream status("/proc/" + std::to_string(_pid) + "/status");
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.rfind("VmHWM:", 0) == 0) {
-                return std::stol(line.substr(6));
-            }
-        }
-        return -1;
-    }
-
-private:
-    pid_t _pid = 0;
-    uint16_t _port = 0;
-    std::filesystem::path _log;
-};
-
 struct Player {
     Player(uint16_t port, const std::string& secret)
         : client(std::make_unique<client::EnetClientTransport>("127.0.0.1", port), SteadyMs) {
@@ -108,29 +35,6 @@ struct Player {
     }
     client::RelayClient client;
     Recorder recorder;
-};
-
-// A peer that writes its own frames, as a hostile program would.
-struct RawPeer {
-    explicit RawPeer(uint16_t port) : transport("127.0.0.1", port) { transport.Connect(); }
-    void Send(const Message& m) { transport.Send(Channel::Reliable, EncodeMessage(m)); }
-    client::EnetClientTransport transport;
-    std::vector<client::TransportEvent> events;
-    bool Connected() const {
-        return std::any_of(events.begin(), events.end(),
-                           [](const auto& e) { return e.kind == client::TransportEvent::Kind::Connected; });
-    }
-    std::optional<DisconnectCause> Refusal() const {
-        for (const auto& e : events) {
-            if (e.kind == client::TransportEvent::Kind::Frame) {
-                auto message = DecodeMessage(e.frame, {}, nullptr);
-                if (message && std::holds_alternative<DisconnectNotice>(*message)) {
-                    return std::get<DisconnectNotice>(*message).cause;
-                }
-            }
-        }
-        return std::nullopt;
-    }
 };
 
 class HostilePlayersOverEnet : public ::testing::Test {
@@ -182,7 +86,7 @@ TEST_F(HostilePlayersOverEnet, LoginsUnderTheIdsOfSixPlayersAreRefusedWhileTheyP
     }
     for (auto& victim : players) {
         RawPeer& attacker = AddRaw();
-        attacker.Send(ConnectRequest{kProtocolVersion, victim->client.LocalUserId(), "", "stolen?"});
+        attacker.Send(ConnectRequest{kProtocolVersion, victim->client.LocalUserId(), "", "stolen?", ""});
     }
     ASSERT_TRUE(ServiceUntil([&] {
         return std::all_of(raws.begin(), raws.end(), [](const auto& r) { return r->Refusal().has_value(); });

@@ -15,11 +15,17 @@ fetch() {  # fetch PORT PATH: the whole HTTP answer
     exec 3<&-
 }
 
-port=$((20000 + RANDOM % 40000))
-"$relay" --port "$port" --metrics-port 0 >"$work/relay.log" 2>&1 &
-for _ in $(seq 50); do
-    grep -q "metrics on" "$work/relay.log" && break
-    sleep 0.1
+# A few tries: the workers' ports after the front's may be taken.
+for attempt in 1 2 3 4 5; do
+    port=$((20000 + RANDOM % 40000))
+    "$relay" --port "$port" --metrics-port 0 >"$work/relay.log" 2>&1 &
+    for _ in $(seq 50); do
+        grep -q "metrics on" "$work/relay.log" && break 2
+        grep -q "could not listen" "$work/relay.log" && break
+        sleep 0.1
+    done
+    kill %1 2>/dev/null
+    wait 2>/dev/null
 done
 metrics=$(grep -o 'metrics on http://127.0.0.1:[0-9]*' "$work/relay.log" | grep -o '[0-9]*$')
 [ -n "$metrics" ] || { echo "the relay did not start its endpoint"; cat "$work/relay.log"; exit 1; }
@@ -27,7 +33,7 @@ metrics=$(grep -o 'metrics on http://127.0.0.1:[0-9]*' "$work/relay.log" | grep 
 "$bots" --server "127.0.0.1:$port" --count 2 --location 2 --seconds 8 --data "$work/bots" >"$work/bots.log" 2>&1 &
 for _ in $(seq 60); do
     fetch "$metrics" /metrics >"$work/metrics.txt"
-    grep -q '^relay_players 2' "$work/metrics.txt" && break
+    grep -q '^relay_players 2' "$work/metrics.txt" && grep -q '^relay_peers 2' "$work/metrics.txt" && break
     sleep 0.1
 done
 for line in '^relay_peers 2' '^relay_players 2' '^relay_rooms 1' '^relay_messages_in_total [1-9]' \

@@ -73,6 +73,17 @@ TEST(CharacterController, PassesThroughTriggersAndIsASolidToBodies) {
     EXPECT_GT(ball.GetTransform().Position().y, 2.5f) << "the falling body lands on the walker's head";
 }
 
+TEST(CharacterController, MeetsOnlyTheLayersItsLayerCollidesWith) {
+    TestApplication app;
+    MakeFloor(*app, 8);
+    CharacterController& walker = MakeWalker(*app, {0, 1.5f, 0});
+    walker.Object().SetLayer(3);
+    engine::PhysicsWorld::Of(*app).SetLayerCollision(3, 8, false);
+    app.Frames(1, PhysicsStep);
+    EXPECT_EQ(walker.Move({0, -2, 0}), CharacterController::None) << "through a floor its layer ignores";
+    EXPECT_NEAR(walker.GetTransform().Position().y, -0.5f, 1e-4f);
+}
+
 TEST(CharacterController, StartingInsideAnObstacleItIsPushedOut) {
     TestApplication app;
     MakeBox(*app, "Crate", {0.9f, 1, 0}, {1, 2, 2});  // overlaps the walker by 0.1 m

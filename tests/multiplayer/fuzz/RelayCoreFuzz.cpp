@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         core.OnPeerConnected(peer, now);
         Deliver(core, peer,
                 ConnectRequest{kProtocolVersion, UserIdForSecret("user" + std::to_string(peer)), "",
-                               "user" + std::to_string(peer)},
+                               "user" + std::to_string(peer), ""},
                 now);
     }
     RoomOptions options;

@@ -73,6 +73,8 @@ TEST(MessageCodec, RichMessagesRoundTrip) {
         RoomJoined{true, 3, room, true, "0123456789abcdef", 30000, {7, 9}},
         RejoinRoom{"room-1", "0123456789abcdef", {"Ann", {{"charId", Value(2)}}}},
         PlayerAwayChanged{3, true},
+        Redirect{"127.0.0.1:5056", "0123.4567", "room-1"},
+        ConnectRequest{kProtocolVersion, "u1", "key", "secret", "0123.4567"},
         ObjectCreated{7, 2, "Player", {1, 2, 3}, {0, 1, 0, 0}, EveryKindOfValue(), false},
         RpcDelivery{7, "SetPlayerModel", {Value(4)}, 2},
         ObjectStateDelivery{7, {{1, 0, 1}, {}, {Value(0.5f), Value(true), Value(2)}}, 2},

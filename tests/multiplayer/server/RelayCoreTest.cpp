@@ -521,7 +521,7 @@ TEST(RelayCore, StatsCountTrafficDecodeErrorsWrongSendersAndKicksByCause) {
     h.Step();
     h.hub.SendOnLink(raw, Channel::Reliable, std::vector<uint8_t>{250, 1, 2});
     h.hub.SendOnLink(old, Channel::Reliable,
-                     Frame(ConnectRequest{kProtocolVersion + 1, UserIdForSecret("old"), "", "old"}));
+                     Frame(ConnectRequest{kProtocolVersion + 1, UserIdForSecret("old"), "", "old", ""}));
     h.Settle();
 
     const server::RelayStats& after = h.core.Stats();
@@ -543,9 +543,9 @@ TEST(RelayCore, ALoginThatCannotProveItsUserIdIsRefusedAndTheHolderPlaysOn) {
     const std::string victimId = victim->LocalUserId();
     ASSERT_EQ(victimId, UserIdForSecret("victim"));
 
-    for (const ConnectRequest& forged : {ConnectRequest{kProtocolVersion, victimId, "", "guessed"},
-                                         ConnectRequest{kProtocolVersion, victimId, "", ""},
-                                         ConnectRequest{kProtocolVersion, victimId, "", victimId}}) {
+    for (const ConnectRequest& forged : {ConnectRequest{kProtocolVersion, victimId, "", "guessed", ""},
+                                         ConnectRequest{kProtocolVersion, victimId, "", "", ""},
+                                         ConnectRequest{kProtocolVersion, victimId, "", victimId, ""}}) {
         server::PeerId attacker = h.hub.OpenLink();
         h.hub.ConnectLink(attacker);
         h.Step();

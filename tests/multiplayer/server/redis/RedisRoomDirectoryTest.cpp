@@ -176,6 +176,7 @@ TEST_F(RedisRoomDirectoryTest, RoomsOfAHostWhoseHeartbeatStoppedAreGoneAndTheirN
     Room("b", "living", 1);
     directory->SetPresence("u1", "dying", "a");
     directory->SetPresence("u2", "living", "b");
+    directory->IssueTicket("late.secret", {"u3", "dying", "a"}, 30);
     for (int i = 0; i < 4; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         directory->Heartbeat({"living", "127.0.0.1:6004", 0, true}, kShortTtl);
@@ -195,6 +196,9 @@ TEST_F(RedisRoomDirectoryTest, RoomsOfAHostWhoseHeartbeatStoppedAreGoneAndTheirN
         << "the keys themselves expired";
     EXPECT_TRUE(directory->ClaimRoom({"a", "living", {}, true, true, 4, 1, 0}));
     EXPECT_EQ(directory->FindRoom("a")->hostId, "living");
+    EXPECT_FALSE(directory->RedeemTicket("late.secret"));
+    EXPECT_EQ(directory->FindRoom("a")->placesTaken, 1)
+        << "a dead room's ticket takes no place of the new one";
 }
 
 TEST_F(RedisRoomDirectoryTest, TheLeastLoadedHostHasTheFewestRoomsAndAcceptsThem) {

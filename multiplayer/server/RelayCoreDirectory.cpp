@@ -1,0 +1,230 @@
+#include "multiplayer/server/LobbyMatch.h"
+#include "multiplayer/server/RedirectTicket.h"
+#include "multiplayer/server/RelayCore.h"
+
+// The relay's part in a directory shared with other relays: placing rooms, reserving places, sending
+// players to the relay of their room, and telling the others who is where.
+
+namespace mp::server {
+
+using namespace mp::protocol;
+
+namespace {
+
+// Names drawn for the directory carry the host's id, so relays never draw the same one.
+constexpr int kNameDraws = 4;
+
+}  // namespace
+
+void RelayCore::JoinDirectory(DirectoryMembership membership) {
+    _membership = std::move(membership);
+    _nextHeartbeatMs = 0;
+    if (HasDirectory()) {
+        _membership.directory->Heartbeat(_membership.host, _membership.hostTtlMs);
+    }
+}
+
+void RelayCore::HeartbeatIfDue() {
+    if (!HasDirectory() || _nowMs < _nextHeartbeatMs) {
+        return;
+    }
+    _nextHeartbeatMs = _nowMs + _membership.heartbeatIntervalMs;
+    _membership.host.load = static_cast<uint32_t>(_peers.size());
+    _membership.directory->Heartbeat(_membership.host, _membership.hostTtlMs);
+    _membership.directory->ReleaseExpiredTickets(_membership.host.id);
+}
+
+// ---- logins
+
+bool RelayCore::RedeemLoginTicket(RelayPeer& peer, const ConnectRequest& login) {
+    std::optional<TicketGrant> grant =
+        HasDirectory() ? _membership.directory->RedeemTicket(login.redirectTicket) : std::nullopt;
+    const bool fits = grant && grant->userId == login.userId && grant->hostId == _membership.host.id;
+    if (!fits) {
+        if (grant) {
+            _membership.directory->ReleasePlace(grant->roomName);
+        }
+        Kick(peer, DisconnectCause::TicketRefused, "the redirect ticket is unknown, used or expired");
+        return false;
+    }
+    peer.grantedRoom = grant->roomName;
+    return true;
+}
+
+void RelayCore::ReleaseGrant(RelayPeer& peer) {
+    if (!peer.grantedRoom.empty()) {
+        _membership.directory->ReleasePlace(peer.grantedRoom);
+        peer.grantedRoom.clear();
+    }
+}
+
+// ---- room operations
+
+void RelayCore::JoinRandomThroughDirectory(RelayPeer& peer, JoinRandomRoom& m) {
+    ReleaseGrant(peer);
+    Reservation reserved = _membership.directory->ReserveRandom(m.expectedProperties, m.expectedMaxPlayers);
+    if (reserved.code != RoomErrorCode::Ok) {
+        FailRoomOperation(peer, RoomOperation::JoinRandom, reserved.code);
+        return;
+    }
+    TakeReservedPlace(peer, reserved.room, RoomOperation::JoinRandom, std::move(m.profile));
+}
+
+void RelayCore::JoinThroughDirectory(RelayPeer& peer, JoinRoom& m) {
+    if (!peer.grantedRoom.empty() && peer.grantedRoom == m.name) {
+        peer.grantedRoom.clear();  // the place reserved before the redirect is this join's
+        DirectoryRoom here;
+        here.name = m.name;
+        here.hostId = _membership.host.id;
+        TakeReservedPlace(peer, here, RoomOperation::Join, std::move(m.profile));
+        return;
+    }
+    ReleaseGrant(peer);
+    Reservation reserved = _membership.directory->ReserveNamed(m.name);
+    if (reserved.code != RoomErrorCode::Ok) {
+        FailRoomOperation(peer, RoomOperation::Join, reserved.code);
+        return;
+    }
+    TakeReservedPlace(peer, reserved.room, RoomOperation::Join, std::move(m.profile));
+}
+
+void RelayCore::TakeReservedPlace(RelayPeer& peer, const DirectoryRoom& room, RoomOperation operation,
+                                  PlayerProfile profile) {
+    const RoomErrorCode gone =
+        operation == RoomOperation::JoinRandom ? RoomErrorCode::NoMatch : RoomErrorCode::NotFound;
+    if (room.hostId != _membership.host.id) {
+        std::optional<DirectoryHost> host = _membership.directory->FindHost(room.hostId);
+        if (!host) {
+            _membership.directory->ReleasePlace(room.name);
+            FailRoomOperation(peer, operation, gone);
+            return;
+        }
+        RedirectTo(peer, *host, room.name);
+        return;
+    }
+    Room* local = _lobby.FindByName(room.name);
+    if (local == nullptr) {  // emptied here while the joiner was on the way
+        _membership.directory->ReleasePlace(room.name);
+        FailRoomOperation(peer, operation, gone);
+        return;
+    }
+    EnterRoom(peer, *local, std::move(profile), false);
+}
+
+// The caller checked the options. A room placed on another relay stays closed and hidden in the
+// directory until its creator arrives there and opens it.
+void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
+    if (!peer.grantedRoom.empty() && peer.grantedRoom == m.name) {
+        peer.grantedRoom.clear();  // the name and the first place were claimed before the redirect
+        Room* room = CreateLocalRoom(peer, m.name, std::move(m.options));
+        if (room == nullptr) {
+            _membership.directory->ReleasePlace(m.name);
+            return;
+        }
+        PublishRoom(*room);
+        EnterRoom(peer, *room, std::move(m.profile), true);
+        return;
+    }
+    ReleaseGrant(peer);
+    std::optional<DirectoryHost> host = _membership.directory->LeastLoadedHost();
+    if (!host) {
+        FailRoomOperation(peer, RoomOperation::Create, RoomErrorCode::RoomLimit);
+        return;
+    }
+    const bool here = host->id == _membership.host.id;
+    DirectoryRoom entry = DirectoryEntryOf(m.name, host->id, m.options, 1);
+    if (!here) {
+        entry.isOpen = false;
+        entry.isVisible = false;
+    }
+    bool claimed = false;
+    for (int draw = 0; !claimed && draw < (m.name.empty() ? kNameDraws : 1); ++draw) {
+        if (m.name.empty()) {
+            entry.name = NewDirectoryRoomName();
+        }
+        claimed = _membership.directory->ClaimRoom(entry);
+    }
+    if (!claimed) {
+        FailRoomOperation(peer, RoomOperation::Create, RoomErrorCode::NameTaken);
+        return;
+    }
+    if (!here) {
+        RedirectTo(peer, *host, entry.name);
+        return;
+    }
+    Room* room = CreateLocalRoom(peer, entry.name, std::move(m.options));
+    if (room == nullptr) {
+        _membership.directory->RemoveRoom(entry.name);
+        return;
+    }
+    EnterRoom(peer, *room, std::move(m.profile), true);
+}
+
+Room* RelayCore::CreateLocalRoom(RelayPeer& peer, std::string name, RoomOptions options) {
+    const RoomErrorCode code = _lobby.FindByName(name) != nullptr       ? RoomErrorCode::NameTaken
+                               : _lobby.RoomCount() >= _limits.maxRooms ? RoomErrorCode::RoomLimit
+                                                                        : RoomErrorCode::Ok;
+    if (code != RoomErrorCode::Ok) {
+        FailRoomOperation(peer, RoomOperation::Create, code);
+        return nullptr;
+    }
+    Room& room = _lobby.CreateRoom(std::move(name), std::move(options));
+    Log(LogLevel::Info, "Room " + room.name + " created by " + PeerName(peer));
+    return &room;
+}
+
+std::string RelayCore::NewDirectoryRoomName() {
+    return _membership.host.id + "-room-" + std::to_string(++_roomSerial);
+}
+
+// The ticket goes to the client alone; it is never logged.
+void RelayCore::RedirectTo(RelayPeer& peer, const DirectoryHost& host, const std::string& roomName) {
+    const std::string ticket = JoinTicket(NewSecret(), NewSecret());
+    _membership.directory->IssueTicket(ticket, TicketGrant{peer.userId, host.id, roomName},
+                                       _membership.ticketTtlMs);
+    Log(LogLevel::Info, PeerName(peer) + " sent to " + host.id + " for room " + roomName);
+    Send(peer.id, Redirect{host.publicAddress, ticket, roomName});
+}
+
+// ---- what the other relays see
+
+void RelayCore::PublishPresence(const RelayPeer& peer) {
+    if (HasDirectory() && peer.accepted) {
+        _membership.directory->SetPresence(peer.userId, _membership.host.id,
+                                           peer.room != nullptr ? peer.room->name : "");
+    }
+}
+
+void RelayCore::ForgetPresence(const RelayPeer& peer) {
+    if (HasDirectory()) {
+        _membership.directory->ClearPresence(peer.userId, _membership.host.id);
+    }
+}
+
+void RelayCore::PublishRoom(const Room& room) {
+    if (HasDirectory()) {
+        _membership.directory->UpdateRoom(DirectoryEntryOf(room.name, _membership.host.id, room.options, 0));
+    }
+}
+
+void RelayCore::ForgetPlace(const Room& room) {
+    if (!HasDirectory()) {
+        return;
+    }
+    if (room.IsEmpty()) {
+        _membership.directory->RemoveRoom(room.name);
+    } else {
+        _membership.directory->ReleasePlace(room.name);
+    }
+}
+
+void RelayCore::AnswerFriendsFromDirectory(RelayPeer& peer, FindFriends& m) {
+    FriendsList answer;
+    for (Presence& found : _membership.directory->FindPresence(m.userIds)) {
+        answer.friends.push_back(
+            FriendInfo{std::move(found.userId), found.isOnline, std::move(found.roomName)});
+    }
+    Send(peer.id, answer);
+}
+
+}  // namespace mp::server

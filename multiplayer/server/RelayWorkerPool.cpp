@@ -1,0 +1,78 @@
+#include "multiplayer/server/RelayWorkerPool.h"
+
+namespace mp::server {
+
+namespace {
+
+constexpr int kServiceWaitMs = 5;
+
+std::string PublicHostOf(const RelayWorkerPool::Settings& settings) {
+    if (!settings.publicHost.empty()) {
+        return settings.publicHost;
+    }
+    // Bound to every address: the client keeps the host it reached the front at.
+    const bool everyAddress = settings.bindAddress == "0.0.0.0" || settings.bindAddress == "::";
+    return everyAddress ? "" : settings.bindAddress;
+}
+
+}  // namespace
+
+RelayWorkerPool::RelayWorkerPool(RelayLimits limits, std::string appKey, IRoomDirectory& directory,
+                                 SinkFor sinkFor)
+    : _limits(limits), _appKey(std::move(appKey)), _directory(directory), _sinkFor(std::move(sinkFor)) {}
+
+RelayWorkerPool::~RelayWorkerPool() {
+    Stop();
+}
+
+bool RelayWorkerPool::Start(const Settings& settings, PassObserver observer) {
+    if (!_relays.empty()) {
+        return false;
+    }
+    const std::string prefix = settings.nodeName.empty() ? "" : settings.nodeName + "-";
+    const std::string publicHost = PublicHostOf(settings);
+    for (size_t i = 0; i <= settings.workers; ++i) {
+        std::string id = prefix + (i == 0 ? "front" : "worker-" + std::to_string(i));
+        auto server =
+            std::make_unique<EnetRelayServer>(_limits, _appKey, _sinkFor ? _sinkFor(id) : LogSink{});
+        const uint16_t port = settings.frontPort == 0 ? 0 : static_cast<uint16_t>(settings.frontPort + i);
+        if (!server->Start(settings.bindAddress, port)) {
+            Stop();
+            return false;
+        }
+        DirectoryMembership membership;
+        membership.directory = &_directory;
+        membership.host = DirectoryHost{id, publicHost + ":" + std::to_string(server->Port()), 0, i != 0};
+        server->JoinDirectory(std::move(membership));
+        _relays.push_back(Relay{std::move(id), std::move(server), {}});
+    }
+    _running = true;
+    for (size_t i = 0; i < _relays.size(); ++i) {
+        _relays[i].thread = std::thread([this, i, observer] {
+            EnetRelayServer& server = *_relays[i].server;
+            while (_running) {
+                const int64_t workMicros = server.Service(kServiceWaitMs);
+                if (observer) {
+                    observer(i, server.Core(), workMicros);
+                }
+            }
+        });
+    }
+    return true;
+}
+
+// Every loop stops first; then the workers, and last the front, tell their peers and close.
+void RelayWorkerPool::Stop() {
+    _running = false;
+    for (Relay& relay : _relays) {
+        if (relay.thread.joinable()) {
+            relay.thread.join();
+        }
+    }
+    for (auto it = _relays.rbegin(); it != _relays.rend(); ++it) {
+        it->server->Stop();
+    }
+    _relays.clear();
+}
+
+}  // namespace mp::server

@@ -1,0 +1,194 @@
+// The relay program with worker threads, over real ENet on loopback: a front that places rooms on
+// the workers, players sent on by redirects the game never sees, and lookups that reach every worker.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "multiplayer/client/EnetClientTransport.h"
+#include "multiplayer/client/RelayClient.h"
+#include "multiplayer/protocol/UserIdentity.h"
+#include "tests/apps/relay/RawPeer.h"
+#include "tests/apps/relay/RelayProcess.h"
+#include "tests/multiplayer/RelayHarness.h"
+
+using namespace mp;
+using namespace mp::protocol;
+using namespace mp::test;
+
+namespace {
+
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct Player {
+    Player(uint16_t port, const std::string& secret)
+        : client(std::make_unique<client::EnetClientTransport>("127.0.0.1", port), SteadyMs) {
+        client.AddListener(&recorder);
+        client.Connect(secret);
+    }
+    // The game was told it reached the lobby this often: once, however often the client moved.
+    long LobbyArrivals() const {
+        return std::count(recorder.calls.begin(), recorder.calls.end(), "connected");
+    }
+    client::RelayClient client;
+    Recorder recorder;
+};
+
+// The worker each room was created on, from the relay's log.
+std::map<std::string, std::string> WorkerOfRooms(const std::string& log) {
+    std::map<std::string, std::string> workers;
+    const std::regex created("\\[relay/(worker-[0-9]+)\\] Room (\\S+) created");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), created); it != std::sregex_iterator();
+         ++it) {
+        workers[(*it)[2]] = (*it)[1];
+    }
+    return workers;
+}
+
+class WorkersOverEnet : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(relay.Port(), 0) << relay.Log(); }
+
+    // Services everyone until done() holds; real packets need real time, at most 10 s.
+    bool ServiceUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (auto& p : players) {
+                p->client.Service();
+            }
+            for (auto& r : raws) {
+                r->transport.Poll(r->events);
+            }
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    Player& Connected(const std::string& secret) {
+        Player& p = *players.emplace_back(std::make_unique<Player>(relay.Port(), secret));
+        EXPECT_TRUE(ServiceUntil([&] { return p.client.IsConnectedAndReady(); })) << relay.Log();
+        return p;
+    }
+    // As the game enters a location: a random join, and a new room when none has space.
+    void EnterLocation(Player& p, int32_t map) {
+        p.client.JoinRandomRoom({{"map", Value(map)}}, 16);
+        ASSERT_TRUE(
+            ServiceUntil([&] { return p.client.InRoom() || p.recorder.Saw("joinRandomFailed:no match"); }));
+        if (!p.client.InRoom()) {
+            p.client.CreateRoom("", LocationRoom(map));
+        }
+        ASSERT_TRUE(ServiceUntil([&] { return p.client.InRoom(); })) << relay.Log();
+    }
+    void EnterRoom(Player& p, const std::string& name, bool create) {
+        create ? p.client.CreateRoom(name, LocationRoom(9)) : p.client.JoinRoom(name);
+        ASSERT_TRUE(ServiceUntil([&] { return p.client.InRoom(); })) << relay.Log();
+        EXPECT_EQ(p.client.CurrentRoom().name, name);
+    }
+
+    RelayProcess relay{{"--workers", "3"}};
+    std::vector<std::unique_ptr<Player>> players;
+    std::vector<std::unique_ptr<RawPeer>> raws;
+};
+
+}  // namespace
+
+TEST_F(WorkersOverEnet, FortyEightPlayersEnteringOneLocationFillThreeRoomsOfSixteenOnThreeWorkers) {
+    for (int i = 0; i < 48; ++i) {
+        EnterLocation(Connected("player-" + std::to_string(i)), 5);
+    }
+    ASSERT_TRUE(ServiceUntil([&] {
+        return std::all_of(players.begin(), players.end(),
+                           [](const auto& p) { return p->client.CurrentRoom().players.size() == 16; });
+    })) << "every room holds 16, none more";
+    std::map<std::string, int> members;
+    for (const auto& p : players) {
+        ++members[p->client.CurrentRoom().name];
+        EXPECT_EQ(p->LobbyArrivals(), 1) << "the game never sees the move to a worker";
+        EXPECT_TRUE(p->recorder.disconnects.empty());
+    }
+    EXPECT_EQ(members.size(), 3u);
+    std::set<std::string> workers;
+    for (const auto& [room, worker] : WorkerOfRooms(relay.Log())) {
+        workers.insert(worker);
+        EXPECT_EQ(members[room], 16) << room;
+    }
+    EXPECT_EQ(workers.size(), 3u) << "each new room goes to the least loaded worker\n" << relay.Log();
+}
+
+TEST_F(WorkersOverEnet, ANamedJoinAndAFriendsLookupReachRoomsOnOtherWorkers) {
+    Player& ann = Connected("ann");
+    EnterRoom(ann, "party-a", true);
+    Player& bob = Connected("bob");
+    EnterRoom(bob, "party-b", true);
+    const auto workers = WorkerOfRooms(relay.Log());
+    ASSERT_EQ(workers.size(), 2u);
+    EXPECT_NE(workers.at("party-a"), workers.at("party-b"));
+
+    Player& cid = Connected("cid");
+    cid.client.FindFriends({ann.client.LocalUserId(), bob.client.LocalUserId(), UserIdForSecret("nobody")});
+    ASSERT_TRUE(ServiceUntil([&] { return cid.recorder.friends.size() == 3; }));
+    EXPECT_TRUE(cid.recorder.friends[0].isOnline);
+    EXPECT_EQ(cid.recorder.friends[0].roomName, "party-a");
+    EXPECT_EQ(cid.recorder.friends[1].roomName, "party-b");
+    EXPECT_FALSE(cid.recorder.friends[2].isOnline);
+
+    EnterRoom(cid, "party-b", false);
+    EXPECT_EQ(cid.client.CurrentRoom().players.size(), 2u);
+    ASSERT_TRUE(ServiceUntil([&] { return bob.client.CurrentRoom().players.size() == 2; }));
+    // From a worker to another: the worker answers the lobby as the front does.
+    cid.client.LeaveRoom();
+    ASSERT_TRUE(ServiceUntil([&] { return cid.client.IsConnectedAndReady() && !cid.client.InRoom(); }));
+    EnterRoom(cid, "party-a", false);
+    ASSERT_TRUE(ServiceUntil([&] { return ann.client.CurrentRoom().players.size() == 2; }));
+    EXPECT_EQ(bob.client.CurrentRoom().players.size(), 1u);
+    EXPECT_EQ(cid.LobbyArrivals(), 2) << "once at the start, once after leaving a room";
+}
+
+// A worker takes no login that cannot prove its user id, nor a ticket it did not issue to that user.
+TEST_F(WorkersOverEnet, EveryWorkerRefusesForgedTicketsAndUnprovenIds) {
+    Player& ann = Connected("ann");
+    EnterRoom(ann, "party", true);
+    const uint16_t worker = relay.WorkerPort(1);
+    ASSERT_NE(worker, 0) << relay.Log();
+    struct Case {
+        const char* name;
+        ConnectRequest login;
+        DisconnectCause refusal;
+    };
+    const std::vector<Case> cases = {
+        {"forged ticket",
+         {kProtocolVersion, UserIdForSecret("eve"), "", "eve", "0011.2233"},
+         DisconnectCause::TicketRefused},
+        {"malformed ticket",
+         {kProtocolVersion, UserIdForSecret("eve"), "", "eve", "x"},
+         DisconnectCause::TicketRefused},
+        {"stolen id",
+         {kProtocolVersion, ann.client.LocalUserId(), "", "guess", ""},
+         DisconnectCause::UserIdNotProven},
+    };
+    for (const Case& c : cases) {
+        RawPeer& raw = *raws.emplace_back(std::make_unique<RawPeer>(worker));
+        ASSERT_TRUE(ServiceUntil([&] { return raw.Connected(); }));
+        raw.Send(c.login);
+    }
+    ASSERT_TRUE(ServiceUntil([&] {
+        return std::all_of(raws.begin(), raws.end(), [](const auto& r) { return r->Refusal().has_value(); });
+    }));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(raws[i]->Refusal(), cases[i].refusal) << cases[i].name;
+    }
+    EXPECT_TRUE(ann.client.InRoom());
+    EXPECT_EQ(relay.Log().find("2233"), std::string::npos) << "tickets are never logged";
+}

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "multiplayer/protocol/MessageCodec.h"
+#include "multiplayer/protocol/UserIdentity.h"
+#include "multiplayer/server/InProcessRoomDirectory.h"
+#include "tests/multiplayer/RelayHarness.h"
+
+using namespace mp;
+using namespace mp::protocol;
+using namespace mp::test;
+
+namespace {
+
+// One worker of a relay service on the in-memory hub; the test plays the front that hands out tickets.
+struct WorkerHarness : RelayHarness {
+    server::InProcessRoomDirectory directory{[this] { return now; }};
+
+    WorkerHarness() {
+        server::DirectoryMembership membership;
+        membership.directory = &directory;
+        membership.host = {"worker-1", "127.0.0.1:6001", 0, true};
+        core.JoinDirectory(membership);
+    }
+
+    // A hand-made peer that logs in with ticket; what the relay sent it.
+    std::vector<Message> LogIn(const std::string& secret, const std::string& ticket) {
+        server::PeerId link = hub.OpenLink();
+        hub.ConnectLink(link);
+        Step();
+        ConnectRequest login = ProvenLogin(secret);
+        login.redirectTicket = ticket;
+        hub.SendOnLink(link, Channel::Reliable, EncodeMessage(login));
+        Settle();
+        std::vector<server::InMemoryHub::LinkEvent> events;
+        hub.PollLink(link, events);
+        std::vector<Message> received;
+        for (const auto& event : events) {
+            if (auto message = DecodeMessage(event.frame, {})) {
+                received.push_back(std::move(*message));
+            }
+        }
+        return received;
+    }
+    uint8_t PlacesTaken(const std::string& room) {
+        auto entry = directory.FindRoom(room);
+        return entry ? entry->placesTaken : 0;
+    }
+};
+
+bool WasRefused(const std::vector<Message>& received) {
+    for (const Message& m : received) {
+        if (const auto* notice = std::get_if<DisconnectNotice>(&m)) {
+            return notice->cause == DisconnectCause::TicketRefused;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// A ticket takes a reserved place to one user on one relay, once, for a short while; every other
+// login with it is refused, and a place nobody can take any more goes back to the room.
+TEST(RelayCoreWithDirectory, RedirectTicketsAreRefusedUnlessTheirUserBringsThemInTime) {
+    WorkerHarness h;
+    TestClient& owner = h.InLocation("owner", 4);
+    ASSERT_TRUE(owner->InRoom());
+    const std::string room = owner->CurrentRoom().name;
+    ASSERT_EQ(h.PlacesTaken(room), 1);
+    auto reserve = [&](const std::string& ticket, const std::string& secret, const std::string& host,
+                       int64_t ttlMs) {
+        ASSERT_EQ(h.directory.ReserveNamed(room).code, RoomErrorCode::Ok);
+        h.directory.IssueTicket(ticket, {UserIdForSecret(secret), host, room}, ttlMs);
+    };
+
+    struct Case {
+        const char* name;
+        std::string ticket;
+    };
+    reserve("a1.s1", "alice", "worker-1", 60000);
+    reserve("b1.s1", "bob", "worker-1", 60000);
+    reserve("c1.s1", "carol", "worker-2", 60000);
+    reserve("e1.s1", "erin", "worker-1", 100);
+    ASSERT_EQ(h.PlacesTaken(room), 5);
+    h.now += 200;
+    for (const Case& c : std::vector<Case>{{"forged secret", "a1.forged"},
+                                           {"malformed", "a1s1"},
+                                           {"unknown id", "zz.s1"},
+                                           {"another user's", "b1.s1"},
+                                           {"for another relay", "c1.s1"},
+                                           {"expired", "e1.s1"}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(WasRefused(h.LogIn(std::string("alice"), c.ticket)));
+    }
+    EXPECT_EQ(h.PlacesTaken(room), 2) << "bob's, carol's and erin's places went back; alice's waits";
+    EXPECT_EQ(h.core.PeerCount(), 1u);
+
+    std::vector<Message> accepted = h.LogIn("alice", "a1.s1");
+    ASSERT_FALSE(accepted.empty());
+    EXPECT_TRUE(std::holds_alternative<ConnectAccepted>(accepted[0]));
+    EXPECT_TRUE(WasRefused(h.LogIn("alice2", "a1.s1"))) << "a ticket is used once";
+    for (const std::string& line : h.serverLog) {
+        EXPECT_EQ(line.find("s1"), std::string::npos) << "tickets are never logged: " << line;
+    }
+}
+
+// Places are counted in the directory, so joins through other relays see them; a player who leaves
+// gives the place back, and the last one takes the room out of the directory.
+TEST(RelayCoreWithDirectory, TheDirectoryCountsEveryPlaceAndForgetsAnEmptyRoom) {
+    WorkerHarness h;
+    TestClient& a = h.InLocation("a", 4);
+    TestClient& b = h.InLocation("b", 4);
+    const std::string room = a->CurrentRoom().name;
+    ASSERT_EQ(b->CurrentRoom().name, room);
+    EXPECT_EQ(h.PlacesTaken(room), 2);
+    TestClient& c = h.Connected("c");
+    c->FindFriends({a->LocalUserId(), "nobody"});
+    h.Settle();
+    ASSERT_EQ(c.recorder.friends.size(), 2u);
+    EXPECT_TRUE(c.recorder.friends[0].isOnline);
+    EXPECT_EQ(c.recorder.friends[0].roomName, room);
+    EXPECT_FALSE(c.recorder.friends[1].isOnline);
+    b->LeaveRoom();
+    h.Settle();
+    EXPECT_EQ(h.PlacesTaken(room), 1);
+    a->Disconnect();
+    h.Settle();
+    EXPECT_FALSE(h.directory.FindRoom(room));
+    EXPECT_FALSE(h.directory.FindPresence({a->LocalUserId()})[0].isOnline);
+}
