@@ -24,7 +24,6 @@ public:
     std::optional<nlohmann::json> Cached();
 
 private:
-
     HttpClient& _http;
     std::string _url;
     std::filesystem::path _dataDir;
