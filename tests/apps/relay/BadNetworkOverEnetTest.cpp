@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "engine/physics/Rigidbody.h"
+#include "tests/apps/relay/RelayProcess.h"
 #include "tests/support/EnetPlayers.h"
 #include "tests/support/LossyUdpForwarder.h"
-#include "tests/support/RelayProcess.h"
 
 namespace game {
 namespace {
@@ -45,7 +45,7 @@ TEST(BadNetworkOverEnet, ReliableEventsArriveOnceAndInOrderAndARemoteAvatarMoves
     const auto dir =
         std::filesystem::temp_directory_path() / ("bad-network-" + std::to_string(std::random_device{}()));
     {
-        testsupport::RelayProcess relay("relay-bad-network");
+        mp::test::RelayProcess relay;
         ASSERT_NE(relay.Port(), 0) << relay.Log();
         testsupport::LossyUdpForwarder link(relay.Port(), {.lossChance = 0.05,
                                                            .delay = std::chrono::milliseconds(100),
