@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test through ctest: first the fuzzers of the
-# relay's decoders for a short while (clang's libFuzzer), then the whole suite.
+# Installs what is missing, builds and runs every test through ctest: first the fuzzers (the relay's
+# decoders, the model loader, what other players send a game client, the store files) for a short
+# while each (clang's libFuzzer), then the whole suite.
 # Usage: scripts/test.sh [preset]   (debug by default; asan for the sanitizer build)
 set -euo pipefail
 preset="${1:-debug}"

@@ -204,6 +204,9 @@ void PortalController::ReceiveAlreadyOpenedMessage(const RoomEvent& e) {
         LogParseError("the times must be finite numbers");
         return;
     }
+    // A portal never lives longer than its own life, so a sender's larger or negative time is cut to it.
+    const float life = std::clamp(*lifeLeft, 0.0f, _lifeTime);
+    const float delay = std::clamp(*delayLeft, 0.0f, _lifeTime);
     _locationId = *location;
     switch (static_cast<PortalState>(*state)) {
         case PortalState::StartAnimation:
@@ -211,14 +214,14 @@ void PortalController::ReceiveAlreadyOpenedMessage(const RoomEvent& e) {
             break;
         case PortalState::Initial:
         case PortalState::WaitingForInitiator:
-            ShowPortal(*lifeLeft);
+            ShowPortal(life);
             break;
         case PortalState::WaitingDelay:
-            ShowPortal(*lifeLeft);
-            WaitForDelay(*delayLeft);
+            ShowPortal(life);
+            WaitForDelay(delay);
             break;
         case PortalState::Ready:
-            ShowPortal(*lifeLeft);
+            ShowPortal(life);
             Ready();
             if (_isPlayerIn) {
                 DoJoinLocation();

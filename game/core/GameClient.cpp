@@ -59,6 +59,7 @@ GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {
     config.dataDir = _options.dataDir;
     config.contentDir = _options.contentDir;
     config.seed = _options.seed;
+    config.unguessable = _options.unguessable;
     config.clock = _options.clock;
     config.device = _options.device;
     config.isEditor = _options.isEditor;

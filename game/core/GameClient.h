@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/app/Application.h"
@@ -15,8 +16,9 @@ struct ClientOptions {
     std::filesystem::path dataDir;                        // the player's data folder
     std::filesystem::path contentDir = GAME_CONTENT_DIR;  // authored content
     std::uint64_t seed = 1;
-    std::shared_ptr<engine::IClock> clock;    // the machine's clock when empty
-    std::shared_ptr<engine::IDevice> device;  // a settable test device when empty
+    std::function<std::uint64_t()> unguessable;  // draws for secrets and tokens; the system's when empty
+    std::shared_ptr<engine::IClock> clock;       // the machine's clock when empty
+    std::shared_ptr<engine::IDevice> device;     // a settable test device when empty
     bool isEditor = false;
     bool audioOutput = false;  // play through the machine's sound device when there is one
     // The voice recorder's microphone; machine devices only with audioOutput.

@@ -39,7 +39,7 @@ public:
     void Launch();
     void ShowPrize(std::shared_ptr<const PrizeItem> prizeItem);
     void TakePrize();
-    void Close();  // the close control: only before a spin; the lootbox stays stored
+    void Close() override;  // the close control: only before a spin; the lootbox stays stored
 
     bool IsLaunched() const { return _isLaunched; }
     const std::vector<RouletteSlot*>& Slots() const { return slots; }

@@ -241,9 +241,10 @@ void NetworkManager::RefreshRoomPlayers() {
     std::vector<std::shared_ptr<RoomPlayer>> kept;
     kept.reserve(room.players.size());
     for (const auto& [actor, player] : room.players) {
-        const auto known = std::find_if(_records.begin(), _records.end(), [&](const auto& r) {
-            return r->actorNumber == actor && r->userId == player.userId;
-        });
+        const auto known =
+            std::find_if(_records.begin(), _records.end(), [&, a = actor, &p = player](const auto& r) {
+                return r->actorNumber == a && r->userId == p.userId;
+            });
         if (known != _records.end()) {
             **known = player;
             kept.push_back(*known);

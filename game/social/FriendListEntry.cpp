@@ -49,7 +49,7 @@ void FriendListEntry::Show(std::shared_ptr<MyFriendInfo> friendInfo,
                                 {&_paths.removeButton, &FriendListEntry::OnRemoveClick}}) {
         if (auto* button = FindLinkedComponent<engine::Button>(*this, *path)) {
             button->onClick.RemoveAllListeners();
-            button->onClick.AddListener(this, [this, action] { (this->*action)(); });
+            button->onClick.AddListener(this, [this, onClick = action] { (this->*onClick)(); });
         }
     }
     SetShown(w.connectBtnObject.Get(), false);

@@ -20,10 +20,10 @@ public:
     void Fetch(std::function<void(std::optional<nlohmann::json>)> done) override;
 
     std::filesystem::path CachePath() const { return _dataDir / CacheFileName; }
-
-private:
+    // The copy kept from an earlier good answer; nothing when there is none or it is broken.
     std::optional<nlohmann::json> Cached();
 
+private:
     HttpClient& _http;
     std::string _url;
     std::filesystem::path _dataDir;

@@ -65,6 +65,7 @@ HarnessClient& GameHarness::AddClient(const std::string& name, ClientSetup setup
     ClientOptions options;
     options.dataDir = client->dataDir;
     options.seed = setup.seed != 0 ? setup.seed : _clients.size() + 1;
+    options.unguessable = setup.unguessable;
     options.clock = client->clock;
     options.device = client->device;
     options.services = setup.services;

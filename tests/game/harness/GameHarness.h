@@ -29,7 +29,8 @@ struct HarnessClient {
 };
 
 struct ClientSetup {
-    std::uint64_t seed = 0;  // 0: derived from the client's position in the harness
+    std::uint64_t seed = 0;                      // 0: derived from the client's position in the harness
+    std::function<std::uint64_t()> unguessable;  // the system's random device when empty
     double utcOffsetHours = 0;
     bool networkReachable = true;
     bool startMainMenu = true;      // load scene 0 as the application does at start
