@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "engine/scene/Property.h"
+#include "game/activities/FlagFinalPanel.h"
+#include "game/economy/RoulettePanel.h"
 #include "game/services/AdsManager.h"
 #include "game/services/RateUsPanel.h"
 #include "game/ui/GlobalMenu.h"
+#include "game/world/ThirdPersonOrbitCam.h"
 
 namespace {
 
@@ -42,6 +45,24 @@ std::vector<std::string> RefusedKeys(engine::Component& component, const nlohman
 // builder keeps its default; the good values beside it are not named.
 TEST(ComponentProperties, RefusedValuesAreNamedByTheirKeys) {
     const std::vector<RefusalCase> cases = {
+        {"RoulettePanel",
+         Make<game::RoulettePanel>(),
+         {{"prizes", {{"coins", 1}}}, {"itemsAmount", -3}},
+         {"prizes"}},
+        {"RoulettePanel", Make<game::RoulettePanel>(), {{"prizes", nlohmann::json::array()}}, {}},
+        {"FlagFinalPanel",
+         Make<game::FlagFinalPanel>(),
+         {{"firstPrise", {10}}, {"rewardMultiplier", 3}},
+         {"firstPrise"}},
+        {"FlagFinalPanel", Make<game::FlagFinalPanel>(), {{"firstPrise", {10, 5}}}, {}},
+        {"ThirdPersonOrbitCam",
+         Make<game::ThirdPersonOrbitCam>(),
+         {{"zoomMin", 5}, {"zoomMax", 2}},
+         {"zoomMin", "zoomMax"}},
+        {"ThirdPersonOrbitCam",
+         Make<game::ThirdPersonOrbitCam>(),
+         {{"zoomMin", -1}, {"zoomStep", 0}},
+         {"zoomMin", "zoomStep"}},
         {"AdsManager",
          Make<game::AdsManager>(),
          {{"adsShowDelay", 0}, {"adsTimeout", 0}, {"instantAdsLimit", 0}},
