@@ -37,7 +37,7 @@ int64_t NowUs() {
 
 struct Options {
     std::string kind = "relay";
-    std::vector<std::string> servers;  // host:port; a client enters through servers[client % count]
+    std::vector<std::string> servers;  // host:port; seat s of room r enters through servers[(r + s) % count]
     int firstRoom = 0;
     int rooms = 1;
     int playersPerRoom = 16;
@@ -73,7 +73,8 @@ std::vector<Slot> MakeClients(const Options& o, const BenchEvent& event, LoadTal
     for (int room = o.firstRoom; room < o.firstRoom + o.rooms; ++room) {
         for (int seat = 0; seat < o.playersPerRoom; ++seat) {
             const int global = room * o.playersPerRoom + seat;
-            const ServerAddress& server = servers[static_cast<size_t>(global) % servers.size()];
+            // Rooms' first players spread over the entry points, and each room's players too.
+            const ServerAddress& server = servers[static_cast<size_t>(room + seat) % servers.size()];
             Slot slot;
             if (o.kind == "relay") {
                 slot.client = std::make_unique<RelayLoadClient>(

@@ -154,7 +154,9 @@ void PrintMetrics(const Measurement& m) {
         }
         for (const auto& [series, value] : m.metricGauges[node]) {
             if (series.find('{') != std::string::npos) {
-                gauges += (gauges.empty() ? "" : ", ") + series + " " + std::to_string(std::lround(value));
+                char number[32];
+                std::snprintf(number, sizeof number, "%.6g", value);
+                gauges += (gauges.empty() ? "" : ", ") + series + " " + number;
             }
         }
         Print("    relay%zu /metrics over the window: %s\n", node, rates.empty() ? "-" : rates.c_str());
@@ -165,6 +167,12 @@ void PrintMetrics(const Measurement& m) {
 }
 
 // ---- one server under load
+
+// "relay --workers 0" is the relay on one thread; more workers sit behind a front that takes the logins.
+std::string RelayLabel(int workers, int nodes) {
+    return "relay --workers " + std::to_string(workers) +
+           (nodes > 1 ? ", " + std::to_string(nodes) + " nodes" : "");
+}
 
 struct Stage {
     ServerUnderTest server;
@@ -205,10 +213,11 @@ FleetPlan FleetFor(const Options& o, const ServerUnderTest& server, ServerPlan::
 }
 
 // Starts the server and seats the fleet; empty (with the reason printed) when either fails.
+// serverRooms: the rooms the server is sized for (the fleet's own and those of newcomers to come).
 std::unique_ptr<Stage> StartStage(const Options& o, ServerPlan::Kind kind, int workers, int rooms,
-                                  const std::string& label) {
-    auto stage = std::unique_ptr<Stage>(
-        new Stage{ServerUnderTest(PlanFor(o, kind, workers, rooms, label)), {}, label});
+                                  const std::string& label, int serverRooms = 0) {
+    auto stage = std::unique_ptr<Stage>(new Stage{
+        ServerUnderTest(PlanFor(o, kind, workers, std::max(rooms, serverRooms), label)), {}, label});
     if (!stage->server.Start()) {
         Print("\n%s: the server did not start; its log is in %s\n", label.c_str(), o.logDirectory.c_str());
         return nullptr;
@@ -300,9 +309,7 @@ int Ceiling(const Options& o) {
         }
     }
     for (int workers : o.workers) {
-        const std::string label = "relay, " + std::to_string(workers) + " worker" +
-                                  (workers == 1 ? "" : "s") +
-                                  (o.nodes > 1 ? ", " + std::to_string(o.nodes) + " nodes" : "");
+        const std::string label = RelayLabel(workers, o.nodes);
         if (auto stage = StartStage(o, ServerPlan::Kind::Relay, workers, o.rooms, label)) {
             lines.push_back({stage->label, SearchKnee(o, *stage)});
             stage->fleet->Broadcast("quit");
@@ -328,7 +335,7 @@ int Ceiling(const Options& o) {
 
 int Overload(const Options& o) {
     const int workers = o.workers.front();
-    const std::string label = "relay, " + std::to_string(workers) + " worker" + (workers == 1 ? "" : "s");
+    const std::string label = RelayLabel(workers, o.nodes);
     double kneeRate = o.kneeRate;
     if (kneeRate <= 0) {
         auto stage = StartStage(o, ServerPlan::Kind::Relay, workers, o.rooms, label + " (knee search)");
@@ -344,7 +351,7 @@ int Overload(const Options& o) {
         const int newRooms = static_cast<int>(std::lround((factor - 1) * o.rooms));
         char name[64];
         std::snprintf(name, sizeof name, "%s at %.1fx the knee", label.c_str(), factor);
-        auto stage = StartStage(o, ServerPlan::Kind::Relay, workers, o.rooms + newRooms, name);
+        auto stage = StartStage(o, ServerPlan::Kind::Relay, workers, o.rooms, name, o.rooms + newRooms);
         if (!stage) {
             continue;
         }
@@ -354,7 +361,7 @@ int Overload(const Options& o) {
         FleetPlan plan = FleetFor(o, stage->server, ServerPlan::Kind::Relay, o.rooms, newRooms, "newcomer");
         LoadFleet newcomers(plan);
         newcomers.Broadcast("rate " + std::to_string(kneeRate));
-        Print("| (%d newcomers in %d new rooms arrive over %.0f s) |\n", newcomers.Clients(), newRooms,
+        Print("| (%d newcomers in %d new rooms arrive over %.1f s) |\n", newcomers.Clients(), newRooms,
               newcomers.RampSeconds());
         Idle({stage->fleet.get(), &newcomers}, newcomers.RampSeconds() + 2);
         Step over = MeasureStep(o, *stage, kneeRate, {&newcomers});

@@ -59,9 +59,9 @@ class WorkersOverEnet : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(relay.Port(), 0) << relay.Log(); }
 
-    // Services everyone until done() holds; real packets need real time, at most 10 s.
-    bool ServiceUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Services everyone until done() holds; real packets need real time, at most limitMs.
+    bool ServiceUntil(const std::function<bool()>& done, int limitMs = 10000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
         while (std::chrono::steady_clock::now() < deadline) {
             for (auto& p : players) {
                 p->client.Service();
@@ -125,6 +125,44 @@ TEST_F(WorkersOverEnet, FortyEightPlayersEnteringOneLocationFillThreeRoomsOfSixt
         EXPECT_EQ(members[room], 16) << room;
     }
     EXPECT_EQ(workers.size(), 3u) << "each new room goes to the least loaded worker\n" << relay.Log();
+}
+
+// All at once, each place is reserved in the directory before its player moves: no room ever holds
+// more than 16, however the players race.
+TEST_F(WorkersOverEnet, FortyEightPlayersEnteringAtOnceNeverOverfillARoom) {
+    for (int i = 0; i < 48; ++i) {
+        players.push_back(std::make_unique<Player>(relay.Port(), "racer-" + std::to_string(i)));
+    }
+    ASSERT_TRUE(ServiceUntil([&] {
+        return std::all_of(players.begin(), players.end(),
+                           [](const auto& p) { return p->client.IsConnected(); });
+    }));
+    for (auto& p : players) {
+        p->client.JoinRandomRoom({{"map", Value(6)}}, 16);
+    }
+    ASSERT_TRUE(ServiceUntil([&] {
+        for (auto& p : players) {
+            if (p->recorder.Saw("joinRandomFailed:no match") && !p->client.InRoom() &&
+                p->client.IsConnectedAndReady()) {
+                p->recorder.Clear();
+                p->client.CreateRoom("", LocationRoom(6));
+            }
+        }
+        return std::all_of(players.begin(), players.end(), [](const auto& p) { return p->client.InRoom(); });
+    })) << relay.Log();
+    ServiceUntil([] { return false; }, 300);  // the last joins reach everyone
+    std::map<std::string, size_t> members;
+    for (const auto& p : players) {
+        ++members[p->client.CurrentRoom().name];
+    }
+    for (const auto& [room, count] : members) {
+        EXPECT_LE(count, 16u) << room;
+        for (const auto& p : players) {
+            if (p->client.CurrentRoom().name == room) {
+                EXPECT_EQ(p->client.CurrentRoom().players.size(), count) << room;
+            }
+        }
+    }
 }
 
 TEST_F(WorkersOverEnet, ANamedJoinAndAFriendsLookupReachRoomsOnOtherWorkers) {
