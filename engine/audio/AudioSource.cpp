@@ -8,6 +8,7 @@
 #include "engine/core/Format.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Property.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -20,14 +21,14 @@ void AudioSource::OnDestroy() {
 }
 
 void AudioSource::Configure(const nlohmann::json& p) {
-    _clipName = p.value("clip", _clipName);
-    _groupName = p.value("group", _groupName);
-    _settings.volume = std::clamp(p.value("volume", _settings.volume), 0.0f, 1.0f);
-    _settings.loop = p.value("loop", _settings.loop);
-    _playOnAwake = p.value("playOnAwake", _playOnAwake);
-    _settings.spatialBlend = std::clamp(p.value("spatialBlend", _settings.spatialBlend), 0.0f, 1.0f);
-    _settings.minDistance = p.value("minDistance", _settings.minDistance);
-    _settings.maxDistance = p.value("maxDistance", _settings.maxDistance);
+    ReadProperties(p, {{"clip", _clipName},
+                       {"group", _groupName},
+                       {"volume", _settings.volume, Clamped(0.0f, 1.0f)},
+                       {"loop", _settings.loop},
+                       {"playOnAwake", _playOnAwake},
+                       {"spatialBlend", _settings.spatialBlend, Clamped(0.0f, 1.0f)},
+                       {"minDistance", _settings.minDistance},
+                       {"maxDistance", _settings.maxDistance}});
 }
 
 AudioMixer& AudioSource::Mixer() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <glm/glm.hpp>
 #include <initializer_list>
@@ -66,5 +67,27 @@ void ReadProperties(const nlohmann::json& properties, std::initializer_list<Prop
 glm::vec3 ReadVec3(const nlohmann::json& value);  // [x, y, z]
 float Positive(const nlohmann::json& value);
 float NonNegative(const nlohmann::json& value);
+
+// Refuses a number below lowest: {"limit", _limit, AtLeast(1)}.
+template <typename T>
+auto AtLeast(T lowest) {
+    return [lowest](const nlohmann::json& value) {
+        const T number = value.get<T>();
+        if (!(number >= lowest)) {
+            throw std::invalid_argument("must be at least " + nlohmann::json(lowest).dump());
+        }
+        return number;
+    };
+}
+
+// For numbers whose range is a safety net rather than a rule: one outside is moved to the nearest bound.
+template <typename T>
+auto Clamped(T low, T high) {
+    return [low, high](const nlohmann::json& value) { return std::clamp(value.get<T>(), low, high); };
+}
+template <typename T>
+auto RaisedTo(T lowest) {
+    return [lowest](const nlohmann::json& value) { return std::max(value.get<T>(), lowest); };
+}
 
 }  // namespace engine

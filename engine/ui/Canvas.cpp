@@ -1,6 +1,5 @@
 #include "engine/ui/Canvas.h"
 
-#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -31,8 +30,7 @@ void Canvas::Configure(const nlohmann::json& p) {
                  }
                  return size;
              }},
-            {"matchWidthOrHeight", matchWidthOrHeight,
-             [](const nlohmann::json& v) { return std::clamp(v.get<float>(), 0.0f, 1.0f); }},
+            {"matchWidthOrHeight", matchWidthOrHeight, Clamped(0.0f, 1.0f)},
             {"constantScale", constantScale, Positive},
             {"sortOrder", sortOrder}});
 }

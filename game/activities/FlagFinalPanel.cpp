@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/activities/FlagGameController.h"
@@ -18,23 +19,26 @@
 namespace game {
 
 void FlagFinalPanel::Configure(const nlohmann::json& p) {
-    _entryPaths = p.value("entries", _entryPaths);
-    _coinsTextPath = p.value("coinsText", _coinsTextPath);
-    _expTextPath = p.value("expText", _expTextPath);
-    _rewardedCoinsTextPath = p.value("rewardedCoinsText", _rewardedCoinsTextPath);
-    _rewardedExpTextPath = p.value("rewardedExpText", _rewardedExpTextPath);
-    _noButtonPath = p.value("noButton", _noButtonPath);
-    _adButtonPath = p.value("adButton", _adButtonPath);
-    _settings.rewardMultiplier = p.value("rewardMultiplier", _settings.rewardMultiplier);
-    if (p.contains("firstPrise")) {
-        const auto prise = p.at("firstPrise").get<std::vector<float>>();
-        if (prise.size() == 2) {
-            _settings.firstPriseCoins = prise[0];
-            _settings.firstPriseExp = prise[1];
-        }
-    }
-    _settings.gameTimeMultiplier = p.value("gameTimeMultiplier", _settings.gameTimeMultiplier);
-    _settings.flagTimeMultiplier = p.value("flagTimeMultiplier", _settings.flagTimeMultiplier);
+    engine::ReadProperties(
+        p, {{"entries", _entryPaths},
+            {"coinsText", _coinsTextPath},
+            {"expText", _expTextPath},
+            {"rewardedCoinsText", _rewardedCoinsTextPath},
+            {"rewardedExpText", _rewardedExpTextPath},
+            {"noButton", _noButtonPath},
+            {"adButton", _adButtonPath},
+            {"rewardMultiplier", _settings.rewardMultiplier},
+            engine::Property::Applied("firstPrise",
+                                      [this](const nlohmann::json& value) {
+                                          const auto prise = value.get<std::vector<float>>();
+                                          if (prise.size() != 2) {
+                                              throw std::invalid_argument("must be [coins, exp]");
+                                          }
+                                          _settings.firstPriseCoins = prise[0];
+                                          _settings.firstPriseExp = prise[1];
+                                      }),
+            {"gameTimeMultiplier", _settings.gameTimeMultiplier},
+            {"flagTimeMultiplier", _settings.flagTimeMultiplier}});
 }
 
 void FlagFinalPanel::Awake() {

@@ -8,6 +8,7 @@
 #include "engine/core/Format.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/scene/Property.h"
 #include "game/activities/Flag.h"
 #include "game/activities/FlagGameManager.h"
 #include "game/activities/FlagGameMarker.h"
@@ -22,9 +23,9 @@
 namespace game {
 
 void FlagGameController::Configure(const nlohmann::json& p) {
-    _flagHolderTag = p.value("flagHolderTag", _flagHolderTag);
-    _resultUpdateTimeSec = std::max(0.05f, p.value("resultUpdateTimeSec", _resultUpdateTimeSec));
-    _captureImmuneTime = std::max(0.0f, p.value("captureImmuneTime", _captureImmuneTime));
+    engine::ReadProperties(p, {{"flagHolderTag", _flagHolderTag},
+                               {"resultUpdateTimeSec", _resultUpdateTimeSec, engine::RaisedTo(0.05f)},
+                               {"captureImmuneTime", _captureImmuneTime, engine::RaisedTo(0.0f)}});
 }
 
 PlayerManager* FlagGameController::Player() {

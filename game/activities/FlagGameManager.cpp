@@ -7,6 +7,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "game/activities/Flag.h"
 #include "game/activities/FlagGameController.h"
 #include "game/activities/FlagGameMarker.h"
@@ -29,8 +30,8 @@ FlagGameManager* FlagGameManager::Instance(engine::Application& app) {
 }
 
 void FlagGameManager::Configure(const nlohmann::json& p) {
-    _flagTemplate = p.value("flagTemplate", _flagTemplate);
-    _uiUpdatePeriodSec = std::max(0.05f, p.value("uiUpdatePeriodSec", _uiUpdatePeriodSec));
+    engine::ReadProperties(p, {{"flagTemplate", _flagTemplate},
+                               {"uiUpdatePeriodSec", _uiUpdatePeriodSec, engine::RaisedTo(0.05f)}});
 }
 
 void FlagGameManager::Awake() {

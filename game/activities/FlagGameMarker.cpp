@@ -9,6 +9,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "game/activities/FlagGameManager.h"
 #include "game/net/EventCodes.h"
 #include "game/net/NetworkManager.h"
@@ -32,11 +33,11 @@ FlagGameMarker* FlagGameMarker::Instance(engine::Application& app) {
 
 void FlagGameMarker::Configure(const nlohmann::json& p) {
     InteractablePlace::Configure(p);
-    _flagSpawnRadius = std::max(0.0f, p.value("flagSpawnRadius", _flagSpawnRadius));
-    _markerViewPath = p.value("markerView", _markerViewPath);
-    _minimalPlayerCount = std::max(1, p.value("minimalPlayerCount", _minimalPlayerCount));
-    _startWaitingTime = std::max(0.0f, p.value("startWaitingTime", _startWaitingTime));
-    _gameDuration = std::max(1.0f, p.value("gameDuration", _gameDuration));
+    engine::ReadProperties(p, {{"flagSpawnRadius", _flagSpawnRadius, engine::RaisedTo(0.0f)},
+                               {"markerView", _markerViewPath},
+                               {"minimalPlayerCount", _minimalPlayerCount, engine::RaisedTo(1)},
+                               {"startWaitingTime", _startWaitingTime, engine::RaisedTo(0.0f)},
+                               {"gameDuration", _gameDuration, engine::RaisedTo(1.0f)}});
 }
 
 void FlagGameMarker::Awake() {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -39,27 +40,33 @@ std::vector<Prize> ReadPrizes(const nlohmann::json& groups, engine::Log& log) {
     return prizes;
 }
 
+// Kept as authored: the groups are read into prizes when the panel first wakes.
+nlohmann::json ReadPrizeGroups(const nlohmann::json& value) {
+    if (!value.is_array()) {
+        throw std::invalid_argument("must be a list of prize groups");
+    }
+    return value;
+}
+
 }  // namespace
 
 void RoulettePanel::Configure(const nlohmann::json& p) {
     PanelBase::Configure(p);
-    _slotTemplate = p.value("slotTemplate", _slotTemplate);
-    _itemsAmount = std::max(0, p.value("itemsAmount", _itemsAmount));
-    _itemsHolderPath = p.value("itemsHolder", _itemsHolderPath);
-    _launchButtonPath = p.value("launchButton", _launchButtonPath);
-    _launchSpacePath = p.value("launchSpace", _launchSpacePath);
-    _inititalScrollSpeed = p.value("inititalScrollSpeed", _inititalScrollSpeed);
-    _minVelocity = p.value("minVelocity", _minVelocity);
-    _maxVelocuty = p.value("maxVelocity", _maxVelocuty);
-    _linePath = p.value("line", _linePath);
-    _prizePanelPath = p.value("prizePanel", _prizePanelPath);
-    _prizeImagePath = p.value("prizeImage", _prizeImagePath);
-    _amountTextPath = p.value("amountText", _amountTextPath);
-    _takeButtonPath = p.value("takeButton", _takeButtonPath);
-    _closeButtonPath = p.value("closeButton", _closeButtonPath);
-    if (p.contains("prizes") && p.at("prizes").is_array()) {
-        _prizesJson = p.at("prizes");
-    }
+    engine::ReadProperties(p, {{"slotTemplate", _slotTemplate},
+                               {"itemsAmount", _itemsAmount, engine::RaisedTo(0)},
+                               {"itemsHolder", _itemsHolderPath},
+                               {"launchButton", _launchButtonPath},
+                               {"launchSpace", _launchSpacePath},
+                               {"inititalScrollSpeed", _inititalScrollSpeed},
+                               {"minVelocity", _minVelocity},
+                               {"maxVelocity", _maxVelocuty},
+                               {"line", _linePath},
+                               {"prizePanel", _prizePanelPath},
+                               {"prizeImage", _prizeImagePath},
+                               {"amountText", _amountTextPath},
+                               {"takeButton", _takeButtonPath},
+                               {"closeButton", _closeButtonPath},
+                               {"prizes", _prizesJson, ReadPrizeGroups}});
 }
 
 void RoulettePanel::Awake() {

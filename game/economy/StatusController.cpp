@@ -12,6 +12,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Color.h"
 #include "game/economy/PlayerStatusIconsBlock.h"
 #include "game/effects/FollowTransformPosition.h"
@@ -167,27 +168,22 @@ glm::vec4 StatusController::ColorFromText(const std::string& text) {
 }
 
 void StatusController::Configure(const nlohmann::json& p) {
-    const auto readNames = [&p](const char* key, std::array<std::string, EffectCount>& names) {
-        if (!p.contains(key)) {
-            return;
-        }
-        const auto& list = p.at(key);
+    const auto readNames = [](const nlohmann::json& list) {
         if (!list.is_array() || list.size() != EffectCount) {
-            throw std::invalid_argument(std::string(key) + " must list ten template names");
+            throw std::invalid_argument("must list ten template names");
         }
+        std::array<std::string, EffectCount> names;
         for (std::size_t i = 0; i < names.size(); ++i) {
             names[i] = list[i].get<std::string>();
         }
+        return names;
     };
-    readNames("expBoostFx", _expBoostFx);
-    readNames("coinsBoostFx", _coinsBoostFx);
-    _expFxHolderPath = p.value("expFxHolder", _expFxHolderPath);
-    _coinsFxHolderPath = p.value("coinsFxHolder", _coinsFxHolderPath);
-    _coinsFxRootPath = p.value("coinsFxRoot", _coinsFxRootPath);
-    if (p.contains("coinsHolderOffset")) {
-        const auto v = p.at("coinsHolderOffset").get<std::array<float, 3>>();
-        _coinsHolderOffset = {v[0], v[1], v[2]};
-    }
+    engine::ReadProperties(p, {{"expBoostFx", _expBoostFx, readNames},
+                               {"coinsBoostFx", _coinsBoostFx, readNames},
+                               {"expFxHolder", _expFxHolderPath},
+                               {"coinsFxHolder", _coinsFxHolderPath},
+                               {"coinsFxRoot", _coinsFxRootPath},
+                               {"coinsHolderOffset", _coinsHolderOffset, engine::ReadVec3}});
 }
 
 void StatusController::Awake() {

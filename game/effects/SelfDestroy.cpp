@@ -3,14 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 
 namespace game {
 
 void SelfDestroy::Configure(const nlohmann::json& p) {
-    _seconds = p.value("seconds", _seconds);
-    if (!(_seconds >= 0)) {
-        throw std::invalid_argument("seconds must not be negative");
-    }
+    engine::ReadProperties(p, {{"seconds", _seconds, engine::NonNegative}});
 }
 
 void SelfDestroy::Start() {

@@ -1,12 +1,12 @@
 #include "game/net/NetworkView.h"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Property.h"
 #include "game/net/NetworkObjects.h"
 #include "multiplayer/client/RelayClient.h"
 
@@ -39,9 +39,9 @@ bool NetworkView::IsController(int actor) const {
 }
 
 void NetworkView::Configure(const nlohmann::json& p) {
-    _syncTransform = p.value("syncTransform", _syncTransform);
-    _sendRate = std::clamp(p.value("sendRate", _sendRate), 1.0f, 60.0f);
-    _interpolationDelay = std::clamp(p.value("interpolationDelay", _interpolationDelay), 0.0f, 1.0f);
+    engine::ReadProperties(p, {{"syncTransform", _syncTransform},
+                               {"sendRate", _sendRate, engine::Clamped(1.0f, 60.0f)},
+                               {"interpolationDelay", _interpolationDelay, engine::Clamped(0.0f, 1.0f)}});
 }
 
 void NetworkView::SetAnimatorSync(AnimatorWriter write, AnimatorReader read) {

@@ -4,17 +4,18 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "game/net/NetworkObjects.h"
 #include "game/net/NetworkView.h"
 
 namespace game {
 
 void Spawner::Configure(const nlohmann::json& p) {
-    _spawnItemTemplate = p.value("spawnItemTemplate", _spawnItemTemplate);
-    if (p.contains("spawnPoints")) {
-        _spawnPointPaths = p["spawnPoints"].get<std::vector<std::string>>();
-        _pointsListed = true;
-    }
+    engine::ReadProperties(p, {{"spawnItemTemplate", _spawnItemTemplate},
+                               engine::Property::Applied("spawnPoints", [this](const nlohmann::json& points) {
+                                   _spawnPointPaths = points.get<std::vector<std::string>>();
+                                   _pointsListed = true;
+                               })});
 }
 
 void Spawner::Awake() {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "game/core/PlayerData.h"
 #include "game/services/IShowAd.h"
 #include "game/services/PromoManager.h"
@@ -23,16 +24,12 @@ AdsManager* AdsManager::Instance(engine::Application& app) {
 }
 
 void AdsManager::Configure(const nlohmann::json& p) {
-    _adsShowDelay = p.value("adsShowDelay", _adsShowDelay);
-    _adsTimeout = p.value("adsTimeout", _adsTimeout);
-    _queuedAdShowDelay = p.value("queuedAdShowDelay", _queuedAdShowDelay);
-    _instantAdsLimit = p.value("instantAdsLimit", _instantAdsLimit);
-    _disableAds = p.value("disableAds", _disableAds);
-    _timerAdRewardAmount = p.value("timerAdRewardAmount", _timerAdRewardAmount);
-    if (!(_adsShowDelay > 0) || !(_adsTimeout >= 0) || !(_queuedAdShowDelay >= 0) || _instantAdsLimit < 1) {
-        throw std::invalid_argument(
-            "ad delays must not be negative, the period above 0 and the limit at least 1");
-    }
+    engine::ReadProperties(p, {{"adsShowDelay", _adsShowDelay, engine::Positive},
+                               {"adsTimeout", _adsTimeout, engine::NonNegative},
+                               {"queuedAdShowDelay", _queuedAdShowDelay, engine::NonNegative},
+                               {"instantAdsLimit", _instantAdsLimit, engine::AtLeast(1)},
+                               {"disableAds", _disableAds},
+                               {"timerAdRewardAmount", _timerAdRewardAmount}});
 }
 
 void AdsManager::Awake() {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "game/services/LocalizationManager.h"
 #include "game/services/RemoteSettingsManager.h"
 #include "game/services/ServiceSettings.h"
@@ -17,13 +18,11 @@ PromoManager* PromoManager::Instance(engine::Application& app) {
 }
 
 void PromoManager::Configure(const nlohmann::json& p) {
-    _promoPanelPath = p.value("promoPanel", _promoPanelPath);
-    _promoImagePath = p.value("promoImage", _promoImagePath);
-    _closeButtonPath = p.value("closeButton", _closeButtonPath);
-    _closeButtonAppearanceTime = p.value("closeButtonAppearanceTime", _closeButtonAppearanceTime);
-    if (!(_closeButtonAppearanceTime >= 0)) {
-        throw std::invalid_argument("closeButtonAppearanceTime must not be negative");
-    }
+    engine::ReadProperties(p,
+                           {{"promoPanel", _promoPanelPath},
+                            {"promoImage", _promoImagePath},
+                            {"closeButton", _closeButtonPath},
+                            {"closeButtonAppearanceTime", _closeButtonAppearanceTime, engine::NonNegative}});
 }
 
 void PromoManager::Awake() {

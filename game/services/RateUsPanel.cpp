@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "game/services/AnalyticManager.h"
 #include "game/services/ServiceSettings.h"
 #include "game/ui/UiLinks.h"
@@ -11,21 +12,36 @@ namespace game {
 
 namespace {
 constexpr int StoreRating = 4;  // ratings from here on are sent to the store page
+
+std::vector<std::string> ReadStars(const nlohmann::json& value) {
+    auto stars = value.get<std::vector<std::string>>();
+    if (stars.size() < 2) {
+        throw std::invalid_argument("needs two stars or more");
+    }
+    return stars;
 }
 
+float ReadOpacity(const nlohmann::json& value) {
+    const float opacity = value.get<float>();
+    if (!(opacity >= 0 && opacity <= 1)) {
+        throw std::invalid_argument("must lie between 0 and 1");
+    }
+    return opacity;
+}
+}  // namespace
+
 void RateUsPanel::Configure(const nlohmann::json& p) {
-    _rateButtonPath = p.value("rateButton", _rateButtonPath);
-    _closeButtonPath = p.value("closeButton", _closeButtonPath);
-    _starPaths = p.value("stars", _starPaths);
-    _starOffIcon = p.value("starOffIcon", _starOffIcon);
-    _starOnIcon = p.value("starOnIcon", _starOnIcon);
-    _starAnimDelay = p.value("starAnimDelay", _starAnimDelay);
-    _startStarOpaque = p.value("startStarOpaque", _startStarOpaque);
-    _rateUrl = p.value("rateUrl", _rateUrl);
-    if (_starPaths.size() < 2 || !(_starAnimDelay >= 0) ||
-        !(_startStarOpaque >= 0 && _startStarOpaque <= 1)) {
-        throw std::invalid_argument(
-            "the rate-us panel needs two stars or more, a delay of 0 or more and an opacity of 0 to 1");
+    engine::ReadProperties(p, {{"rateButton", _rateButtonPath},
+                               {"closeButton", _closeButtonPath},
+                               {"stars", _starPaths, ReadStars},
+                               {"starOffIcon", _starOffIcon},
+                               {"starOnIcon", _starOnIcon},
+                               {"starAnimDelay", _starAnimDelay, engine::NonNegative},
+                               {"startStarOpaque", _startStarOpaque, ReadOpacity},
+                               {"rateUrl", _rateUrl}});
+    if (_starPaths.empty()) {
+        // The animation steps through the stars: a panel without them cannot run.
+        throw std::invalid_argument("the rate-us panel needs \"stars\", two or more");
     }
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
 #include "game/social/FriendListEntry.h"
 #include "game/social/FriendsManager.h"
@@ -14,16 +15,14 @@ namespace game {
 
 void MainFriendsPanel::Configure(const nlohmann::json& p) {
     PanelBase::Configure(p);
-    _rowTemplate = p.value("rowTemplate", _rowTemplate);
-    for (auto [key, field] : {std::pair{"friendListContentHolder", &Paths::content},
-                              {"waitingPanel", &Paths::waiting},
-                              {"listPanel", &Paths::list},
-                              {"removeFriendPanel", &Paths::removePanel},
-                              {"emptyText", &Paths::empty},
-                              {"statusText", &Paths::status},
-                              {"closeButton", &Paths::close}}) {
-        _paths.*field = p.value(key, _paths.*field);
-    }
+    engine::ReadProperties(p, {{"rowTemplate", _rowTemplate},
+                               {"friendListContentHolder", _paths.content},
+                               {"waitingPanel", _paths.waiting},
+                               {"listPanel", _paths.list},
+                               {"removeFriendPanel", _paths.removePanel},
+                               {"emptyText", _paths.empty},
+                               {"statusText", _paths.status},
+                               {"closeButton", _paths.close}});
 }
 
 void MainFriendsPanel::Awake() {

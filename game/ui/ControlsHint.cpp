@@ -1,20 +1,17 @@
 #include "game/ui/ControlsHint.h"
 
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 #include "engine/app/Application.h"
 #include "engine/core/Preferences.h"
+#include "engine/scene/Property.h"
 #include "game/core/Linker.h"
 
 namespace game {
 
 void ControlsHint::Configure(const nlohmann::json& properties) {
-    _hintPath = properties.value("hint", _hintPath);
-    _moveDistance = properties.value("moveDistance", _moveDistance);
-    if (!(_moveDistance > 0)) {
-        throw std::invalid_argument("moveDistance must be above 0");
-    }
+    engine::ReadProperties(properties,
+                           {{"hint", _hintPath}, {"moveDistance", _moveDistance, engine::Positive}});
 }
 
 void ControlsHint::Start() {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Button.h"
 #include "game/activities/CinemaForceFieldPanel.h"
 #include "game/activities/CinemaShopPanel.h"
@@ -51,8 +52,11 @@ void GameManager::Configure(const nlohmann::json& p) {
             _paths[key] = value.get<std::string>();
         }
     }
-    _spawnerName = p.value("spawner", _spawnerName);
-    _pushToTalk.SetLimit(p.value("voiceTransmitLimit", _pushToTalk.Limit()));
+    engine::ReadProperties(
+        p, {{"spawner", _spawnerName},
+            engine::Property::Applied("voiceTransmitLimit", [this](const nlohmann::json& limit) {
+                _pushToTalk.SetLimit(limit.get<float>());
+            })});
 }
 
 void GameManager::Awake() {

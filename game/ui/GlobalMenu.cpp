@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "game/net/NetworkManager.h"
 #include "game/services/AdTimeoutPanel.h"
 #include "game/ui/BuyConfirmationPanel.h"
@@ -25,21 +26,18 @@ bool GlobalMenu::IsOnline(const engine::Application& app) {
 
 void GlobalMenu::Configure(const nlohmann::json& p) {
     NetworkMenu::Configure(p);
-    _paths.waiting = p.value("waitingPanel", _paths.waiting);
-    _paths.warning = p.value("warningPanel", _paths.warning);
-    _paths.noMoney = p.value("noMoneyPanel", _paths.noMoney);
-    _paths.noLevel = p.value("noLevelPanel", _paths.noLevel);
-    _paths.addMoney = p.value("addMoneyPanel", _paths.addMoney);
-    _paths.effects = p.value("effectsPanel", _paths.effects);
-    _paths.buyConfirmation = p.value("buyConfirmationPanel", _paths.buyConfirmation);
-    _paths.adTimeout = p.value("adTimeoutPanel", _paths.adTimeout);
-    _coinEffectTemplate = p.value("coinEffectTemplate", _coinEffectTemplate);
-    _expEffectTemplate = p.value("expEffectTemplate", _expEffectTemplate);
-    _coinsEffectCount = p.value("coinsEffectCount", _coinsEffectCount);
-    _coinsEffectDelay = p.value("coinsEffectDelay", _coinsEffectDelay);
-    if (_coinsEffectCount < 0 || !(_coinsEffectDelay >= 0)) {
-        throw std::invalid_argument("gain effect count and delay must not be negative");
-    }
+    engine::ReadProperties(p, {{"waitingPanel", _paths.waiting},
+                               {"warningPanel", _paths.warning},
+                               {"noMoneyPanel", _paths.noMoney},
+                               {"noLevelPanel", _paths.noLevel},
+                               {"addMoneyPanel", _paths.addMoney},
+                               {"effectsPanel", _paths.effects},
+                               {"buyConfirmationPanel", _paths.buyConfirmation},
+                               {"adTimeoutPanel", _paths.adTimeout},
+                               {"coinEffectTemplate", _coinEffectTemplate},
+                               {"expEffectTemplate", _expEffectTemplate},
+                               {"coinsEffectCount", _coinsEffectCount, engine::AtLeast(0)},
+                               {"coinsEffectDelay", _coinsEffectDelay, engine::NonNegative}});
 }
 
 void GlobalMenu::Awake() {

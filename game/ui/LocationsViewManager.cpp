@@ -5,6 +5,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Property.h"
 #include "engine/ui/Image.h"
 #include "game/ui/UiLinks.h"
 
@@ -15,13 +16,15 @@ LocationsViewManager* LocationsViewManager::Instance(engine::Application& app) {
 }
 
 void LocationsViewManager::Configure(const nlohmann::json& p) {
-    _viewImagePath = p.value("viewImage", _viewImagePath);
-    if (p.contains("locationIcons")) {
-        _locationIcons.clear();
-        for (const auto& icon : p.at("locationIcons")) {
-            _locationIcons.push_back({icon.at("id").get<int>(), icon.at("sprite").get<std::string>()});
-        }
-    }
+    engine::ReadProperties(
+        p, {{"viewImage", _viewImagePath},
+            {"locationIcons", _locationIcons, [](const nlohmann::json& icons) {
+                 std::vector<LocationIcon> read;
+                 for (const auto& icon : icons) {
+                     read.push_back({icon.at("id").get<int>(), icon.at("sprite").get<std::string>()});
+                 }
+                 return read;
+             }}});
 }
 
 void LocationsViewManager::Awake() {

@@ -4,6 +4,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/app/Application.h"
+#include "engine/scene/Property.h"
 #include "game/net/NetworkView.h"
 #include "game/services/SoundManager.h"
 #include "game/services/SoundPlayer3D.h"
@@ -24,7 +25,7 @@ constexpr const char* SyncSocialRpc = "RpcSyncSocial";
 }  // namespace
 
 void CharAnimController::Configure(const nlohmann::json& properties) {
-    _animationDelay = properties.value("animationDelay", _animationDelay);
+    engine::ReadProperties(properties, {{"animationDelay", _animationDelay}});
     _animationTimer = _animationDelay;
 }
 

@@ -4,20 +4,17 @@
 
 #include "engine/app/Application.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayerMaskProperty.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Property.h"
 #include "game/core/Linker.h"
 #include "game/world/InteractableObject.h"
 
 namespace game {
 
 void InteractiveController::Configure(const nlohmann::json& properties) {
-    if (properties.contains("layerMask")) {
-        _layerMask = 0;
-        for (const auto& layer : properties.at("layerMask")) {
-            _layerMask |= engine::LayerBit(layer.get<int>());
-        }
-    }
-    _maxDistance = properties.value("maxDistance", _maxDistance);
+    engine::ReadProperties(properties,
+                           {{"layerMask", _layerMask, engine::ReadLayerMask}, {"maxDistance", _maxDistance}});
 }
 
 bool InteractiveController::CheckInteractableObject(InteractableObject*& result) {

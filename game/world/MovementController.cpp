@@ -5,8 +5,10 @@
 
 #include "engine/app/Application.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayerMaskProperty.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Property.h"
 #include "game/core/Linker.h"
 #include "game/world/CharAnimController.h"
 
@@ -14,26 +16,16 @@ namespace game {
 
 namespace {
 constexpr glm::vec3 NoFloor{0.0f};
-
-engine::LayerMask ReadLayers(const nlohmann::json& layers) {
-    engine::LayerMask mask = 0;
-    for (const auto& layer : layers) {
-        mask |= engine::LayerBit(layer.get<int>());
-    }
-    return mask;
-}
 }  // namespace
 
 void MovementController::Configure(const nlohmann::json& properties) {
-    _rotSpeed = properties.value("rotSpeed", _rotSpeed);
-    _floorOffsetY = properties.value("floorOffsetY", _floorOffsetY);
-    if (properties.contains("groundCheck")) {
-        _groundCheck = ReadLayers(properties.at("groundCheck"));
-    }
-    _rayCastLength = properties.value("rayCastLength", _rayCastLength);
-    _rayCastWidth = properties.value("rayCastWidth", _rayCastWidth);
-    _jumpPower = properties.value("jumpPower", _jumpPower);
-    _moveSpeed = properties.value("moveSpeed", _moveSpeed);
+    engine::ReadProperties(properties, {{"rotSpeed", _rotSpeed},
+                                        {"floorOffsetY", _floorOffsetY},
+                                        {"groundCheck", _groundCheck, engine::ReadLayerMask},
+                                        {"rayCastLength", _rayCastLength},
+                                        {"rayCastWidth", _rayCastWidth},
+                                        {"jumpPower", _jumpPower},
+                                        {"moveSpeed", _moveSpeed}});
 }
 
 void MovementController::Awake() {

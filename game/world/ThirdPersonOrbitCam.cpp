@@ -2,51 +2,43 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 #include "engine/app/Application.h"
 #include "engine/input/InputState.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayerMaskProperty.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/Property.h"
 #include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
 
 namespace game {
 
 namespace {
-glm::vec3 ReadVec3(const nlohmann::json& value) {
-    return {value.at(0).get<float>(), value.at(1).get<float>(), value.at(2).get<float>()};
-}
-
 constexpr float PullInStep = 0.5f;  // metres the camera comes in per blocked try
 }  // namespace
 
 void ThirdPersonOrbitCam::Configure(const nlohmann::json& properties) {
-    if (properties.contains("pivotOffset")) {
-        pivotOffset = ReadVec3(properties.at("pivotOffset"));
+    float zoomMin = _zoomMin;
+    float zoomMax = _zoomMax;
+    engine::ReadProperties(properties, {{"pivotOffset", pivotOffset, engine::ReadVec3},
+                                        {"camOffset", camOffset, engine::ReadVec3},
+                                        {"smooth", smooth},
+                                        {"horizontalAimingSpeed", horizontalAimingSpeed},
+                                        {"verticalAimingSpeed", verticalAimingSpeed},
+                                        {"maxVerticalAngle", maxVerticalAngle},
+                                        {"minVerticalAngle", minVerticalAngle},
+                                        {"sprintFOV", sprintFOV},
+                                        {"zoomMin", zoomMin, engine::NonNegative},
+                                        {"zoomMax", zoomMax},
+                                        {"zoomStep", _zoomStep, engine::Positive},
+                                        {"visibilityLayers", _visibilityLayers, engine::ReadLayerMask}});
+    if (!(zoomMin <= zoomMax)) {
+        engine::RefuseTogether({"zoomMin", "zoomMax"}, "zoomMax is below zoomMin");
     }
-    if (properties.contains("camOffset")) {
-        camOffset = ReadVec3(properties.at("camOffset"));
-    }
-    smooth = properties.value("smooth", smooth);
-    horizontalAimingSpeed = properties.value("horizontalAimingSpeed", horizontalAimingSpeed);
-    verticalAimingSpeed = properties.value("verticalAimingSpeed", verticalAimingSpeed);
-    maxVerticalAngle = properties.value("maxVerticalAngle", maxVerticalAngle);
-    minVerticalAngle = properties.value("minVerticalAngle", minVerticalAngle);
-    sprintFOV = properties.value("sprintFOV", sprintFOV);
-    _zoomMin = properties.value("zoomMin", _zoomMin);
-    _zoomMax = properties.value("zoomMax", _zoomMax);
-    _zoomStep = properties.value("zoomStep", _zoomStep);
-    if (_zoomMin < 0 || _zoomMax < _zoomMin || !(_zoomStep > 0)) {
-        throw std::invalid_argument("zoomMin must lie between 0 and zoomMax, and zoomStep above 0");
-    }
-    if (properties.contains("visibilityLayers")) {
-        _visibilityLayers = 0;
-        for (const auto& layer : properties.at("visibilityLayers")) {
-            _visibilityLayers |= engine::LayerBit(layer.get<int>());
-        }
-    }
+    _zoomMin = zoomMin;
+    _zoomMax = zoomMax;
 }
 
 void ThirdPersonOrbitCam::Awake() {
