@@ -13,6 +13,7 @@ import menus_economy
 import menus_activities
 import menus_effects
 import menus_flag
+import menus_bots
 import menus_looks
 import menus_services
 import menus_social
@@ -423,6 +424,7 @@ def main():
     menus_economy.extend_global_menu(sys.modules[__name__], overlay)
     menus_voice.extend_game_menu(sys.modules[__name__], game)
     menus_voice.extend_global_menu(sys.modules[__name__], overlay)
+    menus_bots.extend_global_menu(sys.modules[__name__], overlay)
     for template in [main, overlay, game, avatar_button(),
                      gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")] + \
             menus_services.templates(sys.modules[__name__]) + menus_economy.templates(sys.modules[__name__]) + \
