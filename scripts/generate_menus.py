@@ -355,12 +355,12 @@ def game_menu():
         button("SettingsButton", at([1, 0], [-40, 160], [340, 100]), "Settings", NEUTRAL),
         button("ExitButton", at([0, 0], [40, 40], [220, 100]), "Exit", DANGER),
     ]
-    for i, (name, title) in enumerate([("ExpBoostButton", "x2 Exp"), ("CoinsBoostButton", "x2 Coins"),
-                                       ("JoinFlagButton", "Join")]):
-        colour = GOLD if name != "JoinFlagButton" else PRIMARY
-        ink = INK if name != "JoinFlagButton" else WHITE
-        hud.append(button(name, at([1, 0.5], [-40, -120 + i * 130], [280, 100]), title, colour, active=False,
-                          caption_color=ink))
+    for i, (name, title) in enumerate([("ExpBoostButton", "x2 Exp"), ("CoinsBoostButton", "x2 Coins")]):
+        hud.append(button(name, at([1, 0.5], [-40, -120 + i * 130], [280, 100]), title, GOLD, active=False,
+                          caption_color=INK))
+    # At the right end of the flag game's band (menus_flag.strip), not in the boosts' column.
+    hud.append(button("JoinFlagButton", at([0.5, 0], [320, 290], [260, 100]), "Join", PRIMARY, active=False,
+                      caption_color=WHITE))
     notices = [("Menu", "Menu"), ("PlayersList", "Players"), ("NewLevel", "New level!"), ("Rate", "Rate us"),
                ("PlayerCard", "Player"), ("CinemaNoTicket", "No ticket"), ("CinemaExpBoost", "Exp boost"),
                ("CinemaCoinsBoost", "Coins boost"), ("CinemaExit", "Exit cinema")]
