@@ -30,8 +30,9 @@ def extend_global_menu(m, global_menu):
         if o["name"] != "Window" and position[1] >= row_y - ROW / 2 and rect(o)["anchorMin"] == [0.5, 0.5]:
             position[1] += ROW
     window = rect(child(settings, "Window"))
-    window["anchoredPosition"][1] += ROW / 2
     window["sizeDelta"][1] += ROW
+    # grows downwards as far as the screen's edge (540 below the centre), the rest upwards
+    window["anchoredPosition"][1] = 540 - window["sizeDelta"][1] / 2
     index = settings["children"].index(child(settings, "Language")) + 1
     settings["children"].insert(index, bots_row(m, row_y))
     panel = next(c for c in settings["components"] if c["type"] == "SettingsPanel")
