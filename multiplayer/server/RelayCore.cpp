@@ -90,6 +90,9 @@ void RelayCore::OnPeerFrame(PeerId id, std::span<const uint8_t> frame, int64_t n
     std::optional<Message> message = DecodeMessage(frame, _limits.decode, &error);
     if (!message) {
         ++_stats.decodeErrors;
+        if (RefuseOtherVersion(peer, frame)) {
+            return;
+        }
         LogPeerError(peer, "Dropped a malformed message from " + PeerName(peer) + ": " + error);
         return;
     }
@@ -110,6 +113,17 @@ void RelayCore::OnPeerFrame(PeerId id, std::span<const uint8_t> frame, int64_t n
         return;
     }
     (this->*route->handler)(peer, *message);
+}
+
+// A game of another version would otherwise wait for an answer to a login the relay cannot read.
+bool RelayCore::RefuseOtherVersion(RelayPeer& peer, std::span<const uint8_t> frame) {
+    const std::optional<uint16_t> version = PeekConnectVersion(frame);
+    if (peer.accepted || !version || *version == kProtocolVersion) {
+        return false;
+    }
+    Kick(peer, DisconnectCause::ProtocolMismatch,
+         "protocol version " + std::to_string(*version) + " is not " + std::to_string(kProtocolVersion));
+    return true;
 }
 
 size_t RelayCore::PlayerCount() const {

@@ -65,6 +65,7 @@ private:
     }
     static const Route* FindRoute(protocol::MessageType type);
     bool PassesRateLimits(RelayPeer& peer, size_t frameSize, int64_t nowMs);
+    bool RefuseOtherVersion(RelayPeer& peer, std::span<const uint8_t> frame);
     bool PassesChatLimit(RelayPeer& peer, uint8_t code);
 
     // handlers, one per client message
