@@ -13,6 +13,7 @@ import menus_economy
 import menus_activities
 import menus_effects
 import menus_flag
+import menus_bots
 import menus_looks
 import menus_services
 import menus_social
@@ -354,12 +355,12 @@ def game_menu():
         button("SettingsButton", at([1, 0], [-40, 160], [340, 100]), "Settings", NEUTRAL),
         button("ExitButton", at([0, 0], [40, 40], [220, 100]), "Exit", DANGER),
     ]
-    for i, (name, title) in enumerate([("ExpBoostButton", "x2 Exp"), ("CoinsBoostButton", "x2 Coins"),
-                                       ("JoinFlagButton", "Join")]):
-        colour = GOLD if name != "JoinFlagButton" else PRIMARY
-        ink = INK if name != "JoinFlagButton" else WHITE
-        hud.append(button(name, at([1, 0.5], [-40, -120 + i * 130], [280, 100]), title, colour, active=False,
-                          caption_color=ink))
+    for i, (name, title) in enumerate([("ExpBoostButton", "x2 Exp"), ("CoinsBoostButton", "x2 Coins")]):
+        hud.append(button(name, at([1, 0.5], [-40, -120 + i * 130], [280, 100]), title, GOLD, active=False,
+                          caption_color=INK))
+    # At the right end of the flag game's band (menus_flag.strip), not in the boosts' column.
+    hud.append(button("JoinFlagButton", at([0.5, 0], [320, 290], [260, 100]), "Join", PRIMARY, active=False,
+                      caption_color=WHITE))
     notices = [("Menu", "Menu"), ("PlayersList", "Players"), ("NewLevel", "New level!"), ("Rate", "Rate us"),
                ("PlayerCard", "Player"), ("CinemaNoTicket", "No ticket"), ("CinemaExpBoost", "Exp boost"),
                ("CinemaCoinsBoost", "Coins boost"), ("CinemaExit", "Exit cinema")]
@@ -423,6 +424,7 @@ def main():
     menus_economy.extend_global_menu(sys.modules[__name__], overlay)
     menus_voice.extend_game_menu(sys.modules[__name__], game)
     menus_voice.extend_global_menu(sys.modules[__name__], overlay)
+    menus_bots.extend_global_menu(sys.modules[__name__], overlay)
     for template in [main, overlay, game, avatar_button(),
                      gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")] + \
             menus_services.templates(sys.modules[__name__]) + menus_economy.templates(sys.modules[__name__]) + \

@@ -245,15 +245,49 @@ def ticket_booth(level):
     ])
 
 
+FIELD_WIDTH = 24.0
+FIELD_HEIGHT = 3.2
+
+
+def field_lines():
+    """The glowing mesh of the field: a faint sheet crossed by bright strands, so it reads as a barrier of
+    energy between its two emitters and not as a band of colour across the view."""
+    glow = [0.45, 0.9, 1.0, 0.7]
+    lines = [{"name": f"Strand{i + 1}", "position": [0, y, 0],
+              "components": [mesh("box", [FIELD_WIDTH - 0.6, 0.05, 0.05], glow, castsShadow=False)]}
+             for i, y in enumerate((0.25, 1.0, 1.75, 2.5, 3.1))]
+    lines += [{"name": f"Rib{i + 1}", "position": [x, FIELD_HEIGHT / 2, 0],
+               "components": [mesh("box", [0.04, FIELD_HEIGHT - 0.1, 0.04], [0.45, 0.9, 1.0, 0.45],
+                                   castsShadow=False)]}
+              for i, x in enumerate((-8.0, -4.0, 0.0, 4.0, 8.0))]
+    return lines
+
+
+def field_emitter(name, x):
+    """A post at one wall with a glowing head: where the field comes from."""
+    metal = [0.22, 0.24, 0.3, 1.0]
+    return {"name": name, "position": [x, 0, 0], "children": [
+        {"name": "Post", "position": [0, FIELD_HEIGHT / 2 + 0.1, 0],
+         "components": [mesh("box", [0.35, FIELD_HEIGHT + 0.2, 0.35], metal)]},
+        {"name": "Head", "position": [0, FIELD_HEIGHT + 0.35, 0],
+         "components": [mesh("sphere", [0.4, 0.4, 0.4], [0.45, 0.9, 1.0, 1.0], castsShadow=False)]},
+    ]}
+
+
 def force_field(level):
-    """Across the hall's whole width; its view blocks the way while it is on."""
+    """Across the hall's whole width between two emitters; its view blocks the way while it is on."""
+    half = FIELD_WIDTH / 2 - 0.2
     return placed(FIELD_NAME, level_spot(level, "ForceFieldSpot"), [
         {"type": "CinemaForceField", "forceFieldView": "View"},
-        {"type": "BoxCollider", "isTrigger": True, "size": [24.0, 3.0, 2.6], "center": [0, 1.5, 0]},
+        {"type": "BoxCollider", "isTrigger": True, "size": [FIELD_WIDTH, 3.0, 2.6], "center": [0, 1.5, 0]},
     ], [
+        field_emitter("EmitterLeft", -half),
+        field_emitter("EmitterRight", half),
         {"name": "View", "components": [
-            mesh("box", [24.0, 3.2, 0.15], [0.3, 0.75, 1.0, 0.45], offset=[0, 1.6, 0], castsShadow=False),
-            {"type": "BoxCollider", "size": [24.0, 3.2, 0.3], "center": [0, 1.6, 0]}]},
+            mesh("box", [FIELD_WIDTH - 0.6, FIELD_HEIGHT, 0.04], [0.3, 0.75, 1.0, 0.16], offset=[0, FIELD_HEIGHT / 2, 0],
+                 castsShadow=False),
+            {"type": "BoxCollider", "size": [FIELD_WIDTH, FIELD_HEIGHT, 0.3], "center": [0, FIELD_HEIGHT / 2, 0]}],
+         "children": field_lines()},
     ])
 
 

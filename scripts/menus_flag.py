@@ -28,14 +28,15 @@ def entry(ui, name, rect, width):
     ], active=False)
 
 
-def board(ui, width, top):
-    return [entry(ui, f"Entry{i + 1}", ui.at([0.5, 0], [0, top + i * 84], [width, 76], [0.5, 0]), width)
+def board(ui, width, top, pitch=84):
+    return [entry(ui, f"Entry{i + 1}", ui.at([0.5, 0], [0, top + i * pitch], [width, pitch - 8], [0.5, 0]), width)
             for i in range(ENTRIES)]
 
 
 def strip(ui, name, component, text_name, caption_text):
-    """A band near the top of the screen, under the money block, for the player standing on the marker."""
-    return ui.obj(name, [ui.at([0.5, 0], [0, 150], [760, 110]), ui.image(ui.CARD, raycastTarget=False),
+    """A band near the top of the screen, under the money block and the first-time controls hint, for the
+    player standing on the marker; the Join button stands at its right end."""
+    return ui.obj(name, [ui.at([0.5, 0], [-140, 290], [600, 100]), ui.image(ui.CARD, raycastTarget=False),
                          component], [
         ui.label(text_name, ui.stretch(), caption_text, 50),
     ], active=False)
@@ -43,13 +44,16 @@ def strip(ui, name, component, text_name, caption_text):
 
 def game_panel(ui):
     width = 600
-    return ui.obj("FlagGame", [ui.at([0, 0.5], [30, -60], [width + 40, 120 + ENTRIES * 84]),
-                               ui.image([0.05, 0.07, 0.14, 0.96], raycastTarget=False),  # over the chat
+    # At the top centre under the money block: the chat, the social buttons and the status icons stay
+    # in sight, and the flag's carrier is seen in the middle of the view below it.
+    pitch = 68  # lines closer than on the final board, so the board ends above the own avatar's head
+    return ui.obj("FlagGame", [ui.at([0.5, 0], [0, 150], [width + 40, 120 + ENTRIES * pitch]),
+                               ui.image([0.05, 0.07, 0.14, 0.9], raycastTarget=False),
                                {"type": "FlagGamePanel", "gameTimeText": "GameTime",
                                 "entries": [f"Entry{i + 1}" for i in range(ENTRIES)]}], [
         ui.label("Title", ui.at([0, 0], [20, 10], [320, 90]), "Flag game", 42, "MiddleLeft", ui.GOLD),
         ui.label("GameTime", ui.at([1, 0], [-20, 10], [220, 90]), "0:00", 64, "MiddleRight"),
-    ] + board(ui, width, 110), active=False)
+    ] + board(ui, width, 110, pitch), active=False)
 
 
 def final_panel(ui):
@@ -63,7 +67,8 @@ def final_panel(ui):
                                         "rewardedExpText": "Window/AdButton/Exp",
                                         "noButton": "Window/NoButton", "adButton": "Window/AdButton"},
                                        **REWARD)], [
-        ui.obj("Window", [ui.centre([0, 0], [width + 80, reward_row + 300]), ui.image(ui.CARD)], [
+        # Below the money block, where the gained coins and experience fly to over the panels.
+        ui.obj("Window", [ui.centre([0, 45], [width + 80, reward_row + 300]), ui.image(ui.CARD)], [
             ui.label("Title", ui.at([0.5, 0], [0, 20], [width, 90], [0.5, 0]), "Flag game", 56, color=ui.GOLD),
         ] + board(ui, width, 120) + [
             ui.obj("CoinIcon", [ui.at([0.5, 0], [-330, reward_row], [80, 80], [0.5, 0]), ui.image(sprite="Coin")]),

@@ -22,7 +22,8 @@ def chat(g):
                            "switchButton": "SwitchButton", "minimizeButtonIcon": "SwitchButton/Icon",
                            "fullObject": "Full", "fullBox": "Full/Box", "miniObject": "Mini", "miniBox": "Mini/Box",
                            "upIconSprite": "", "downIconSprite": ""}], [
-        g.obj("Full", [g.at([0, 0], [0, -440], [CHAT_WIDTH, 430], [0, 0])], [chat_box(g, "Box", 430, 10)]),
+        # 24 units under the social buttons' row, so no line of the chat runs under them
+        g.obj("Full", [g.at([0, 0], [0, -420], [CHAT_WIDTH, 410], [0, 0])], [chat_box(g, "Box", 410, 9)]),
         g.obj("Mini", [g.at([0, 0], [0, -150], [CHAT_WIDTH, 140], [0, 0])], [chat_box(g, "Box", 140, 3)]),
         g.obj("Input", [g.at([0, 0], [0, 0], [CHAT_WIDTH - 300, 80], [0, 0]), g.image(g.WHITE),
                         {"type": "InputField", "characterLimit": 120, "placeholder": "Press Enter to chat"},

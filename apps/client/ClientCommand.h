@@ -18,7 +18,7 @@ struct ClientCommand {
     std::filesystem::path screenshot;
     std::optional<std::uint64_t> seed;  // empty: a fresh seed each run
     std::optional<int> location;        // a location's scene index to enter once connected
-    int bots = 0;                       // companion bots that join the player's location
+    std::optional<int> bots;            // companion bots that join the player's location; kept as the setting
     std::string voiceInput;             // empty: the microphone chosen in the settings; "tone" or a WAV file
     int width = 1280;
     int height = 720;

@@ -24,6 +24,7 @@
 #include "engine/core/FolderLock.h"
 #include "engine/ui/UiComponents.h"
 #include "game/core/GameClient.h"
+#include "game/ui/SettingsPanel.h"
 #include "multiplayer/client/EnetClientTransport.h"
 #include "multiplayer/protocol/AppKey.h"
 #include "platform/device/DesktopDevice.h"
@@ -66,11 +67,10 @@ void AddOptions(CLI::App& cli, client::ClientCommand& command, std::string& serv
     cli.add_option("--voice-input", command.voiceInput,
                    "speak this instead of the microphone: \"tone\" (440 Hz) or a WAV file");
     cli.add_option("--bots", command.bots,
-                   "start this many bots beside the player; they enter the player's location and follow "
-                   "them (also the environment variable SOCIALGAME_BOTS)")
+                   "bots beside the player; they enter the player's location and follow them (also the "
+                   "environment variable SOCIALGAME_BOTS); kept as the Bots setting for the next starts")
         ->envname("SOCIALGAME_BOTS")
-        ->check(CLI::Range(0, 15))
-        ->capture_default_str();
+        ->check(CLI::Range(0, game::SettingsPanel::MaxBots));
     cli.add_option("--width", command.width, "window width in screen points")
         ->check(CLI::Range(320, 8192))
         ->capture_default_str();
@@ -266,13 +266,13 @@ int main(int argc, char** argv) {
         shortcut.emplace(*command.location);
         app.AddFrameSystem(*shortcut);
     }
-    std::optional<client::CompanionBots> companions;
-    if (command.bots > 0) {
-        companions.emplace(client::CompanionBots::Settings{command.bots, host, port, command.dataDir / "bots",
-                                                           command.contentDir, seed});
-        app.AddFrameSystem(*companions);
-        console.Info("client", std::to_string(command.bots) + " bots will join your location.");
+    if (command.bots) {
+        app.Prefs().SetInt(game::SettingsPanel::BotsKey, *command.bots);
+        app.Prefs().Save();
     }
+    client::CompanionBots companions(
+        client::CompanionBots::Settings{host, port, command.dataDir / "bots", command.contentDir, seed});
+    app.AddFrameSystem(companions);
     game.Start();
 
     bool shown = false;
@@ -291,8 +291,6 @@ int main(int argc, char** argv) {
     if (shortcut) {
         app.RemoveFrameSystem(*shortcut);
     }
-    if (companions) {
-        app.RemoveFrameSystem(*companions);
-    }
+    app.RemoveFrameSystem(companions);
     return 0;
 }

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/app/Application.h"
+#include "engine/core/Preferences.h"
 #include "engine/scene/Property.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/core/PlayerData.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/UiLinks.h"
@@ -17,6 +20,8 @@ void SettingsPanel::Configure(const nlohmann::json& p) {
     engine::ReadProperties(p, {{"masterVolumeSlider", _masterVolumeSliderPath},
                                {"animSoundSlider", _animSoundSliderPath},
                                {"senseSlider", _senseSliderPath},
+                               {"botsSlider", _botsSliderPath},
+                               {"botsValue", _botsValuePath},
                                {"closeButton", _closeButtonPath}});
 }
 
@@ -25,12 +30,15 @@ void SettingsPanel::Awake() {
     _masterVolumeSlider = FindLinkedComponent<engine::Slider>(*this, _masterVolumeSliderPath);
     _animSoundSlider = FindLinkedComponent<engine::Slider>(*this, _animSoundSliderPath);
     _senseSlider = FindLinkedComponent<engine::Slider>(*this, _senseSliderPath);
+    _botsSlider = FindLinkedComponent<engine::Slider>(*this, _botsSliderPath);
+    _botsValue = FindLinkedComponent<engine::Text>(*this, _botsValuePath);
     BindButton(*this, _closeButtonPath, [this] { Hide(); });
 }
 
 void SettingsPanel::OnEnable() {
     PanelBase::OnEnable();
     BindVolumeSliders();
+    BindBotsSlider();
     if (!_senseSlider) {
         return;
     }
@@ -63,6 +71,30 @@ void SettingsPanel::BindVolumeSliders() {
                 manager->SetAnimSoundVolume(std::max(value, 0.0f));
             }
         });
+    }
+}
+
+void SettingsPanel::BindBotsSlider() {
+    if (!_botsSlider) {
+        return;
+    }
+    const int count = std::clamp(App().Prefs().GetInt(BotsKey, 0), 0, MaxBots);
+    _botsSlider->onValueChanged.RemoveListeners(this);
+    _botsSlider->SetRange(0, static_cast<float>(MaxBots));
+    _botsSlider->SetWholeNumbers(true);
+    _botsSlider->SetValueWithoutNotify(static_cast<float>(count));
+    ShowBots(count);
+    _botsSlider->onValueChanged.AddListener(this, [this](float value) {
+        const int chosen = std::clamp(static_cast<int>(value + 0.5f), 0, MaxBots);
+        App().Prefs().SetInt(BotsKey, chosen);
+        App().Prefs().Save();
+        ShowBots(chosen);
+    });
+}
+
+void SettingsPanel::ShowBots(int count) {
+    if (_botsValue) {
+        _botsValue->text = std::to_string(count);
     }
 }
 

@@ -7,15 +7,21 @@
 
 namespace engine {
 class Slider;
-}
+class Text;
+}  // namespace engine
 
 namespace game {
 
-// The overlay's settings: master and animation sound volumes (when there is a sound manager) and
-// the look sensitivity, each stored as its slider moves.
+// The overlay's settings: master and animation sound volumes (when there is a sound manager), the
+// look sensitivity and the number of bots that play beside the player, each stored as its slider
+// moves.
 class SettingsPanel : public PanelBase {
 public:
-    // "masterVolumeSlider", "animSoundSlider", "senseSlider", "closeButton"
+    // Whole number of companion bots, 0 to MaxBots; the program that runs them follows it at once.
+    static constexpr const char* BotsKey = "CompanionBots";
+    static constexpr int MaxBots = 15;  // with the player, a full location
+
+    // "masterVolumeSlider", "animSoundSlider", "senseSlider", "botsSlider", "botsValue", "closeButton"
     void Configure(const nlohmann::json& properties) override;
 
 protected:
@@ -24,14 +30,20 @@ protected:
 
 private:
     void BindVolumeSliders();
+    void BindBotsSlider();
+    void ShowBots(int count);
 
     std::string _masterVolumeSliderPath = "MasterVolumeSlider";
     std::string _animSoundSliderPath = "AnimSoundSlider";
     std::string _senseSliderPath = "SenseSlider";
+    std::string _botsSliderPath = "BotsSlider";
+    std::string _botsValuePath = "BotsValue";
     std::string _closeButtonPath = "CloseButton";
     engine::Ref<engine::Slider> _masterVolumeSlider;
     engine::Ref<engine::Slider> _animSoundSlider;
     engine::Ref<engine::Slider> _senseSlider;
+    engine::Ref<engine::Slider> _botsSlider;
+    engine::Ref<engine::Text> _botsValue;
 };
 
 }  // namespace game

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Preferences.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiQuery.h"
+#include "game/ui/GlobalMenu.h"
+#include "game/ui/SettingsPanel.h"
+#include "harness/GameHarness.h"
+
+namespace game {
+namespace {
+
+TEST(SettingsPanel, TheBotsSliderStoresAWholeNumberThatItsValueAndTheNextOpeningShow) {
+    testing::GameHarness h;
+    auto& c = h.AddClient("a");
+    h.Step();
+    GlobalMenu::Instance(c.App())->ShowPanelOnTop("Settings");
+    h.Step();
+    auto* slider = engine::FindWidget<engine::Slider>(c.App(), "Global menu/Settings/Bots/BotsSlider");
+    auto* value = engine::FindWidget<engine::Text>(c.App(), "Global menu/Settings/Bots/BotsValue");
+    ASSERT_TRUE(slider && value);
+    EXPECT_FLOAT_EQ(slider->Value(), 0) << "no bots until the player asks for them";
+    EXPECT_EQ(value->text, "0");
+
+    ASSERT_TRUE(slider->DragTo(6.4f));
+    EXPECT_EQ(c.App().Prefs().GetInt(SettingsPanel::BotsKey, -1), 6) << "stored as a whole number";
+    EXPECT_EQ(value->text, "6");
+    ASSERT_TRUE(slider->DragTo(40));
+    EXPECT_EQ(c.App().Prefs().GetInt(SettingsPanel::BotsKey, -1), SettingsPanel::MaxBots);
+
+    GlobalMenu::Instance(c.App())->HideActivePanels();
+    h.Step();
+    c.App().Prefs().SetInt(SettingsPanel::BotsKey, 3);  // as --bots 3 leaves it
+    GlobalMenu::Instance(c.App())->ShowPanelOnTop("Settings");
+    h.Step();
+    EXPECT_FLOAT_EQ(slider->Value(), 3) << "the next opening shows the stored number";
+    EXPECT_EQ(value->text, "3");
+}
+
+}  // namespace
+}  // namespace game
