@@ -41,7 +41,8 @@ public:
     bool Start(std::vector<std::string> args, std::uint16_t port = 0, const std::string& appKey = "") {
         for (int attempt = 0; attempt < 5; ++attempt) {
             _port = port != 0 ? port : static_cast<std::uint16_t>(20000 + std::random_device{}() % 40000);
-            std::vector<std::string> argv{RELAY_PROGRAM, "--port", std::to_string(_port)};
+            // Two workers: a relay of many needs as many free ports in a row, which a busy machine may lack.
+            std::vector<std::string> argv{RELAY_PROGRAM, "--port", std::to_string(_port), "--workers", "2"};
             argv.insert(argv.end(), args.begin(), args.end());
             if (Spawn(argv, appKey) && WaitForListening()) {
                 return true;
