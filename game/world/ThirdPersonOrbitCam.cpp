@@ -22,13 +22,15 @@ constexpr float PullInStep = 0.5f;  // metres the camera comes in per blocked tr
 void ThirdPersonOrbitCam::Configure(const nlohmann::json& properties) {
     float zoomMin = _zoomMin;
     float zoomMax = _zoomMax;
+    float lowestAngle = minVerticalAngle;
+    float highestAngle = maxVerticalAngle;
     engine::ReadProperties(properties, {{"pivotOffset", pivotOffset, engine::ReadVec3},
                                         {"camOffset", camOffset, engine::ReadVec3},
                                         {"smooth", smooth},
                                         {"horizontalAimingSpeed", horizontalAimingSpeed},
                                         {"verticalAimingSpeed", verticalAimingSpeed},
-                                        {"maxVerticalAngle", maxVerticalAngle},
-                                        {"minVerticalAngle", minVerticalAngle},
+                                        {"maxVerticalAngle", highestAngle},
+                                        {"minVerticalAngle", lowestAngle},
                                         {"sprintFOV", sprintFOV},
                                         {"zoomMin", zoomMin, engine::NonNegative},
                                         {"zoomMax", zoomMax},
@@ -37,8 +39,15 @@ void ThirdPersonOrbitCam::Configure(const nlohmann::json& properties) {
     if (!(zoomMin <= zoomMax)) {
         engine::RefuseTogether({"zoomMin", "zoomMax"}, "zoomMax is below zoomMin");
     }
+    // The aim is clamped between the two, which needs them in order.
+    if (!(lowestAngle <= highestAngle)) {
+        engine::RefuseTogether({"minVerticalAngle", "maxVerticalAngle"},
+                               "maxVerticalAngle is below minVerticalAngle");
+    }
     _zoomMin = zoomMin;
     _zoomMax = zoomMax;
+    minVerticalAngle = lowestAngle;
+    maxVerticalAngle = highestAngle;
 }
 
 void ThirdPersonOrbitCam::Awake() {
