@@ -121,4 +121,16 @@ MeshGeometry CapsuleGeometry(float height, int segments, int capRings) {
     return Revolve(profile, segments);
 }
 
+MeshGeometry SkyDomeGeometry(int segments) {
+    constexpr float Elevations[] = {-90, -40, -20, -10, -5, -2, 0, 1, 2.5f, 5, 8, 12, 18, 26, 36, 50, 68, 90};
+    std::vector<glm::vec4> profile;
+    for (float degrees : Elevations) {
+        const float elevation = degrees * std::numbers::pi_v<float> / 180.0f;
+        const float r = std::cos(elevation);
+        const float y = std::sin(elevation);
+        profile.push_back({r, y, -r, -y});  // normals face the centre
+    }
+    return Revolve(profile, segments);
+}
+
 }  // namespace frontend

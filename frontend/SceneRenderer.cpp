@@ -1,9 +1,12 @@
 // The scene's drawing, in the order of a frame:
 //   Collect      every active mesh of the scene becomes draw items; models are posed first
-//   Shadow map   depth from the sun, of the casters around the view's focus
-//   Sky          a gradient from the horizon to the zenith behind everything
-//   Opaque, then see-through items far to near, lit by the sun, the ambient term and the fog
-// Simple solids and model primitives share one vertex layout, so one program draws both.
+//   Merge        still, rigid, untextured items join the static batch's cells
+//   Shadow maps  depth from the sun of the casters in its box: the scenery's map when it is stale,
+//                then the moving casters over a copy of it
+//   Opaque       cells and single items the view holds, near to far so hidden pixels are not shaded
+//   Sky          a gradient from the horizon to the zenith, only where nothing was drawn
+//   See-through  items far to near, lit by the sun, the ambient term and the fog
+// Simple solids, model primitives and cells share one vertex layout, so one program draws them all.
 #include "frontend/SceneRenderer.h"
 
 #include <algorithm>
@@ -21,10 +24,7 @@ namespace frontend {
 
 namespace {
 
-// Attribute slots of the one vertex layout.
-enum Attribute : GLuint { Position = 0, Normal = 1, Uv = 2, Color = 3, Joints = 4, Weights = 5 };
-
-constexpr int ShadowMapSize = 2048;
+constexpr int ShadowMapSize = ShadowMaps::Size;
 
 const char* const SkinningSource = R"(
 layout(location = 0) in vec3 aPosition;
@@ -42,71 +42,63 @@ mat4 Skin() {
 }
 )";
 
+// The sun's term is worked out per vertex: the props are low-poly with flat faces, so it is the
+// same as per pixel there and costs a software renderer far less. Half-Lambert keeps the shaded
+// side of an object readable instead of flat ambient.
 const char* const VertexShader = R"(
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform mat4 uLightViewProjection;
-out vec3 vNormal;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform float uAmbient;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vLightSpace;
+out vec3 vSun;
+out vec3 vShadowPoint;
 void main() {
     mat4 skin = Skin();
     vec4 world = uModel * (skin * vec4(aPosition, 1.0));
-    vNormal = uNormalMatrix * (mat3(skin) * aNormal);
+    vec3 n = normalize(uNormalMatrix * (mat3(skin) * aNormal));
+    float facing = dot(n, -uLightDirection);
+    float wrap = 0.5 + 0.5 * facing;
+    vSun = (1.0 - uAmbient) * uLightColor * mix(wrap * wrap, max(facing, 0.0), 0.6);
+    vShadowPoint = (uLightViewProjection * world).xyz * 0.5 + 0.5;
+    vShadowPoint.z -= 0.0015 + 0.003 * (1.0 - abs(facing));
     vWorld = world.xyz;
     vUv = aUv;
     vColor = aColor;
-    vLightSpace = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
 }
 )";
 
-// Half-Lambert keeps the shaded side of an object readable instead of flat ambient; four shadow
-// taps soften the shadow's edge.
+// One shadow tap, filtered over four texels by the sampler; outside the sun's box the map's
+// border reads as lit.
 const char* const FragmentShader = R"(#version 330 core
-in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vLightSpace;
+in vec3 vSun;
+in vec3 vShadowPoint;
 uniform vec4 uColor;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
 uniform float uAmbient;
 uniform bool uHasTexture;
 uniform sampler2D uTexture;
 uniform vec2 uTextureOffset;
 uniform bool uShadows;
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
 out vec4 fragColor;
-float Lit(vec3 n) {
-    if (!uShadows) return 1.0;
-    vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = 0.0015 + 0.003 * (1.0 - abs(dot(n, uLightDirection)));
-    float z = p.z - bias;
-    float t = uShadowTexel;
-    return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-t, -t), z)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), z)) +
-                   texture(uShadowMap, vec3(p.xy + vec2(-t, t), z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), z)));
-}
 void main() {
     vec4 base = uColor * vColor;
     if (uHasTexture) base *= texture(uTexture, vUv + uTextureOffset);
-    vec3 n = normalize(vNormal);
-    float facing = dot(n, -uLightDirection);
-    float lambert = max(facing, 0.0);
-    float wrap = 0.5 + 0.5 * facing;
-    float sun = mix(wrap * wrap, lambert, 0.6) * mix(0.35, 1.0, Lit(n));
-    vec3 light = vec3(uAmbient) + (1.0 - uAmbient) * uLightColor * sun;
-    vec3 color = base.rgb * light;
+    float lit = uShadows && vShadowPoint.z < 1.0 ? texture(uShadowMap, vShadowPoint) : 1.0;
+    vec3 color = base.rgb * (vec3(uAmbient) + vSun * mix(0.35, 1.0, lit));
     float fog = clamp((distance(vWorld, uCameraPosition) - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
     fragColor = vec4(mix(color, uFogColor, fog * fog), base.a);
 }
@@ -124,29 +116,29 @@ const char* const DepthFragmentShader = R"(#version 330 core
 void main() {}
 )";
 
-// One triangle over the whole screen; each pixel's view ray picks the sky's colour.
+// A dome around the camera on the far plane; each vertex picks the sky's colour for its direction
+// and the pixels between blend, so the sky costs a software renderer almost nothing per pixel.
 const char* const SkyVertexShader = R"(#version 330 core
-uniform mat4 uInverseViewProjection;
-out vec3 vDirection;
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec3 vColor;
 void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vec4 far = uInverseViewProjection * vec4(corner, 1.0, 1.0);
-    vec4 near = uInverseViewProjection * vec4(corner, -1.0, 1.0);
-    vDirection = far.xyz / far.w - near.xyz / near.w;
-    gl_Position = vec4(corner, 1.0, 1.0);
+    vec3 direction = normalize(aPosition);
+    float y = direction.y;
+    vColor = y >= 0.0 ? mix(uHorizon, uZenith, pow(y, 0.6)) : mix(uHorizon, uGround, min(-y * 4.0, 1.0));
+    gl_Position = (uViewProjection * vec4(uCameraPosition + direction, 1.0)).xyww;
 }
 )";
 
 const char* const SkyFragmentShader = R"(#version 330 core
-in vec3 vDirection;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-    float y = normalize(vDirection).y;
-    vec3 color = y >= 0.0 ? mix(uHorizon, uZenith, pow(y, 0.6)) : mix(uHorizon, uGround, min(-y * 4.0, 1.0));
-    fragColor = vec4(color, 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -161,23 +153,25 @@ int CapsuleStepsFor(float heightOverDiameter) {
                       CapsuleSteps * 20);
 }
 
-struct Vertex {
-    glm::vec3 position;
-    glm::vec3 normal;
-    glm::vec2 uv;
-    glm::vec4 color;
-    glm::u8vec4 joints;
-    glm::vec4 weights;
-};
+// Skinned bodies bend away from their rest pose; their boxes get this much room on every side.
+constexpr float PoseMargin = 0.5f;
 
-template <typename V>
-void VertexLayout() {
-    glEnableVertexAttribArray(Position);
-    glVertexAttribPointer(Position, 3, GL_FLOAT, GL_FALSE, sizeof(V),
-                          reinterpret_cast<const void*>(offsetof(V, position)));
-    glEnableVertexAttribArray(Normal);
-    glVertexAttribPointer(Normal, 3, GL_FLOAT, GL_FALSE, sizeof(V),
-                          reinterpret_cast<const void*>(offsetof(V, normal)));
+// Items this wide are drawn after the others: a floor under the props is then mostly hidden.
+constexpr float WideItem = 20.0f;
+
+GpuMesh UploadSolid(const MeshGeometry& geometry) {
+    std::vector<DrawVertex> vertices;
+    vertices.reserve(geometry.vertices.size());
+    for (const MeshVertex& v : geometry.vertices) {
+        vertices.push_back(
+            {v.position, v.normal, glm::vec2(0.0f), glm::vec4(1.0f), glm::u8vec4(0), glm::vec4(0.0f)});
+    }
+    return UploadMesh(std::move(vertices), geometry.indices);
+}
+
+bool IsWide(const Bounds& bounds) {
+    const glm::vec3 extent = bounds.Extent();
+    return extent.x > WideItem || extent.z > WideItem;
 }
 
 unsigned UploadTexture(const engine::Model::Image& image) {
@@ -214,7 +208,6 @@ SceneRenderer::SceneRenderer()
     _uShadowMap = _shader.Location("uShadowMap");
     _uLightViewProjection = _shader.Location("uLightViewProjection");
     _uShadows = _shader.Location("uShadows");
-    _uShadowTexel = _shader.Location("uShadowTexel");
     _uCameraPosition = _shader.Location("uCameraPosition");
     _uFogColor = _shader.Location("uFogColor");
     _uFogStart = _shader.Location("uFogStart");
@@ -223,55 +216,33 @@ SceneRenderer::SceneRenderer()
     _uDepthViewProjection = _depthShader.Location("uViewProjection");
     _uDepthSkinned = _depthShader.Location("uSkinned");
     _uDepthJoints = _depthShader.Location("uJoints");
-    _uSkyInverse = _skyShader.Location("uInverseViewProjection");
+    _uSkyViewProjection = _skyShader.Location("uViewProjection");
+    _uSkyCamera = _skyShader.Location("uCameraPosition");
     _uSkyZenith = _skyShader.Location("uZenith");
     _uSkyHorizon = _skyShader.Location("uHorizon");
     _uSkyGround = _skyShader.Location("uGround");
-    _box = Upload(BoxGeometry());
-    _sphere = Upload(SphereGeometry());
-    _cylinder = Upload(CylinderGeometry());
-    _quad = Upload(QuadGeometry());
-    glGenVertexArrays(1, &_skyVao);
-
-    glGenTextures(1, &_shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, _shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &_shadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    // Simple solids have no colour stream: the constant attribute makes them white, tinted by uColor.
-    glVertexAttrib4f(Color, 1.0f, 1.0f, 1.0f, 1.0f);
+    _box = UploadSolid(BoxGeometry());
+    _sphere = UploadSolid(SphereGeometry());
+    _cylinder = UploadSolid(CylinderGeometry());
+    _quad = UploadSolid(QuadGeometry());
+    _skyDome = UploadSolid(SkyDomeGeometry());
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (GpuMesh* mesh : {&_box, &_sphere, &_cylinder, &_quad}) {
-        Release(*mesh);
+    for (GpuMesh* mesh : {&_box, &_sphere, &_cylinder, &_quad, &_skyDome}) {
+        ReleaseMesh(*mesh);
     }
     for (auto& [steps, mesh] : _capsules) {
-        Release(mesh);
+        ReleaseMesh(mesh);
     }
     for (auto& [model, gpu] : _models) {
         for (auto& primitives : gpu.meshes) {
             for (auto& primitive : primitives) {
-                Release(primitive.mesh);
+                ReleaseMesh(primitive.mesh);
             }
         }
         glDeleteTextures(static_cast<GLsizei>(gpu.textures.size()), gpu.textures.data());
     }
-    glDeleteVertexArrays(1, &_skyVao);
-    glDeleteFramebuffers(1, &_shadowFramebuffer);
-    glDeleteTextures(1, &_shadowTexture);
 }
 
 const std::string& SceneRenderer::Error() const {
@@ -281,37 +252,11 @@ const std::string& SceneRenderer::Error() const {
     return _depthShader.IsValid() ? _skyShader.Error() : _depthShader.Error();
 }
 
-SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshGeometry& geometry) const {
-    GpuMesh mesh;
-    glGenVertexArrays(1, &mesh.vao);
-    glGenBuffers(1, &mesh.vertexBuffer);
-    glGenBuffers(1, &mesh.indexBuffer);
-    glBindVertexArray(mesh.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.vertices.size() * sizeof(MeshVertex)),
-                 geometry.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint32_t)),
-                 geometry.indices.data(), GL_STATIC_DRAW);
-    VertexLayout<MeshVertex>();
-    glBindVertexArray(0);
-    mesh.indexCount = static_cast<int>(geometry.indices.size());
-    return mesh;
-}
-
-void SceneRenderer::Release(GpuMesh& mesh) const {
-    glDeleteVertexArrays(1, &mesh.vao);
-    glDeleteBuffers(1, &mesh.vertexBuffer);
-    glDeleteBuffers(1, &mesh.indexBuffer);
-    mesh = {};
-}
-
-const SceneRenderer::GpuMesh& SceneRenderer::CapsuleFor(int steps) {
+const GpuMesh& SceneRenderer::CapsuleFor(int steps) {
     auto it = _capsules.find(steps);
     if (it == _capsules.end()) {
-        it =
-            _capsules.emplace(steps, Upload(CapsuleGeometry(static_cast<float>(steps) / CapsuleSteps))).first;
+        it = _capsules.emplace(steps, UploadSolid(CapsuleGeometry(static_cast<float>(steps) / CapsuleSteps)))
+                 .first;
     }
     return it->second;
 }
@@ -325,41 +270,16 @@ const SceneRenderer::GpuModel& SceneRenderer::ModelFor(const engine::Model& mode
     for (const auto& image : model.images) {
         gpu.textures.push_back(UploadTexture(image));
     }
-    std::vector<Vertex> vertices;
     for (const auto& mesh : model.meshes) {
         auto& primitives = gpu.meshes.emplace_back();
         for (const auto& p : mesh.primitives) {
-            vertices.clear();
+            std::vector<DrawVertex> vertices;
+            vertices.reserve(p.vertices.size());
             for (const auto& v : p.vertices) {
                 vertices.push_back({v.position, v.normal, v.uv, v.color, v.joints, v.weights});
             }
             GpuPrimitive out;
-            glGenVertexArrays(1, &out.mesh.vao);
-            glGenBuffers(1, &out.mesh.vertexBuffer);
-            glGenBuffers(1, &out.mesh.indexBuffer);
-            glBindVertexArray(out.mesh.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, out.mesh.vertexBuffer);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
-                         vertices.data(), GL_STATIC_DRAW);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.mesh.indexBuffer);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(p.indices.size() * sizeof(std::uint32_t)), p.indices.data(),
-                         GL_STATIC_DRAW);
-            VertexLayout<Vertex>();
-            glEnableVertexAttribArray(Uv);
-            glVertexAttribPointer(Uv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(offsetof(Vertex, uv)));
-            glEnableVertexAttribArray(Color);
-            glVertexAttribPointer(Color, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(offsetof(Vertex, color)));
-            glEnableVertexAttribArray(Joints);
-            glVertexAttribPointer(Joints, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(offsetof(Vertex, joints)));
-            glEnableVertexAttribArray(Weights);
-            glVertexAttribPointer(Weights, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(offsetof(Vertex, weights)));
-            glBindVertexArray(0);
-            out.mesh.indexCount = static_cast<int>(p.indices.size());
+            out.mesh = UploadMesh(std::move(vertices), p.indices);
             if (p.material >= 0) {
                 const auto& material = model.materials[static_cast<std::size_t>(p.material)];
                 out.color = material.baseColor;
@@ -380,6 +300,7 @@ void SceneRenderer::CollectModel(engine::MeshRenderer& mesh, const CameraView& v
     const glm::mat4 placed =
         glm::scale(glm::translate(mesh.GetTransform().LocalToWorld(), mesh.offset), mesh.size);
     const float depth = view.Depth(glm::vec3(placed[3]));
+    std::size_t piece = 0;  // counts the model's primitives, so each keeps its number from frame to frame
     for (std::size_t n = 0; n < model.nodes.size(); ++n) {
         const engine::Model::Node& node = model.nodes[n];
         if (node.mesh < 0) {
@@ -390,8 +311,14 @@ void SceneRenderer::CollectModel(engine::MeshRenderer& mesh, const CameraView& v
         const auto* joints = skinned ? &mesh.SkinMatrices(node.skin) : nullptr;
         for (const GpuPrimitive& p : gpu.meshes[static_cast<std::size_t>(node.mesh)]) {
             const glm::vec4 color = p.color * mesh.color;
-            DrawItem item{&p.mesh, matrix, color,           p.texture, mesh.mainTextureOffset,
-                          joints,  depth,  mesh.castsShadow};
+            Bounds bounds = p.mesh.bounds.Transformed(matrix);
+            if (skinned) {
+                bounds.min -= glm::vec3(PoseMargin);
+                bounds.max += glm::vec3(PoseMargin);
+            }
+            const DrawItem item{
+                &p.mesh,          matrix, color, p.texture, mesh.mainTextureOffset,    joints, depth,
+                mesh.castsShadow, bounds, &mesh, piece++,   StaticBatch::State::Moving};
             (color.a < 0.999f ? _transparent : _opaque).push_back(item);
         }
     }
@@ -429,14 +356,18 @@ void SceneRenderer::Collect(engine::MeshRenderer& mesh, const CameraView& view, 
     }
     const glm::mat4 model =
         glm::scale(glm::translate(mesh.GetTransform().LocalToWorld(), mesh.offset), scale);
-    DrawItem item{gpu,
-                  model,
-                  mesh.color,
-                  0,
-                  glm::vec2(0.0f),
-                  nullptr,
-                  view.Depth(glm::vec3(model[3])),
-                  mesh.castsShadow};
+    const DrawItem item{gpu,
+                        model,
+                        mesh.color,
+                        0,
+                        glm::vec2(0.0f),
+                        nullptr,
+                        view.Depth(glm::vec3(model[3])),
+                        mesh.castsShadow,
+                        gpu->bounds.Transformed(model),
+                        &mesh,
+                        0,
+                        StaticBatch::State::Moving};
     (mesh.color.a < 0.999f ? _transparent : _opaque).push_back(item);
 }
 
@@ -481,13 +412,15 @@ SceneRenderer::Lighting SceneRenderer::FindLighting(engine::Application& app, co
     return l;
 }
 
-// An orthographic box along the sun around the point the camera looks at, snapped to whole shadow
-// texels so the shadows' edges stay still while the camera moves.
+// An orthographic box along the sun around the point the camera looks at. The point moves in steps
+// of a quarter of the range, so the scenery's map is redrawn only now and then, and the box is
+// snapped to whole shadow texels so the shadows' edges stay still.
 glm::mat4 SceneRenderer::LightViewProjection(const Lighting& light, const CameraView& view) const {
     const glm::mat4 inverse = glm::inverse(view.view);
     const glm::vec3 forward = -glm::vec3(inverse[2]);
     const float range = light.shadowRange;
-    const glm::vec3 focus = view.position + forward * (range * 0.6f);
+    const float step = range * 0.25f;
+    const glm::vec3 focus = glm::round((view.position + forward * (range * 0.5f)) / step) * step;
     const glm::vec3 up = std::abs(light.direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 lightView = glm::lookAt(focus - light.direction * (range * 2.0f), focus, up);
     const float texel = 2.0f * range / ShadowMapSize;
@@ -505,37 +438,103 @@ void SceneRenderer::SetJoints(int skinnedLocation, int jointsLocation, const std
     }
 }
 
-void SceneRenderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
-    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
-    glViewport(0, 0, ShadowMapSize, ShadowMapSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
+void SceneRenderer::MergeStillScenery() {
+    _pieces.clear();
+    _pieceItems.clear();
+    for (std::size_t i = 0; i < _opaque.size(); ++i) {
+        const DrawItem& item = _opaque[i];
+        if (!item.joints && item.texture == 0) {
+            _pieces.push_back({item.owner, item.piece, item.mesh, item.model, item.color, item.castsShadow});
+            _pieceItems.push_back(i);
+        }
+    }
+    _batch.Update(_pieces, _states);
+    for (std::size_t p = 0; p < _pieces.size(); ++p) {
+        _opaque[_pieceItems[p]].state = _states[p];
+    }
+}
+
+void SceneRenderer::DrawDepth(const GpuMesh& mesh, const glm::mat4& model,
+                              const std::vector<glm::mat4>* joints) {
+    _depthShader.Set(_uDepthModel, model);
+    SetJoints(_uDepthSkinned, _uDepthJoints, joints);
+    glBindVertexArray(mesh.vao);
+    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void SceneRenderer::DrawShadowMaps(const glm::mat4& lightViewProjection) {
+    const Frustum sunBox(lightViewProjection);
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);  // thin props and open shapes cast from both sides
     _depthShader.Use();
     _depthShader.Set(_uDepthViewProjection, lightViewProjection);
-    for (const DrawItem& item : _opaque) {
-        if (!item.castsShadow) {
-            continue;
+    if (_shadowMaps.SceneryIsStale(lightViewProjection, _batch.Version())) {
+        _shadowMaps.BeginScenery(lightViewProjection, _batch.Version());
+        for (const StaticBatch::Cell& cell : _batch.Cells()) {
+            if (cell.castsShadow && sunBox.Sees(cell.mesh.bounds)) {
+                DrawDepth(cell.mesh, glm::mat4(1.0f), nullptr);
+            }
         }
-        _depthShader.Set(_uDepthModel, item.model);
-        SetJoints(_uDepthSkinned, _uDepthJoints, item.joints);
-        glBindVertexArray(item.mesh->vao);
-        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        for (const DrawItem& item : _opaque) {
+            if (item.castsShadow && item.state == StaticBatch::State::Still && sunBox.Sees(item.bounds)) {
+                DrawDepth(*item.mesh, item.model, nullptr);
+            }
+        }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const auto moving = [&](const DrawItem& item) {
+        return item.castsShadow && item.state == StaticBatch::State::Moving && sunBox.Sees(item.bounds);
+    };
+    _shadowMaps.BeginMoving(std::any_of(_opaque.begin(), _opaque.end(), moving));
+    for (const DrawItem& item : _opaque) {
+        if (moving(item)) {
+            DrawDepth(*item.mesh, item.model, item.joints);
+        }
+    }
+    _shadowMaps.End();
 }
 
+void SceneRenderer::GatherVisible(const CameraView& view) {
+    const Frustum seen(view.ViewProjection());
+    _visible.clear();
+    for (const StaticBatch::Cell& cell : _batch.Cells()) {
+        if (seen.Sees(cell.mesh.bounds)) {
+            _visible.push_back({&cell.mesh, glm::mat4(1.0f), glm::vec4(1.0f), 0, glm::vec2(0.0f), nullptr,
+                                view.Depth(cell.mesh.bounds.Centre()), cell.castsShadow, cell.mesh.bounds,
+                                nullptr, 0, StaticBatch::State::Merged});
+        }
+    }
+    for (const DrawItem& item : _opaque) {
+        if (item.state != StaticBatch::State::Merged && seen.Sees(item.bounds)) {
+            _visible.push_back(item);
+        }
+    }
+    std::sort(_visible.begin(), _visible.end(), [](const DrawItem& a, const DrawItem& b) {
+        const bool wideA = IsWide(a.bounds), wideB = IsWide(b.bounds);
+        if (wideA != wideB) {
+            return wideB;
+        }
+        return wideA ? a.bounds.Extent().x < b.bounds.Extent().x : a.depth < b.depth;
+    });
+    std::erase_if(_transparent, [&](const DrawItem& item) { return !seen.Sees(item.bounds); });
+}
+
+// The dome lies on the far plane: the depth test keeps it to the pixels nothing covers.
 void SceneRenderer::DrawSky(const Lighting& light, const CameraView& view) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     _skyShader.Use();
-    _skyShader.Set(_uSkyInverse, glm::inverse(view.ViewProjection()));
+    _skyShader.Set(_uSkyViewProjection, view.ViewProjection());
+    _skyShader.Set(_uSkyCamera, view.position);
     _skyShader.Set(_uSkyZenith, light.skyZenith);
     _skyShader.Set(_uSkyHorizon, light.skyHorizon);
     _skyShader.Set(_uSkyGround, light.ground);
-    glBindVertexArray(_skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(_skyDome.vao);
+    glDrawElements(GL_TRIANGLES, _skyDome.indexCount, GL_UNSIGNED_INT, nullptr);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void SceneRenderer::SetFrameUniforms(const Lighting& light, const CameraView& view,
@@ -550,23 +549,36 @@ void SceneRenderer::SetFrameUniforms(const Lighting& light, const CameraView& vi
     _shader.Set(_uFogColor, light.skyHorizon);
     _shader.Set(_uFogStart, light.fogStart);
     _shader.Set(_uFogEnd, light.fogEnd);
-    _shader.Set(_uShadowTexel, 1.0f / ShadowMapSize);
     glUniform1i(_uShadows, light.shadows ? 1 : 0);
     glUniform1i(_uTexture, 0);
     glUniform1i(_uShadowMap, 1);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, _shadowMaps.Texture());
     glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUniform1i(_uHasTexture, 0);
+    _boundTexture = 0;
+    _boundSkinned = -1;
 }
 
+// A software renderer revalidates its state on every change: unchanged textures and skinning are
+// not set again.
 void SceneRenderer::Draw(const DrawItem& item) {
     _shader.Set(_uModel, item.model);
     _shader.Set(_uNormalMatrix, glm::mat3(glm::transpose(glm::inverse(item.model))));
     _shader.Set(_uColor, item.color);
-    SetJoints(_uSkinned, _uJoints, item.joints);
-    glUniform1i(_uHasTexture, item.texture ? 1 : 0);
-    _shader.Set(_uTextureOffset, item.textureOffset);
-    glBindTexture(GL_TEXTURE_2D, item.texture);
+    if (item.joints || _boundSkinned != 0) {
+        SetJoints(_uSkinned, _uJoints, item.joints);
+        _boundSkinned = item.joints ? 1 : 0;
+    }
+    if (item.texture != 0) {
+        _shader.Set(_uTextureOffset, item.textureOffset);
+    }
+    if (item.texture != _boundTexture) {
+        glUniform1i(_uHasTexture, item.texture ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, item.texture);
+        _boundTexture = item.texture;
+    }
     glBindVertexArray(item.mesh->vao);
     glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     ++_drawn;
@@ -597,17 +609,16 @@ CameraView SceneRenderer::Render(engine::Application& app, glm::ivec2 framebuffe
             Collect(*mesh, view, seconds);
         }
     }
+    MergeStillScenery();
+    GatherVisible(view);
     std::sort(_transparent.begin(), _transparent.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 
     const Lighting light = FindLighting(app, view);
     const glm::mat4 lightViewProjection = LightViewProjection(light, view);
     if (light.shadows && view.fromScene) {
-        DrawShadowMap(lightViewProjection);
+        DrawShadowMaps(lightViewProjection);
         glViewport(0, 0, framebufferSize.x, framebufferSize.y);
-    }
-    if (light.sky) {
-        DrawSky(light, view);
     }
 
     glEnable(GL_DEPTH_TEST);
@@ -618,8 +629,13 @@ CameraView SceneRenderer::Render(engine::Application& app, glm::ivec2 framebuffe
     glDisable(GL_BLEND);
     SetFrameUniforms(light, view, lightViewProjection);
     glUniform1i(_uShadows, light.shadows && view.fromScene ? 1 : 0);
-    for (const DrawItem& item : _opaque) {
+    for (const DrawItem& item : _visible) {
         Draw(item);
+    }
+    if (light.sky) {
+        DrawSky(light, view);
+        _shader.Use();
+        glEnable(GL_CULL_FACE);
     }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "frontend/CameraView.h"
+#include "frontend/GpuMesh.h"
 #include "frontend/ShaderProgram.h"
+#include "frontend/ShadowMaps.h"
+#include "frontend/StaticBatch.h"
 
 namespace engine {
 class Application;
@@ -22,7 +25,9 @@ struct MeshGeometry;
 
 // Draws every active mesh and model of an application's scene from its main camera (or a default
 // view): a sky, one directional light with a shadow map, an ambient term and distance fog, skinned
-// models posed on the GPU. Needs a current GL 3.3 context for its whole life.
+// models posed on the GPU. Still scenery is merged into a few meshes and what the view or the sun's
+// box does not hold is left out, so a software renderer keeps up. Needs a current GL 3.3 context for
+// its whole life.
 class SceneRenderer {
 public:
     SceneRenderer();
@@ -36,15 +41,9 @@ public:
     // Draws the scene into the current framebuffer; returns the view it used, so overlays can project
     // world positions onto the screen.
     CameraView Render(engine::Application& app, glm::ivec2 framebufferSize);
-    std::size_t DrawnMeshCount() const { return _drawn; }
+    std::size_t DrawnMeshCount() const { return _drawn; }  // draw calls of the last frame's view
 
 private:
-    struct GpuMesh {
-        unsigned vao = 0;
-        unsigned vertexBuffer = 0;
-        unsigned indexBuffer = 0;
-        int indexCount = 0;
-    };
     struct GpuPrimitive {
         GpuMesh mesh;
         glm::vec4 color{1.0f};
@@ -61,8 +60,12 @@ private:
         unsigned texture;
         glm::vec2 textureOffset;               // in texture repeats
         const std::vector<glm::mat4>* joints;  // skinning matrices, or none for a rigid mesh
-        float depth;                           // along the view, for sorting see-through meshes
+        float depth;                           // along the view, for sorting
         bool castsShadow;
+        Bounds bounds;  // in world space
+        const void* owner;
+        std::size_t piece;  // primitive within the owner
+        StaticBatch::State state;
     };
     struct Lighting {
         glm::vec3 direction;
@@ -75,15 +78,16 @@ private:
         float fogStart, fogEnd;
     };
 
-    GpuMesh Upload(const MeshGeometry& geometry) const;
-    void Release(GpuMesh& mesh) const;
     const GpuMesh& CapsuleFor(int tenthsOfHeightOverDiameter);
     const GpuModel& ModelFor(const engine::Model& model);
     void Collect(engine::MeshRenderer& mesh, const CameraView& view, float seconds);
     void CollectModel(engine::MeshRenderer& mesh, const CameraView& view, float seconds);
     Lighting FindLighting(engine::Application& app, const CameraView& view) const;
     glm::mat4 LightViewProjection(const Lighting& light, const CameraView& view) const;
-    void DrawShadowMap(const glm::mat4& lightViewProjection);
+    void MergeStillScenery();
+    void DrawShadowMaps(const glm::mat4& lightViewProjection);
+    void DrawDepth(const GpuMesh& mesh, const glm::mat4& model, const std::vector<glm::mat4>* joints);
+    void GatherVisible(const CameraView& view);
     void DrawSky(const Lighting& light, const CameraView& view);
     void SetFrameUniforms(const Lighting& light, const CameraView& view,
                           const glm::mat4& lightViewProjection);
@@ -94,17 +98,23 @@ private:
     int _uModel, _uViewProjection, _uNormalMatrix, _uColor, _uLightDirection, _uLightColor, _uAmbient;
     int _uSkinned, _uJoints, _uTexture, _uHasTexture, _uTextureOffset, _uShadowMap, _uLightViewProjection,
         _uShadows;
-    int _uCameraPosition, _uFogColor, _uFogStart, _uFogEnd, _uShadowTexel;
+    int _uCameraPosition, _uFogColor, _uFogStart, _uFogEnd;
     int _uDepthModel, _uDepthViewProjection, _uDepthSkinned, _uDepthJoints;
-    int _uSkyInverse, _uSkyZenith, _uSkyHorizon, _uSkyGround;
-    GpuMesh _box, _sphere, _cylinder, _quad;
-    unsigned _skyVao = 0;
-    unsigned _shadowFramebuffer = 0, _shadowTexture = 0;
+    int _uSkyViewProjection, _uSkyCamera, _uSkyZenith, _uSkyHorizon, _uSkyGround;
+    GpuMesh _box, _sphere, _cylinder, _quad, _skyDome;
+    ShadowMaps _shadowMaps;
+    StaticBatch _batch;
     std::map<int, GpuMesh> _capsules;                  // by height over diameter, in tenths
     std::map<const engine::Model*, GpuModel> _models;  // models stay loaded for the application's life
     std::vector<engine::MeshRenderer*> _meshes;
     std::vector<DrawItem> _opaque;
     std::vector<DrawItem> _transparent;
+    std::vector<DrawItem> _visible;  // what the view holds: merged cells and single items, near first
+    std::vector<StaticBatch::Piece> _pieces;
+    std::vector<std::size_t> _pieceItems;  // the opaque item of each piece
+    std::vector<StaticBatch::State> _states;
+    unsigned _boundTexture = 0;
+    int _boundSkinned = -1;
     std::size_t _drawn = 0;
 };
 

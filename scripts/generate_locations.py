@@ -57,6 +57,7 @@ def shade(color, factor):
 def geometry(half, floor_color, wall_color):
     """The floor and four walls; walls without a colour are colliders only."""
     objects = [block("Floor", [0, -0.25, 0], [2 * half, 0.5, 2 * half], floor_color)]
+    objects[0]["components"][1]["castsShadow"] = False  # nothing lies under it to shade
     wall_h = 3.0
     for wall, pos, size in (
         ("WallNorth", [0, wall_h / 2, half + 0.25], [2 * half + 1, wall_h, 0.5]),

@@ -634,5 +634,7 @@ def dressing(name, half, keep_clear):
     out = LAYOUTS[name](p) if name in LAYOUTS else []
     outer = LOOKS[name][2]
     if outer:
-        out.append(prop("Ground" + outer, [0, 0, 0], 0, solid=False))
+        ground = prop("Ground" + outer, [0, 0, 0], 0, solid=False)
+        ground["components"][0]["castsShadow"] = False  # it lies under the floor
+        out.append(ground)
     return out

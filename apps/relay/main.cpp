@@ -171,6 +171,16 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--max-peers", limits.maxPeers, "connected peers")->capture_default_str();
     app.add_option("--max-rooms", limits.maxRooms, "rooms")->capture_default_str();
+    app.add_option("--max-rooms-per-address", limits.maxRoomsPerAddress,
+                   "rooms made from one network address that may exist at once")
+        ->capture_default_str();
+    app.add_option("--max-objects-per-room", limits.maxObjectsPerRoom,
+                   "objects of a room, shared equally by its players and the room itself")
+        ->capture_default_str();
+    app.add_option("--max-replay-bytes-per-room", limits.maxReplayBytesPerRoom,
+                   "bytes of cached events, objects and buffered calls a room keeps for joiners, shared "
+                   "equally by its players and the room itself")
+        ->capture_default_str();
     app.add_option("--max-message-size", limits.decode.maxMessageSize, "bytes of one message")
         ->check(CLI::Range(64, 1 << 20))
         ->capture_default_str();

@@ -1,9 +1,12 @@
 // Frames of a location with 16 players, seen by one of them in a window: the whole frame (the
 // window's events, all 16 clients' engine frames with the in-memory relay, the drawing) and the
 // drawing alone. Frames per second of the one player is what a person at this machine would see.
+// draw_cpu_ms is the processor time of all the process's threads (the software renderer's too) while
+// drawing: on a machine busy with other work it varies much less than the wall time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <variant>
@@ -21,6 +24,12 @@ namespace {
 
 constexpr float Dt = 1.0f / 60.0f;
 constexpr int Players = 16;
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void BM_LocationWith16Players(benchmark::State& state) {
     frontend::testing::XvfbSession display;
@@ -82,16 +91,20 @@ void BM_LocationWith16Players(benchmark::State& state) {
     }
 
     double renderSeconds = 0;
+    double renderCpuSeconds = 0;
     for (auto _ : state) {
         loop.PollInput(Dt);
         harness.Step(1, Dt);
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCpuSeconds();
         loop.Render();
+        renderCpuSeconds += ProcessCpuSeconds() - cpuStart;
         renderSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_ms"] = renderSeconds * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["draw_cpu_ms"] = renderCpuSeconds * 1000.0 / static_cast<double>(state.iterations());
     state.counters["meshes"] = static_cast<double>(loop.Scene().DrawnMeshCount());
     state.counters["avatars"] = static_cast<double>(avatars);
 }

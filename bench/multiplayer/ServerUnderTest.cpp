@@ -124,6 +124,10 @@ bool ServerUnderTest::StartRelay(int node) {
                                   std::to_string(_plan.peers + 100),
                                   "--max-rooms",
                                   std::to_string(_plan.rooms + 10)};
+    // Every load client comes from this machine's one address.
+    if (ProgramHasOption(_plan.program, "--max-rooms-per-address", _plan.logDirectory)) {
+        args.insert(args.end(), {"--max-rooms-per-address", std::to_string(_plan.rooms + 10)});
+    }
     if (ProgramHasOption(_plan.program, "--workers", _plan.logDirectory)) {
         args.insert(args.end(), {"--workers", std::to_string(_plan.workers)});
     }

@@ -500,4 +500,8 @@ void NetworkManager::OnEventRefused(std::uint8_t code, std::int32_t retryAfterMs
     EventRefusedEvent.Invoke(code, retryAfterMs);
 }
 
+void NetworkManager::OnRequestRefused(mp::protocol::MessageType request, mp::protocol::RefusalCause cause) {
+    RequestRefusedEvent.Invoke(request, cause);
+}
+
 }  // namespace game

@@ -96,6 +96,8 @@ public:
     engine::Event<const RoomPlayer&> PlayerAwayChangedEvent;
     // The relay refused our room events of this code for this many milliseconds (the chat flood limit).
     engine::Event<std::uint8_t, int> EventRefusedEvent;
+    // The relay refused a request of ours (its message type) for our share of the room or a size limit.
+    engine::Event<mp::protocol::MessageType, mp::protocol::RefusalCause> RequestRefusedEvent;
 
 protected:
     void Awake() override;
@@ -124,6 +126,7 @@ private:
     void OnFriendsListUpdated(const std::vector<FriendInfo>& friends) override;
     void OnLoadSceneRequested(std::int32_t sceneIndex) override;
     void OnEventRefused(std::uint8_t code, std::int32_t retryAfterMs) override;
+    void OnRequestRefused(mp::protocol::MessageType request, mp::protocol::RefusalCause cause) override;
 
     std::string ChooseUserSecret();
     void ConnectWithSettings();

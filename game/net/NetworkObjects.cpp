@@ -1,5 +1,6 @@
 #include "game/net/NetworkObjects.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -36,8 +37,9 @@ std::string NewToken(engine::Application& app) {
 }
 }  // namespace
 
-NetworkObjects::NetworkObjects(engine::Application& app, mp::client::RelayClient& client)
-    : _app(app), _client(client) {
+NetworkObjects::NetworkObjects(engine::Application& app, mp::client::RelayClient& client,
+                               NetworkBuildLimits limits)
+    : _app(app), _client(client), _limits(limits) {
     _client.AddListener(this);
     _app.AddFrameSystem(*this);
     _app.Services().Set<NetworkObjects>(this);
@@ -166,6 +168,9 @@ void NetworkObjects::CreateFromRelay(const mpp::ObjectCreated& created) {
                                            created.templateName, created.viewId));
         return;
     }
+    if (!WithinLimits(created)) {
+        return;
+    }
     NetworkView* view =
         Build(created.templateName, ToGlm(created.position), ToGlm(created.rotation), [&](NetworkView& v) {
             v.Bind(created.viewId, created.ownerActor, created.templateName, created.roomObject);
@@ -194,6 +199,25 @@ bool NetworkObjects::BindPending(const mpp::ObjectCreated& created) {
     _views[created.viewId] = view;
     view->Bind(created.viewId, created.ownerActor, created.templateName, created.roomObject);
     return true;
+}
+
+bool NetworkObjects::WithinLimits(const mpp::ObjectCreated& created) {
+    const auto owned = std::count_if(_views.begin(), _views.end(), [&](const auto& entry) {
+        const NetworkView* view = entry.second.Get();
+        return view && view->OwnerActor() == created.ownerActor;
+    });
+    if (_views.size() < _limits.maxRemoteViews &&
+        static_cast<std::size_t>(owned) < _limits.maxViewsPerOwner) {
+        return true;
+    }
+    // The first refusal of a flood is told; the rest are counted.
+    if (_refused++ == 0) {
+        _app.GetLog().Error(engine::Format(
+            "Refused networked {0} of view {1} from actor {2}: {3} objects here, {4} of that owner; "
+            "further ones are refused too",
+            created.templateName, created.viewId, created.ownerActor, _views.size(), owned));
+    }
+    return false;
 }
 
 void NetworkObjects::OnObjectDestroyed(std::int32_t viewId) {

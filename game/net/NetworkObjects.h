@@ -26,6 +26,14 @@ namespace game {
 
 class NetworkView;
 
+// What one client builds of what others announce; past it, announcements are refused and logged, so a
+// flood of objects cannot take the client's memory. An honest room needs one avatar per player and a
+// few room objects.
+struct NetworkBuildLimits {
+    std::size_t maxRemoteViews = 64;
+    std::size_t maxViewsPerOwner = 8;  // room objects count as one owner
+};
+
 // The networked objects of one application: builds a scene object from its template when the relay
 // announces it, removes it when the relay does, and hands remote calls and states to the right view.
 //
@@ -34,7 +42,7 @@ class NetworkView;
 // and replays their buffered calls in the room's scene rather than in the one being left.
 class NetworkObjects final : public engine::IFrameSystem, public mp::client::IRelayListener {
 public:
-    NetworkObjects(engine::Application& app, mp::client::RelayClient& client);
+    NetworkObjects(engine::Application& app, mp::client::RelayClient& client, NetworkBuildLimits limits = {});
     ~NetworkObjects() override;
     NetworkObjects(const NetworkObjects&) = delete;
     NetworkObjects& operator=(const NetworkObjects&) = delete;
@@ -52,6 +60,7 @@ public:
 
     NetworkView* Find(int viewId) const;
     std::size_t ViewCount() const { return _views.size(); }
+    std::size_t RefusedCount() const { return _refused; }  // announcements not built for the limits
 
     bool InRoom() const;
     // In a room, or reconnecting to one: the room's objects are still here and keep their owners.
@@ -83,6 +92,7 @@ private:
     void ReleaseHeld();
     void CreateFromRelay(const mp::protocol::ObjectCreated& created);
     bool BindPending(const mp::protocol::ObjectCreated& created);
+    bool WithinLimits(const mp::protocol::ObjectCreated& created);
     // Builds the template inactive, lets prepare name its view, then activates it.
     NetworkView* Build(const std::string& templateName, const glm::vec3& position, const glm::quat& rotation,
                        const std::function<void(NetworkView&)>& prepare);
@@ -91,6 +101,8 @@ private:
 
     engine::Application& _app;
     mp::client::RelayClient& _client;
+    NetworkBuildLimits _limits;
+    std::size_t _refused = 0;
     std::map<int, engine::Ref<NetworkView>> _views;  // by view id
     std::map<std::string, engine::Ref<NetworkView>>
         _pending;                             // by announcement token, until the view id comes

@@ -22,9 +22,9 @@ Chat* Chat::Instance(engine::Application& app) {
     return app.Services().Get<Chat>();
 }
 
-std::int32_t Chat::SenderHash(const std::string& deviceId) {
+std::int32_t Chat::SenderHash(const std::string& userId) {
     std::uint32_t hash = 2166136261u;
-    for (unsigned char c : deviceId) {
+    for (unsigned char c : userId) {
         hash = (hash ^ c) * 16777619u;
     }
     return static_cast<std::int32_t>(hash);
@@ -59,8 +59,9 @@ void Chat::Awake() {
 }
 
 void Chat::Start() {
-    const auto deviceId = App().Device().UniqueIdentifier();
-    _localIdHash = SenderHash(deviceId ? *deviceId : PlayerData::Of(App()).GUID());
+    // The proved user id, which rooms publish anyway: a device identifier would tell every room which
+    // device the player uses.
+    _localIdHash = SenderHash(PlayerData::Of(App()).GUID());
     if (_miniObject) {
         _miniObject->SetActive(false);
     }
@@ -75,12 +76,17 @@ void Chat::OnEnable() {
         _events = net->EventReceived.Subscribe([this](const RoomEvent& e) { ReceiveChatMessage(e); });
         _refusals = net->EventRefusedEvent.Subscribe(
             [this](std::uint8_t code, int retryAfterMs) { OnChatRefused(code, retryAfterMs); });
+        _requestRefusals = net->RequestRefusedEvent.Subscribe(
+            [this](mp::protocol::MessageType request, mp::protocol::RefusalCause cause) {
+                OnRequestRefused(request, cause);
+            });
     }
 }
 
 void Chat::OnDisable() {
     _events.Disconnect();
     _refusals.Disconnect();
+    _requestRefusals.Disconnect();
 }
 
 // Enter opens the input; Enter that leaves the input sends its line.
@@ -176,6 +182,22 @@ void Chat::OnChatRefused(std::uint8_t code, int retryAfterMs) {
         SystemName,
         engine::Format("You are sending messages too fast. You can chat again in {0} s.", seconds),
         SystemMessageIdHash, false);
+}
+
+void Chat::OnRequestRefused(mp::protocol::MessageType request, mp::protocol::RefusalCause cause) {
+    namespace mpp = mp::protocol;
+    const char* text = nullptr;
+    if (request == mpp::TypeOf<mpp::Instantiate>()) {
+        text =
+            "The room holds too many of your objects: others may not see your avatar. Leave the location and "
+            "enter it again.";
+    } else if (cause == mpp::RefusalCause::PropertiesTooLarge &&
+               request != mpp::TypeOf<mpp::SetRoomProperties>()) {
+        text = "Your name or profile is too large for the room and was not changed. Choose a shorter name.";
+    }
+    if (text) {
+        AddMessageToChat(SystemName, text, SystemMessageIdHash, false);
+    }
 }
 
 void Chat::OnSwitchClick() {

@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
 #include "game/net/RoomEvent.h"
+#include "multiplayer/protocol/Messages.h"
 
 namespace engine {
 class Image;
@@ -48,8 +49,8 @@ public:
     engine::InputField* InputField() const { return _chatInputField; }
     int LocalIdHash() const { return _localIdHash; }
 
-    // The hash every client computes the same way (FNV-1a, 32 bits) over a device identifier.
-    static std::int32_t SenderHash(const std::string& deviceId);
+    // The hash every client computes the same way (FNV-1a, 32 bits) over its user id.
+    static std::int32_t SenderHash(const std::string& userId);
 
 protected:
     void Awake() override;
@@ -62,6 +63,8 @@ protected:
 private:
     void ReceiveChatMessage(const RoomEvent& e);
     void OnChatRefused(std::uint8_t code, int retryAfterMs);
+    // Tells the refusals a player would notice: an avatar that others may not see, a name not changed.
+    void OnRequestRefused(mp::protocol::MessageType request, mp::protocol::RefusalCause cause);
     void SetViews(bool minimized);
 
     struct Paths {
@@ -82,6 +85,7 @@ private:
     bool _editEnded = false;  // the input was left since the last frame; Enter then sends
     engine::Connection _events;
     engine::Connection _refusals;
+    engine::Connection _requestRefusals;
 };
 
 }  // namespace game

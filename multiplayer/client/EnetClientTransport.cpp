@@ -4,7 +4,13 @@
 
 #include <charconv>
 
+#include "multiplayer/protocol/RelayFrameLimit.h"
+
 namespace mp::client {
+
+namespace {
+constexpr size_t kWaitingFrames = 4;  // of the largest size, unread or unfinished at once
+}  // namespace
 
 EnetClientTransport::EnetClientTransport(std::string host, uint16_t port)
     : _homeHostName(host),
@@ -34,6 +40,9 @@ bool EnetClientTransport::Connect() {
     if (_host == nullptr) {
         return false;
     }
+    // ENet would otherwise gather up to 32 MiB per packet before the client could refuse it.
+    _host->maximumPacketSize = protocol::kMaxRelayFrameSize;
+    _host->maximumWaitingData = protocol::kMaxRelayFrameSize * kWaitingFrames;
     _peer = enet_host_connect(_host, &address, protocol::kChannelCount, 0);
     if (_peer == nullptr) {
         Close();

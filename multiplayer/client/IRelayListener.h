@@ -69,6 +69,9 @@ public:
     virtual void OnLoadSceneRequested(int32_t /*sceneIndex*/) {}
     // The relay did not pass on one of our room events of this code, and refuses them for retryAfterMs.
     virtual void OnEventRefused(uint8_t /*code*/, int32_t /*retryAfterMs*/) {}
+    // The relay refused a request of ours (its MessageType) that would pass our share of the room or a
+    // size limit; the client has logged it.
+    virtual void OnRequestRefused(protocol::MessageType /*request*/, protocol::RefusalCause) {}
 };
 
 }  // namespace mp::client

@@ -15,14 +15,19 @@ using namespace mp::protocol;
 
 namespace {
 
-void MergeInto(Properties& target, const Properties& changes) {
+// Returns how many new keys were refused for passing maxKeys.
+size_t MergeInto(Properties& target, const Properties& changes, size_t maxKeys = SIZE_MAX) {
+    size_t refused = 0;
     for (const auto& [key, value] : changes) {
         if (value.IsNull()) {
             target.erase(key);
-        } else {
+        } else if (target.contains(key) || target.size() < maxKeys) {
             target.insert_or_assign(key, value);
+        } else {
+            ++refused;
         }
     }
+    return refused;
 }
 
 RoomOperation OperationOf(const Message& request) {
@@ -286,9 +291,10 @@ const RelayClient::Route* RelayClient::FindRoute(MessageType type) {
         {Requires::InRoom, &RelayClient::Call<EventRefused, &RelayClient::OnEventRefused>},
         {Requires::InRoom, &RelayClient::Call<PlayerAwayChanged, &RelayClient::OnPlayerAwayChanged>},
         {Requires::Accepted, &RelayClient::Call<Redirect, &RelayClient::OnRedirect>},
+        {Requires::Accepted, &RelayClient::Call<RequestRefused, &RelayClient::OnRequestRefused>},
     }};
     static_assert(
-        TypeOf<ConnectAccepted>() == kFirstRelayMessage && TypeOf<Redirect>() == kMessageTypeCount - 1,
+        TypeOf<ConnectAccepted>() == kFirstRelayMessage && TypeOf<RequestRefused>() == kMessageTypeCount - 1,
         "the table follows the order of the relay messages");
     return IsClientMessage(type) || type >= kMessageTypeCount ? nullptr : &kRoutes[type - kFirstRelayMessage];
 }
@@ -529,9 +535,9 @@ void RelayClient::OnRoomJoined(RoomJoined& m) {
                      snapshot.masterActor,
                      {}};
     for (PlayerRecord& record : snapshot.players) {
-        int32_t actor = record.actorNumber;
-        _room.players.emplace(actor, ToPlayer(std::move(record)));
+        KeepPlayer(std::move(record));
     }
+    _cachedEventsReplayed = 0;
     _localActor = m.localActor;
     _state = State::InRoom;
     _moving.reset();
@@ -561,10 +567,40 @@ void RelayClient::OnRoomLeft(RoomLeft&) {
 }
 
 void RelayClient::OnPlayerJoined(PlayerJoined& m) {
-    int32_t actor = m.player.actorNumber;
-    const RoomPlayer& player =
-        _room.players.insert_or_assign(actor, ToPlayer(std::move(m.player))).first->second;
-    Notify([&](IRelayListener& l) { l.OnPlayerEntered(player); });
+    if (const RoomPlayer* player = KeepPlayer(std::move(m.player))) {
+        Notify([&](IRelayListener& l) { l.OnPlayerEntered(*player); });
+    }
+}
+
+// What the relay says is held to the client's own caps, so a faulty or hostile relay cannot make it
+// build without end.
+const RoomPlayer* RelayClient::KeepPlayer(PlayerRecord record) {
+    const int32_t actor = record.actorNumber;
+    if (!_room.players.contains(actor) && _room.players.size() >= _settings.maxPlayersKept) {
+        Log(LogLevel::Error, "Refused player " + std::to_string(actor) + " of the room: it already has " +
+                                 std::to_string(_room.players.size()) + " players");
+        return nullptr;
+    }
+    RoomPlayer& player = _room.players.insert_or_assign(actor, ToPlayer(std::move(record))).first->second;
+    LogRefusedKeys(TrimKeys(player.properties, _settings.maxPropertiesKept),
+                   "player " + std::to_string(actor));
+    return &player;
+}
+
+size_t RelayClient::TrimKeys(Properties& properties, size_t maxKeys) {
+    size_t trimmed = 0;
+    while (properties.size() > maxKeys) {
+        properties.erase(std::prev(properties.end()));
+        ++trimmed;
+    }
+    return trimmed;
+}
+
+void RelayClient::LogRefusedKeys(size_t refused, const std::string& whose) const {
+    if (refused > 0) {
+        Log(LogLevel::Error, "Refused " + std::to_string(refused) + " properties of " + whose +
+                                 ": more than " + std::to_string(_settings.maxPropertiesKept) + " keys");
+    }
 }
 
 void RelayClient::OnPlayerLeft(PlayerLeft& m) {
@@ -588,16 +624,24 @@ void RelayClient::OnPlayerPropertiesChanged(PlayerPropertiesChanged& m) {
         return;
     }
     it->second.nickName = m.nickName;
-    MergeInto(it->second.properties, m.changed);
+    LogRefusedKeys(MergeInto(it->second.properties, m.changed, _settings.maxPropertiesKept),
+                   "player " + std::to_string(m.actorNumber));
     Notify([&](IRelayListener& l) { l.OnPlayerPropertiesUpdated(it->second, m.changed); });
 }
 
 void RelayClient::OnRoomPropertiesChanged(RoomPropertiesChanged& m) {
-    MergeInto(_room.properties, m.changed);
+    LogRefusedKeys(MergeInto(_room.properties, m.changed, _settings.maxPropertiesKept), "the room");
     Notify([&](IRelayListener& l) { l.OnRoomPropertiesUpdated(m.changed); });
 }
 
 void RelayClient::OnEventDelivery(EventDelivery& m) {
+    if (m.fromCache && ++_cachedEventsReplayed > _settings.maxCachedEventsReplayed) {
+        if (_cachedEventsReplayed == _settings.maxCachedEventsReplayed + 1) {
+            Log(LogLevel::Error, "Refusing the room's cached events past the first " +
+                                     std::to_string(_settings.maxCachedEventsReplayed));
+        }
+        return;
+    }
     Notify([&](IRelayListener& l) { l.OnEvent(m.code, m.content, m.senderActor, m.fromCache); });
 }
 
@@ -667,6 +711,12 @@ Message RelayClient::RedirectedRequest(const std::string& roomName) const {
         return protocol::CreateRoom{roomName, create->options, _profile};
     }
     return protocol::JoinRoom{roomName, _profile};
+}
+
+void RelayClient::OnRequestRefused(RequestRefused& m) {
+    Log(LogLevel::Error, "The relay refused our " + std::string(MessageName(m.request)) + ": " +
+                             std::string(RefusalCauseName(m.cause)) + " (" + std::to_string(m.limit) + ")");
+    Notify([&](IRelayListener& l) { l.OnRequestRefused(m.request, m.cause); });
 }
 
 }  // namespace mp::client

@@ -13,6 +13,7 @@
 #include "multiplayer/protocol/DecodeLimits.h"
 #include "multiplayer/protocol/LogSink.h"
 #include "multiplayer/protocol/Messages.h"
+#include "multiplayer/protocol/RelayFrameLimit.h"
 
 namespace mp::client {
 
@@ -21,7 +22,12 @@ struct RelayClientSettings {
     int64_t serverTimeoutMs = 10000;  // silence of the relay after which the client gives up
     int64_t connectTimeoutMs = 5000;  // a relay that does not answer a connection this long is unreachable
     int64_t firstRetryDelayMs = 500;  // pause before the first reconnection; each next one doubles
-    protocol::DecodeLimits decode;
+    // What the relay sends may be larger than what a client may send it (a room's snapshot).
+    protocol::DecodeLimits decode{.maxMessageSize = protocol::kMaxRelayFrameSize};
+    // Caps on what the client keeps of what the relay tells; past them it refuses and logs.
+    size_t maxPlayersKept = 64;             // players of the current room
+    size_t maxPropertiesKept = 64;          // keys of one player's or the room's properties
+    size_t maxCachedEventsReplayed = 1024;  // cached events passed on per join
 };
 
 struct RaiseEventOptions {
@@ -171,6 +177,10 @@ private:
     void OnLoadScene(protocol::LoadScene& m);
     void OnPlayerAwayChanged(protocol::PlayerAwayChanged& m);
     void OnEventRefused(protocol::EventRefused& m);
+    void OnRequestRefused(protocol::RequestRefused& m);
+    const RoomPlayer* KeepPlayer(protocol::PlayerRecord record);  // null: refused
+    static size_t TrimKeys(protocol::Properties& properties, size_t maxKeys);
+    void LogRefusedKeys(size_t refused, const std::string& whose) const;
     void OnRedirect(protocol::Redirect& m);
     // The room operation under way, asked again of the relay a Redirect sent the client to.
     protocol::Message RedirectedRequest(const std::string& roomName) const;
@@ -207,6 +217,7 @@ private:
     std::optional<protocol::DisconnectCause> _pendingDisconnect;
     std::optional<int32_t> _pendingSceneLoad;
     std::vector<TransportEvent> _events;  // reused by Service
+    size_t _cachedEventsReplayed = 0;     // since the last join
 };
 
 }  // namespace mp::client

@@ -108,7 +108,8 @@ std::string_view MessageName(MessageType type) {
                                                   "LoadScene",
                                                   "EventRefused",
                                                   "PlayerAwayChanged",
-                                                  "Redirect"};
+                                                  "Redirect",
+                                                  "RequestRefused"};
     static_assert(std::size(kNames) == kMessageTypeCount,
                   "one name per message, in the order of the variant");
     return type < kMessageTypeCount ? kNames[type] : "unknown";

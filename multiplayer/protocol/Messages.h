@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "multiplayer/protocol/DisconnectCause.h"
+#include "multiplayer/protocol/RefusalCause.h"
 #include "multiplayer/protocol/RoomErrorCode.h"
 #include "multiplayer/protocol/Value.h"
 
@@ -493,6 +494,18 @@ struct Redirect {
     }
 };
 
+// To the sender only: a request of theirs was refused because it would take them past their share of
+// the room, or past a size limit. Nobody else is touched.
+struct RequestRefused {
+    uint8_t request = 0;  // the MessageType of the refused message
+    RefusalCause cause = RefusalCause::ObjectShare;
+    uint32_t limit = 0;  // the share or size that was reached
+    template <class S, class A>
+    static void Fields(S& s, A& a) {
+        a(s.request, s.cause, s.limit);
+    }
+};
+
 // ---- the variant; the index of each alternative is its MessageType on the wire. Append only.
 
 using Message =
@@ -502,7 +515,7 @@ using Message =
                  RoomOperationFailed, RoomJoined, RoomLeft, PlayerJoined, PlayerLeft, MasterChanged,
                  PlayerPropertiesChanged, RoomPropertiesChanged, EventDelivery, FriendsList, ObjectCreated,
                  ObjectRemoved, RpcDelivery, ObjectStateDelivery, VoiceDelivery, LoadScene, EventRefused,
-                 PlayerAwayChanged, Redirect>;
+                 PlayerAwayChanged, Redirect, RequestRefused>;
 
 using MessageType = uint8_t;
 inline constexpr size_t kMessageTypeCount = std::variant_size_v<Message>;

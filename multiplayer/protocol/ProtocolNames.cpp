@@ -1,4 +1,5 @@
 #include "multiplayer/protocol/DisconnectCause.h"
+#include "multiplayer/protocol/RefusalCause.h"
 #include "multiplayer/protocol/RoomErrorCode.h"
 
 namespace mp::protocol {
@@ -59,6 +60,24 @@ std::string_view RoomErrorCodeName(RoomErrorCode code) {
             return "not ready for a room operation";
         case RoomErrorCode::PlaceGone:
             return "no kept place for that ticket";
+        case RoomErrorCode::AddressRoomLimit:
+            return "this address made its maximum of rooms";
+    }
+    return "unknown";
+}
+
+std::string_view RefusalCauseName(RefusalCause cause) {
+    switch (cause) {
+        case RefusalCause::ObjectShare:
+            return "your share of the room's objects is used up";
+        case RefusalCause::EventShare:
+            return "your share of the room's kept events is used up";
+        case RefusalCause::CallShare:
+            return "your share of the room's kept calls is used up";
+        case RefusalCause::ReplayBytesShare:
+            return "your share of what the room keeps for joiners is used up";
+        case RefusalCause::PropertiesTooLarge:
+            return "the properties would be too large";
     }
     return "unknown";
 }

@@ -17,10 +17,12 @@ enum class RoomErrorCode : int16_t {
     RoomLimit = 7,       // creation: the server hosts its maximum of rooms
     NotReady = 8,        // not connected, already in a room or in a room change
     PlaceGone = 9,       // rejoin: no place kept for that ticket (expired, or never given)
+    // creation: the rooms made from the creator's network address that still exist are at their cap
+    AddressRoomLimit = 10,
 };
 
 constexpr RoomErrorCode EnumLast(RoomErrorCode) {
-    return RoomErrorCode::PlaceGone;
+    return RoomErrorCode::AddressRoomLimit;
 }
 
 std::string_view RoomErrorCodeName(RoomErrorCode code);

@@ -19,6 +19,15 @@ PeerId PeerIdOf(const ENetPeer* peer) {
     return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data));
 }
 
+// The host part only: every port of one machine is one address.
+std::string AddressOf(const ENetPeer& peer) {
+    char text[64] = {};
+    if (enet_address_get_host_ip(&peer.address, text, sizeof text) != 0) {
+        return {};
+    }
+    return text;
+}
+
 }  // namespace
 
 EnetRelayServer::EnetRelayServer(RelayLimits limits, std::string appKey, LogSink log, Clock clock)
@@ -103,7 +112,7 @@ void EnetRelayServer::Handle(ENetEvent& event) {
             PeerId id = _nextPeer++;
             event.peer->data = PeerIdAsData(id);
             _peers.emplace(id, event.peer);
-            _core.OnPeerConnected(id, Now());
+            _core.OnPeerConnected(id, Now(), AddressOf(*event.peer));
             break;
         }
         case ENET_EVENT_TYPE_RECEIVE:

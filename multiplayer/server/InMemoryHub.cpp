@@ -16,6 +16,10 @@ void InMemoryHub::ConnectLink(PeerId link) {
     }
 }
 
+void InMemoryHub::SetLinkAddress(PeerId link, std::string address) {
+    _links.at(link).address = std::move(address);
+}
+
 void InMemoryHub::SendOnLink(PeerId link, protocol::Channel, std::span<const uint8_t> frame) {
     if (_links.at(link).state == LinkState::Open) {
         _toRelay.push_back({ToRelay::Kind::Frame, link, {frame.begin(), frame.end()}});
@@ -63,7 +67,7 @@ void InMemoryHub::Service(RelayCore& core, int64_t nowMs) {
                 }
                 l.state = LinkState::Open;
                 l.inbox.push_back({LinkEvent::Kind::Connected, protocol::Channel::Reliable, {}, false});
-                core.OnPeerConnected(item.link, nowMs);
+                core.OnPeerConnected(item.link, nowMs, l.address);
                 break;
             }
             case ToRelay::Kind::Frame:

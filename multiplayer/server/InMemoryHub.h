@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
     // Client end. A link is opened once and connected at most once.
     PeerId OpenLink();
     void ConnectLink(PeerId link);
+    void SetLinkAddress(PeerId link, std::string address);  // before ConnectLink; none: no address
     void SendOnLink(PeerId link, protocol::Channel channel, std::span<const uint8_t> frame);
     void CloseLink(PeerId link);  // the client hangs up; the relay learns it on its next Service()
     void PollLink(PeerId link, std::vector<LinkEvent>& out);
@@ -47,6 +49,7 @@ private:
     struct Link {
         LinkState state = LinkState::Idle;
         std::vector<LinkEvent> inbox;  // to the client
+        std::string address;           // told to the relay on connecting
     };
     struct ToRelay {
         enum class Kind { Connect, Frame, Hangup, Lost };

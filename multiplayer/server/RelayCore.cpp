@@ -57,10 +57,11 @@ RelayCore::RelayCore(RelayLimits limits, std::string appKey, IRelayOutput& outpu
 
 // ---- entry points
 
-void RelayCore::OnPeerConnected(PeerId id, int64_t nowMs) {
+void RelayCore::OnPeerConnected(PeerId id, int64_t nowMs, std::string address) {
     _nowMs = nowMs;
     RelayPeer& peer = _peers[id];
     peer.id = id;
+    peer.address = std::move(address);
     peer.connectedAtMs = nowMs;
     peer.lastHeardMs = nowMs;
     peer.rate.startMs = nowMs;
@@ -141,6 +142,7 @@ void RelayCore::Tick(int64_t nowMs) {
         Kick(_peers.at(id), DisconnectCause::ClientTimeout, "no message within the time-out");
     }
     ExpireKeptPlaces();
+    PumpReplays();
     HeartbeatIfDue();
 }
 
@@ -254,6 +256,10 @@ void RelayCore::OnPing(RelayPeer& peer, Ping& m) {
 }
 
 void RelayCore::OnSetNickName(RelayPeer& peer, SetNickName& m) {
+    if (!FitsPlayerRecord(m.nickName, peer.profile.properties)) {
+        Refuse(peer, TypeOf<SetNickName>(), RefusalCause::PropertiesTooLarge, _limits.maxPlayerPropertyBytes);
+        return;
+    }
     peer.profile.nickName = std::move(m.nickName);
     if (peer.room != nullptr) {
         PickAll(*peer.room);
@@ -262,8 +268,11 @@ void RelayCore::OnSetNickName(RelayPeer& peer, SetNickName& m) {
 }
 
 void RelayCore::OnSetPlayerProperties(RelayPeer& peer, SetPlayerProperties& m) {
-    if (!MergeProperties(peer.profile.properties, m.properties)) {
-        Log(LogLevel::Error, "Dropped player properties of " + PeerName(peer) + ": too many keys");
+    if (!MergeProperties(peer.profile.properties, m.properties, [&](const Properties& merged) {
+            return FitsPlayerRecord(peer.profile.nickName, merged);
+        })) {
+        Refuse(peer, TypeOf<SetPlayerProperties>(), RefusalCause::PropertiesTooLarge,
+               _limits.maxPlayerPropertyBytes);
         return;
     }
     if (peer.room != nullptr) {
@@ -297,6 +306,7 @@ void RelayCore::Kick(RelayPeer& peer, DisconnectCause cause, const std::string& 
     Log(cause == DisconnectCause::ServerShutdown ? LogLevel::Debug : LogLevel::Info,
         "Disconnecting " + PeerName(peer) + ": " + std::string(DisconnectCauseName(cause)) + ", " + why);
     PeerId id = peer.id;
+    _replays.erase(id);  // the notice must not wait behind a replay
     Send(id, DisconnectNotice{cause, why});
     _output.Disconnect(id);
     // A silent link may come back, and a second login of the user may take the place with its ticket.
@@ -306,6 +316,7 @@ void RelayCore::Kick(RelayPeer& peer, DisconnectCause cause, const std::string& 
 void RelayCore::ForgetPeer(PeerId id, bool keepPlace) {
     RelayPeer& peer = _peers.at(id);
     SummariseErrors(peer);
+    _replays.erase(id);
     if (peer.room != nullptr) {
         if (keepPlace && _limits.rejoinWindowMs > 0) {
             KeepPlace(peer);
@@ -366,7 +377,7 @@ void RelayCore::OnCreateRoom(RelayPeer& peer, CreateRoom& m) {
     }
     RoomErrorCode code = RoomErrorCode::Ok;
     if (options.maxPlayers > _limits.maxPlayersPerRoom || m.name.size() > _limits.maxRoomNameLength ||
-        options.properties.size() > _limits.maxPropertiesPerEntity) {
+        !FitsRoomProperties(options.properties)) {
         code = RoomErrorCode::InvalidOptions;
     } else if (HasDirectory()) {
         CreateThroughDirectory(peer, m);
@@ -375,12 +386,15 @@ void RelayCore::OnCreateRoom(RelayPeer& peer, CreateRoom& m) {
         code = RoomErrorCode::NameTaken;
     } else if (_lobby.RoomCount() >= _limits.maxRooms) {
         code = RoomErrorCode::RoomLimit;
+    } else if (!peer.address.empty() && RoomsCreatedFrom(peer.address) >= _limits.maxRoomsPerAddress) {
+        code = RoomErrorCode::AddressRoomLimit;
     }
     if (code != RoomErrorCode::Ok) {
         FailRoomOperation(peer, RoomOperation::Create, code);
         return;
     }
     Room& room = _lobby.CreateRoom(std::move(m.name), std::move(options));
+    room.creatorAddress = peer.address;
     Log(LogLevel::Info, "Room " + room.name + " created by " + PeerName(peer));
     EnterRoom(peer, room, std::move(m.profile), true);
 }
@@ -406,20 +420,22 @@ void RelayCore::OnJoinRoom(RelayPeer& peer, JoinRoom& m) {
 }
 
 void RelayCore::OnLeaveRoom(RelayPeer& peer, LeaveRoom&) {
+    FinishReplay(peer.id);  // what was held for the leaver goes before its RoomLeft
     LeaveCurrentRoom(peer);
     Send(peer.id, RoomLeft{});
 }
 
 void RelayCore::EnterRoom(RelayPeer& peer, Room& room, PlayerProfile profile, bool created) {
-    if (profile.properties.size() > _limits.maxPropertiesPerEntity) {
-        profile.properties.clear();
-        Log(LogLevel::Error, "Dropped player properties of " + PeerName(peer) + ": too many keys");
+    if (!FitsPlayerRecord(profile.nickName, profile.properties)) {
+        profile = PlayerProfile{};
+        Log(LogLevel::Error, "Dropped the nickname and properties of " + PeerName(peer) + ": too large");
     }
     peer.profile = std::move(profile);
     peer.room = &room;
     peer.actor = room.nextActor++;
     peer.rejoinTicket = _limits.rejoinWindowMs > 0 ? NewSecret() : "";
     room.members.emplace(peer.actor, peer.id);
+    room.shares.Join(peer.actor);
     if (created) {
         room.masterActor = peer.actor;
     }
@@ -437,22 +453,13 @@ void RelayCore::EnterRoom(RelayPeer& peer, Room& room, PlayerProfile profile, bo
 }
 
 // A joiner learns the room's scene, then its cached events, objects and buffered calls, each in the
-// order they happened, before anything sent after the join.
+// order they happened, before anything sent after the join; a large replay takes several ticks.
 void RelayCore::ReplayRoomTo(const RelayPeer& peer, const Room& room, bool withScene) {
-    std::array<PeerId, 1> to{peer.id};
     auto scene = room.options.properties.find(kSceneProperty);
     if (withScene && scene != room.options.properties.end() && scene->second.IsInt()) {
         Send(peer.id, LoadScene{scene->second.AsInt()});
     }
-    for (const CachedEvent& event : room.cache) {
-        SendFrame(to, event.frame);
-    }
-    for (const auto& [viewId, object] : room.objects) {
-        Send(peer.id, object);
-    }
-    for (const BufferedRpc& rpc : room.bufferedRpcs) {
-        SendFrame(to, rpc.frame);
-    }
+    StartReplay(peer, room);
 }
 
 void RelayCore::LeaveCurrentRoom(RelayPeer& peer) {
@@ -476,6 +483,8 @@ void RelayCore::RemoveActor(Room& room, int32_t actor) {
     if (room.options.cleanupCacheOnLeave) {
         RemoveLeaversTraces(room, actor);
     }
+    room.shares.Leave(actor);
+    TrimRoomShare(room);
     PickAll(room);
     SendFrame(_recipients, EncodeMessage(PlayerLeft{actor}));
     HandMasterOnIfGone(room);
@@ -497,6 +506,7 @@ void RelayCore::KeepPlace(RelayPeer& peer) {
     Room& room = *peer.room;
     const int32_t actor = peer.actor;
     room.members.erase(actor);
+    _replays.erase(peer.id);
     room.away[actor] =
         AwayPlayer{peer.userId, peer.profile, peer.rejoinTicket, _nowMs + _limits.rejoinWindowMs};
     peer.room = nullptr;
@@ -537,7 +547,7 @@ void RelayCore::OnRejoinRoom(RelayPeer& peer, RejoinRoom& m) {
         return;
     }
     room->away.erase(actor);
-    if (m.profile.properties.size() <= _limits.maxPropertiesPerEntity) {
+    if (FitsPlayerRecord(m.profile.nickName, m.profile.properties)) {
         peer.profile = std::move(m.profile);
     }
     peer.room = room;
@@ -594,10 +604,19 @@ std::string RelayCore::NewSecret() {
 }
 
 void RelayCore::RemoveLeaversTraces(Room& room, int32_t actor) {
-    std::erase_if(room.cache, [actor](const CachedEvent& e) {
-        return e.senderActor == actor && e.caching == EventCaching::AddToRoomCache;
+    std::erase_if(room.cache, [&](const CachedEvent& e) {
+        const bool goes = e.senderActor == actor && e.caching == EventCaching::AddToRoomCache;
+        if (goes) {
+            room.shares.Remove(actor, ReplayKind::Event, e.frame.size());
+        }
+        return goes;
     });
-    std::erase_if(room.bufferedRpcs, [actor](const BufferedRpc& rpc) { return rpc.senderActor == actor; });
+    std::erase_if(room.bufferedRpcs, [&](const BufferedRpc& rpc) {
+        if (rpc.senderActor == actor) {
+            room.shares.Remove(actor, ReplayKind::Call, rpc.frame.size());
+        }
+        return rpc.senderActor == actor;
+    });
     std::vector<int32_t> owned;
     for (const auto& [viewId, object] : room.objects) {
         if (!object.roomObject && object.ownerActor == actor) {
@@ -611,7 +630,13 @@ void RelayCore::RemoveLeaversTraces(Room& room, int32_t actor) {
 
 void RelayCore::RemoveObject(Room& room, int32_t viewId) {
     room.objects.erase(viewId);
-    std::erase_if(room.bufferedRpcs, [viewId](const BufferedRpc& rpc) { return rpc.viewId == viewId; });
+    room.shares.RemoveObject(viewId);
+    std::erase_if(room.bufferedRpcs, [&](const BufferedRpc& rpc) {
+        if (rpc.viewId == viewId) {
+            room.shares.Remove(room.shares.HolderOf(rpc.senderActor), ReplayKind::Call, rpc.frame.size());
+        }
+        return rpc.viewId == viewId;
+    });
     PickAll(room);
     SendFrame(_recipients, EncodeMessage(ObjectRemoved{viewId}));
 }
@@ -642,7 +667,8 @@ RoomSnapshot RelayCore::SnapshotFor(const Room& room, const RelayPeer& viewer) c
     return snapshot;
 }
 
-bool RelayCore::MergeProperties(Properties& target, const Properties& changes) const {
+bool RelayCore::MergeProperties(Properties& target, const Properties& changes,
+                                const std::function<bool(const Properties&)>& fits) const {
     Properties merged = target;
     for (const auto& [key, value] : changes) {
         if (value.IsNull()) {
@@ -651,7 +677,7 @@ bool RelayCore::MergeProperties(Properties& target, const Properties& changes) c
             merged.insert_or_assign(key, value);
         }
     }
-    if (merged.size() > _limits.maxPropertiesPerEntity) {
+    if (!fits(merged)) {
         return false;
     }
     target = std::move(merged);
@@ -679,8 +705,10 @@ void RelayCore::OnSetRoomProperties(RelayPeer& peer, SetRoomProperties& m) {
     if (m.properties.empty()) {
         return;
     }
-    if (!MergeProperties(room.options.properties, m.properties)) {
-        Log(LogLevel::Error, "Dropped room properties of " + PeerName(peer) + ": too many keys");
+    if (!MergeProperties(room.options.properties, m.properties,
+                         [this](const Properties& merged) { return FitsRoomProperties(merged); })) {
+        Refuse(peer, TypeOf<SetRoomProperties>(), RefusalCause::PropertiesTooLarge,
+               _limits.maxRoomPropertyBytes);
         return;
     }
     PickAll(room);
@@ -727,16 +755,19 @@ void RelayCore::OnRaiseEvent(RelayPeer& peer, RaiseEvent& m) {
         return;
     }
     Room& room = *peer.room;
-    if (m.caching != EventCaching::None && room.cache.size() >= _limits.maxCachedEventsPerRoom) {
-        Kick(peer, DisconnectCause::KickedForLimits, "room event cache full");
+    EventDelivery delivery{m.code, std::move(m.content), peer.actor};
+    const std::vector<uint8_t> frame = EncodeMessage(delivery);
+    if (m.caching != EventCaching::None &&
+        !WithinShare(peer, room, peer.actor, ReplayKind::Event, frame.size(), TypeOf<RaiseEvent>())) {
         return;
     }
-    EventDelivery delivery{m.code, std::move(m.content), peer.actor};
     PickRecipients(room, peer.actor, m.receivers, m.targetActors);
-    SendFrame(_recipients, EncodeMessage(delivery));
+    SendFrame(_recipients, frame);
     if (m.caching != EventCaching::None) {
         delivery.fromCache = true;
-        room.cache.push_back(CachedEvent{peer.actor, m.caching, EncodeMessage(delivery)});
+        room.cache.push_back(
+            CachedEvent{peer.actor, m.caching, EncodeMessage(delivery), room.nextSequence++});
+        room.shares.Add(peer.actor, ReplayKind::Event, room.cache.back().frame.size());
     }
 }
 
@@ -759,22 +790,25 @@ void RelayCore::OnInstantiate(RelayPeer& peer, Instantiate& m) {
             "Dropped an object from " + PeerName(peer) + ": its position or rotation is unusable");
         return;
     }
-    if (room.objects.size() >= _limits.maxObjectsPerRoom) {
-        Kick(peer, DisconnectCause::KickedForLimits, "too many objects in the room");
+    ObjectCreated object{room.nextViewId,
+                         m.roomObject ? 0 : peer.actor,
+                         std::move(m.templateName),
+                         m.position,
+                         m.rotation,
+                         std::move(m.data),
+                         m.roomObject,
+                         peer.actor};
+    const std::vector<uint8_t> frame = EncodeMessage(object);
+    // The master's room objects count against the room's own share, not the master's.
+    if (!WithinShare(peer, room, room.shares.HolderOf(object.ownerActor), ReplayKind::Object, frame.size(),
+                     TypeOf<Instantiate>())) {
         return;
     }
-    int32_t viewId = room.nextViewId++;
-    ObjectCreated& object = room.objects[viewId];
-    object = ObjectCreated{viewId,
-                           m.roomObject ? 0 : peer.actor,
-                           std::move(m.templateName),
-                           m.position,
-                           m.rotation,
-                           std::move(m.data),
-                           m.roomObject,
-                           peer.actor};
+    const int32_t viewId = room.nextViewId++;
+    room.shares.AddObject(viewId, object.ownerActor, frame.size());
+    room.objects.emplace(viewId, std::move(object));
     PickAll(room);
-    SendFrame(_recipients, EncodeMessage(object));
+    SendFrame(_recipients, frame);
 }
 
 void RelayCore::OnDestroy(RelayPeer& peer, Destroy& m) {
@@ -803,12 +837,11 @@ void RelayCore::OnRpc(RelayPeer& peer, RpcCall& m) {
         return;
     }
     bool keep = m.buffered && (m.target == RpcTarget::All || m.target == RpcTarget::Others);
-    if (keep && room.bufferedRpcs.size() >= _limits.maxBufferedRpcsPerRoom) {
-        Kick(peer, DisconnectCause::KickedForLimits, "room call buffer full");
-        return;
-    }
     std::vector<uint8_t> frame =
         EncodeMessage(RpcDelivery{m.viewId, std::move(m.method), std::move(m.args), peer.actor});
+    if (keep && !WithinShare(peer, room, peer.actor, ReplayKind::Call, frame.size(), TypeOf<RpcCall>())) {
+        return;
+    }
     switch (m.target) {
         case RpcTarget::All:
             PickRecipients(room, peer.actor, ReceiverGroup::All, {});
@@ -825,7 +858,8 @@ void RelayCore::OnRpc(RelayPeer& peer, RpcCall& m) {
     }
     SendFrame(_recipients, frame);
     if (keep) {
-        room.bufferedRpcs.push_back(BufferedRpc{peer.actor, m.viewId, std::move(frame)});
+        room.shares.Add(peer.actor, ReplayKind::Call, frame.size());
+        room.bufferedRpcs.push_back(BufferedRpc{peer.actor, m.viewId, std::move(frame), room.nextSequence++});
     }
 }
 
@@ -860,6 +894,9 @@ void RelayCore::Send(PeerId peer, const Message& message) {
 }
 
 void RelayCore::SendFrame(std::span<const PeerId> peers, std::span<const uint8_t> frame, Channel channel) {
+    if (!_replays.empty()) {
+        peers = HoldForReplays(peers, frame, channel);
+    }
     if (!peers.empty()) {
         _stats.framesOut += peers.size();
         _stats.bytesOut += peers.size() * frame.size();

@@ -15,6 +15,7 @@
 #include "multiplayer/server/RelayLimits.h"
 #include "multiplayer/server/RelayPeer.h"
 #include "multiplayer/server/RelayStats.h"
+#include "multiplayer/server/ReplayCursor.h"
 
 namespace mp::server {
 
@@ -29,7 +30,8 @@ public:
     RelayCore(RelayLimits limits, std::string appKey, IRelayOutput& output, LogSink log,
               RandomSource random = {});
 
-    void OnPeerConnected(PeerId peer, int64_t nowMs);
+    // address: the peer's network address, for the caps per address; empty when the transport has none.
+    void OnPeerConnected(PeerId peer, int64_t nowMs, std::string address = {});
     void OnPeerFrame(PeerId peer, std::span<const uint8_t> frame, int64_t nowMs);
     // The transport saw the peer go. A link that failed keeps its player's place for the rejoin window;
     // one the client closed leaves the room.
@@ -104,7 +106,31 @@ private:
     void RemoveObject(Room& room, int32_t viewId);
     protocol::PlayerRecord RecordOf(const RelayPeer& player, const Room& room, bool forSelf) const;
     protocol::RoomSnapshot SnapshotFor(const Room& room, const RelayPeer& viewer) const;
-    bool MergeProperties(protocol::Properties& target, const protocol::Properties& changes) const;
+    // Applies changes to target when the result fits; false leaves target as it was.
+    bool MergeProperties(protocol::Properties& target, const protocol::Properties& changes,
+                         const std::function<bool(const protocol::Properties&)>& fits) const;
+
+    // shares and sizes (RelayCoreShares.cpp)
+    // Whether holder's share has room for one more entry; if not, the sender is told why.
+    bool WithinShare(RelayPeer& peer, Room& room, int32_t holder, ReplayKind kind, size_t bytes,
+                     protocol::MessageType request);
+    void Refuse(RelayPeer& peer, protocol::MessageType request, protocol::RefusalCause cause, size_t limit);
+    // Drops the oldest of what leavers left behind until the room's own share is within its caps.
+    void TrimRoomShare(Room& room);
+    bool FitsPlayerRecord(const std::string& nickName, const protocol::Properties& properties) const;
+    bool FitsRoomProperties(const protocol::Properties& properties) const;
+    size_t RoomsCreatedFrom(const std::string& address) const;
+
+    // the sliced replay to joiners (RelayCoreReplay.cpp)
+    void StartReplay(const RelayPeer& peer, const Room& room);
+    // Sends up to budget bytes of the replay; true when it is complete.
+    bool PumpReplay(PeerId id, const Room& room, ReplayCursor& cursor, size_t budget);
+    void FinishReplay(PeerId id);  // sends what was held behind the replay, in order
+    void PumpReplays();
+    // The peers of the list that get the frame now; a copy waits for each joiner still replaying.
+    std::span<const PeerId> HoldForReplays(std::span<const PeerId> peers, std::span<const uint8_t> frame,
+                                           protocol::Channel channel);
+    void SendDirect(PeerId peer, std::span<const uint8_t> frame);
 
     // the directory shared with other relays (RelayCoreDirectory.cpp)
     bool HasDirectory() const { return _membership.directory != nullptr; }
@@ -153,6 +179,8 @@ private:
     std::unordered_map<PeerId, RelayPeer> _peers;
     std::unordered_map<std::string, PeerId> _peerByUserId;  // accepted peers only
     std::vector<PeerId> _recipients;                        // reused by every fan-out
+    std::vector<PeerId> _unheld;                            // recipients not replaying, for SendFrame
+    std::unordered_map<PeerId, ReplayCursor> _replays;      // joiners whose replay is under way
     int64_t _nowMs = 0;                                     // time of the entry point being served
     RelayStats _stats;
     DirectoryMembership _membership;  // no directory: the relay alone holds its rooms

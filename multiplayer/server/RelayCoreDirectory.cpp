@@ -161,14 +161,18 @@ void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
 }
 
 Room* RelayCore::CreateLocalRoom(RelayPeer& peer, std::string name, RoomOptions options) {
+    const bool addressAtCap =
+        !peer.address.empty() && RoomsCreatedFrom(peer.address) >= _limits.maxRoomsPerAddress;
     const RoomErrorCode code = _lobby.FindByName(name) != nullptr       ? RoomErrorCode::NameTaken
                                : _lobby.RoomCount() >= _limits.maxRooms ? RoomErrorCode::RoomLimit
+                               : addressAtCap                           ? RoomErrorCode::AddressRoomLimit
                                                                         : RoomErrorCode::Ok;
     if (code != RoomErrorCode::Ok) {
         FailRoomOperation(peer, RoomOperation::Create, code);
         return nullptr;
     }
     Room& room = _lobby.CreateRoom(std::move(name), std::move(options));
+    room.creatorAddress = peer.address;
     Log(LogLevel::Info, "Room " + room.name + " created by " + PeerName(peer));
     return &room;
 }

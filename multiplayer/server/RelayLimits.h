@@ -22,6 +22,16 @@ struct RelayLimits {
     size_t maxCachedEventsPerRoom = 1024;
     size_t maxObjectsPerRoom = 1024;
     size_t maxBufferedRpcsPerRoom = 2048;
+
+    // The room caps above and maxReplayBytesPerRoom are split in equal shares between the room's players
+    // and the room itself (room objects, what leavers left behind): whoever joins next finds its share free.
+    size_t maxReplayBytesPerRoom = 2 * 1024 * 1024;  // cached events, objects and buffered calls
+    size_t maxPlayerPropertyBytes = 8 * 1024;        // one player's nickname and properties, encoded
+    size_t maxRoomPropertyBytes = 32 * 1024;         // one room's properties, encoded
+    size_t maxRoomsPerAddress = 32;                  // rooms made from one network address that still exist
+    size_t replaySliceBytes = 128 * 1024;            // of a room's replay, sent to a joiner per tick
+    size_t maxHeldBytesPerJoiner = 1024 * 1024;      // live traffic held behind a replay before it is hurried
+
     int64_t peerTimeoutMs = 10000;      // silence after which a peer is dropped
     int64_t handshakeTimeoutMs = 5000;  // time a new peer has to send its connect request
     int64_t rejoinWindowMs = 30000;     // a dropped player's place is kept this long; 0: not kept

@@ -27,6 +27,7 @@ struct ErrorWindow {
 // What the relay knows of one connected peer.
 struct RelayPeer {
     PeerId id = 0;
+    std::string address;    // network address, as the transport tells it
     bool accepted = false;  // the connect request was accepted
     std::string userId;
     protocol::PlayerProfile profile;

@@ -20,6 +20,8 @@ struct RelayStats {
     uint64_t bytesOut = 0;
     uint64_t decodeErrors = 0;                 // frames that were not a well-formed message
     uint64_t wrongSenderDropped = 0;           // messages refused because their sender has no right to them
+    uint64_t sharesRefused = 0;                // requests refused for a full share of a room or a size limit
+    uint64_t replayBytesOut = 0;               // rooms' replays to joiners (also in bytesOut)
     std::array<uint64_t, CauseCount> kicks{};  // peers the relay disconnected, by cause
 };
 

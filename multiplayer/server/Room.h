@@ -7,6 +7,7 @@
 
 #include "multiplayer/protocol/Messages.h"
 #include "multiplayer/server/IRelayOutput.h"
+#include "multiplayer/server/RoomShares.h"
 
 namespace mp::server {
 
@@ -14,12 +15,14 @@ struct CachedEvent {
     int32_t senderActor = 0;
     protocol::EventCaching caching = protocol::EventCaching::None;
     std::vector<uint8_t> frame;  // the encoded EventDelivery marked as replayed, sent as it is
+    uint64_t sequence = 0;       // of the room's cached events and buffered calls: where a replay stands
 };
 
 struct BufferedRpc {
     int32_t senderActor = 0;
     int32_t viewId = 0;
     std::vector<uint8_t> frame;  // the encoded RpcDelivery
+    uint64_t sequence = 0;
 };
 
 // A player whose link dropped: the place, objects, buffered calls and cached events stay in the room
@@ -43,6 +46,9 @@ struct Room {
     std::vector<CachedEvent> cache;                      // in the order cached
     std::map<int32_t, protocol::ObjectCreated> objects;  // by view id, which is creation order
     std::vector<BufferedRpc> bufferedRpcs;               // in the order sent
+    uint64_t nextSequence = 1;                           // of the next cached event or buffered call
+    RoomShares shares;                                   // what each player and the room itself keep
+    std::string creatorAddress;                          // network address of the peer that made the room
 
     bool IsFull() const { return members.size() + away.size() >= options.maxPlayers; }
     bool IsEmpty() const { return members.empty() && away.empty(); }

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiQuery.h"
+#include "frontend/SceneRenderer.h"
 #include "frontend/Screenshot.h"
 #include "frontend/TestScene.h"
 #include "frontend/Window.h"
@@ -108,6 +109,60 @@ TEST_F(WindowTest, SceneScreenshotShowsClearColourAndBothCapsulesWhereTheyStand)
     EXPECT_EQ(decoded->width, shot.width);
     EXPECT_EQ(decoded->rgba, shot.rgba) << "the PNG holds exactly the pixels read back";
     std::filesystem::remove(png);
+}
+
+// Share of pixels whose colour differs by more than a rounding step between two frames.
+double ChangedShare(const Image& a, const Image& b) {
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (std::abs(static_cast<int>(a.rgba[i + c]) - static_cast<int>(b.rgba[i + c])) > 3) {
+                ++changed;
+                break;
+            }
+        }
+    }
+    return static_cast<double>(changed) / static_cast<double>(a.rgba.size() / 4);
+}
+
+Image Capture(WindowLoop& loop) {
+    loop.RequestCapture();
+    EXPECT_TRUE(loop.Frame(1.0f / 60));
+    return loop.LastCapture() ? *loop.LastCapture() : Image{};
+}
+
+// Guards the merging of still scenery into world-space meshes: baked positions, normals and
+// colours must draw the picture the single meshes drew, and a piece that moves must leave the merge.
+TEST_F(WindowTest, StillSceneryLooksTheSameOnceMergedAndAMovedPieceIsDrawnWhereItNowStands) {
+    engine::Application app(TestConfig("frontend_static_batch_test"));
+    BuildScene(app);
+    WindowLoop loop(*_window, app);
+    const Image single = Capture(loop);
+    for (int f = 0; f < StaticBatch::SettleFrames + 2; ++f) {
+        loop.Frame(1.0f / 60);
+    }
+    const Image merged = Capture(loop);
+    ASSERT_EQ(single.rgba.size(), merged.rgba.size());
+    EXPECT_LT(ChangedShare(single, merged), 0.005) << "merged scenery draws as the single meshes did";
+    EXPECT_LT(loop.Scene().DrawnMeshCount(), 3u) << "floor and both capsules in one merged mesh";
+
+    app.Find("Red player")->GetTransform().SetPosition({-1.5f, 1, 3});
+    const auto redAt = [&](const Image& shot, glm::vec3 world) {
+        const glm::vec2 size{static_cast<float>(shot.width), static_cast<float>(shot.height)};
+        const auto point = loop.LastView().WorldToScreen(world, size);
+        const glm::u8vec4 p =
+            point ? shot.At(static_cast<int>(point->x), static_cast<int>(point->y)) : glm::u8vec4{};
+        return p.r > 2 * p.g && p.r > 2 * p.b;
+    };
+    const Image moved = Capture(loop);
+    EXPECT_TRUE(redAt(moved, {-1.5f, 1.2f, 3})) << "the moved capsule is drawn at its new place";
+    EXPECT_FALSE(redAt(moved, {-1.5f, 0.4f, 0})) << "and not left behind in the merge";
+    for (int f = 0; f < StaticBatch::SettleFrames + 2; ++f) {
+        loop.Frame(1.0f / 60);
+    }
+    const Image settled = Capture(loop);
+    EXPECT_TRUE(redAt(settled, {-1.5f, 1.2f, 3})) << "merged again where it stands still";
+    EXPECT_LT(ChangedShare(moved, settled), 0.005);
 }
 
 TEST_F(WindowTest, MenuPanelTextColourTagAndButtonAreDrawnWhereTheModelLaysThemOut) {

@@ -40,6 +40,7 @@ public:
     std::vector<std::pair<int32_t, std::vector<uint8_t>>> voices;
     std::vector<protocol::FriendInfo> friends;
     std::vector<protocol::DisconnectCause> disconnects;
+    std::vector<std::pair<protocol::MessageType, protocol::RefusalCause>> refusals;
 
     bool Saw(const std::string& call) const;
     void Clear();
@@ -71,6 +72,9 @@ public:
     void OnObjectState(int32_t viewId, const protocol::ObjectState& state, int32_t sender) override;
     void OnVoice(int32_t sender, const std::vector<uint8_t>& frame) override;
     void OnLoadSceneRequested(int32_t scene) override { calls.push_back("load:" + std::to_string(scene)); }
+    void OnRequestRefused(protocol::MessageType request, protocol::RefusalCause cause) override {
+        refusals.emplace_back(request, cause);
+    }
     void OnEventRefused(uint8_t code, int32_t retryAfterMs) override {
         calls.push_back("refused:" + std::to_string(code) + " for " + std::to_string(retryAfterMs));
     }

@@ -8,6 +8,7 @@
 #include "game/core/PlayerData.h"
 #include "game/net/EventCodes.h"
 #include "game/net/NetworkManager.h"
+#include "game/net/NetworkObjects.h"
 #include "game/social/ChatBox.h"
 #include "game/social/ChatInputField.h"
 #include "harness/GameHarness.h"
@@ -163,6 +164,26 @@ TEST(Chat, TheSixthLineInThreeSecondsIsRefusedAndOnlyTheSenderIsTold) {
     EXPECT_EQ(std::min(bobLines.size(), before + 5), bobLines.size()) << "the sixth line reaches nobody";
     EXPECT_EQ(Full(ann).back(),
               Line("green", "System", "You are sending messages too fast. You can chat again in 30 s."));
+}
+
+// A player who fills their share of the room's objects is told so; the room's other players are not.
+TEST(Chat, AnAvatarTheRoomRefusesIsToldToItsPlayerAlone) {
+    ChatRoom r;
+    auto& ann = r.Add("Ann");
+    auto& bob = r.Add("Bob");
+    const std::string told =
+        "The room holds too many of your objects: others may not see your avatar. Leave the location and "
+        "enter "
+        "it again.";
+    for (int i = 0; i < 70; ++i) {
+        NetworkObjects::Of(ann.App())->Instantiate("Score item", {1000.0f, 0.0f, 1000.0f},
+                                                   glm::quat(1, 0, 0, 0));
+    }
+    r.h.Step(10);
+    EXPECT_EQ(Full(ann).back(), Line("green", "System", told));
+    EXPECT_NE(Full(bob).back(), Line("green", "System", told));
+    EXPECT_LE(NetworkObjects::Of(bob.App())->ViewCount(), NetworkBuildLimits{}.maxRemoteViews);
+    EXPECT_GT(NetworkObjects::Of(bob.App())->RefusedCount(), 0u) << "Bob builds no more than his limits";
 }
 
 }  // namespace
