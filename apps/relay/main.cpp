@@ -98,11 +98,7 @@ int ServeWithWorkers(const mp::server::RelayLimits& limits, const std::string& a
     mp::server::RelayWorkerPool pool(limits, appKey, directory, [&log](const std::string& id) {
         return log.RelaySink(id == "front" ? "relay" : "relay/" + id);
     });
-    std::vector<std::string> ids = {"front"};
-    for (size_t i = 1; i <= settings.workers; ++i) {
-        ids.push_back("worker-" + std::to_string(i));
-    }
-    relay::WorkerLoads loads(ids);
+    relay::WorkerLoads loads(mp::server::RelayWorkerPool::RelayIds(settings));
     relay::RelayMetrics metrics;
     auto observe = [&](size_t relay, const mp::server::RelayCore& core, int64_t workMicros) {
         const int64_t now = SteadyMs();

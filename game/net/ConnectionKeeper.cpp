@@ -193,4 +193,11 @@ void ConnectionKeeper::OnRejoinFailed(mp::client::RejoinFailure reason) {
     }
 }
 
+void ConnectionKeeper::OnCreateRoomFailed(mp::protocol::RoomErrorCode code, const std::string&) {
+    if (code == mp::protocol::RoomErrorCode::RoomLimit ||
+        code == mp::protocol::RoomErrorCode::AddressRoomLimit) {
+        _locationRefused = code;
+    }
+}
+
 }  // namespace game

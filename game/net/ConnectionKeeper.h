@@ -33,12 +33,18 @@ public:
     int SecondsUntilRetry() const;
     // The room was lost after a drop (the relay no longer kept the place); cleared by DismissRoomLost.
     bool IsRoomLost() const { return _isRoomLost; }
+    // The relay could not open a location's room: it hosts its most rooms (RoomLimit), or the player's
+    // network address made its most (AddressRoomLimit). Ok when not; cleared by DismissRoomLost too.
+    mp::protocol::RoomErrorCode LocationRefused() const { return _locationRefused; }
     std::string ServerAddress() const;
 
     void RetryNow();
     // Gives up the room and any reconnection, and goes to the main menu, connecting afresh.
     void LeaveToMainMenu();
-    void DismissRoomLost() { _isRoomLost = false; }
+    void DismissRoomLost() {
+        _isRoomLost = false;
+        _locationRefused = mp::protocol::RoomErrorCode::Ok;
+    }
 
 protected:
     void Awake() override;
@@ -51,6 +57,7 @@ private:
     void OnConnectionLost() override;
     void OnRejoinedRoom(std::span<const std::int32_t> roomViewIds) override;
     void OnRejoinFailed(mp::client::RejoinFailure reason) override;
+    void OnCreateRoomFailed(mp::protocol::RoomErrorCode code, const std::string& message) override;
 
     void PlanRetry();
     void Try();
@@ -63,6 +70,7 @@ private:
     double _retryAt = -1;  // unscaled time of the next automatic try; negative: none
     bool _reconnectAfterHangUp = false;
     bool _isRoomLost = false;
+    mp::protocol::RoomErrorCode _locationRefused = mp::protocol::RoomErrorCode::Ok;
 };
 
 }  // namespace game

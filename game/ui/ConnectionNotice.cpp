@@ -63,9 +63,11 @@ void ConnectionNotice::Update(float) {
     const ConnectionKeeper* keeper = ConnectionKeeper::Instance(App());
     const ConnectionProblem problem = keeper ? keeper->Problem() : ConnectionProblem::None;
     const bool reachable = App().Device().IsNetworkReachable();  // else the overlay's warning tells
-    const auto state =
-        std::make_tuple(static_cast<int>(problem), keeper ? keeper->Attempt() : 0,
-                        keeper ? keeper->SecondsUntilRetry() : 0, keeper && keeper->IsRoomLost(), reachable);
+    const mp::protocol::RoomErrorCode refused =
+        keeper ? keeper->LocationRefused() : mp::protocol::RoomErrorCode::Ok;
+    const auto state = std::make_tuple(static_cast<int>(problem), keeper ? keeper->Attempt() : 0,
+                                       keeper ? keeper->SecondsUntilRetry() : 0,
+                                       keeper && keeper->IsRoomLost(), reachable, static_cast<int>(refused));
     if (state == _shownState) {
         return;
     }
@@ -104,6 +106,17 @@ void ConnectionNotice::Update(float) {
     if (keeper && keeper->IsRoomLost()) {
         Show("The connection was lost for too long, and the room went on without you.",
              "You are back in the main menu; choose a location to play again.", false, false, true);
+        return;
+    }
+    if (refused == mp::protocol::RoomErrorCode::AddressRoomLimit) {
+        Show("Too many location games were opened from your network.",
+             "Choose a location where others play, or try again when some games have ended.", false, false,
+             true);
+        return;
+    }
+    if (refused == mp::protocol::RoomErrorCode::RoomLimit) {
+        Show("The server has no place for another location game right now.",
+             "Try again in a few minutes, or choose another location.", false, false, true);
         return;
     }
     SetShown(_window, false);

@@ -30,8 +30,8 @@ void RelayCore::Refuse(RelayPeer& peer, MessageType request, RefusalCause cause,
     Send(peer.id, RequestRefused{request, cause, static_cast<uint32_t>(std::min<size_t>(limit, UINT32_MAX))});
 }
 
-// Leavers' global events go first, then their buffered calls, then the objects they left; room objects
-// were let in within the room's share and stay.
+// Of the kind over its cap (any kind when the bytes are), the oldest entry a leaver left goes first;
+// room objects were let in within the room's share and stay.
 void RelayCore::TrimRoomShare(Room& room) {
     const ShareCaps caps = RoomShares::CapsFor(_limits, room.options.maxPlayers);
     const auto leftBehind = [&room](int32_t actor) {
@@ -39,9 +39,11 @@ void RelayCore::TrimRoomShare(Room& room) {
     };
     size_t dropped = 0;
     while (room.shares.IsOver(RoomShares::kRoomHolder, caps)) {
+        const Holding held = room.shares.Of(RoomShares::kRoomHolder);
+        const bool bytesOver = held.bytes > caps.bytes;
         auto event = std::find_if(room.cache.begin(), room.cache.end(),
                                   [&](const CachedEvent& e) { return leftBehind(e.senderActor); });
-        if (event != room.cache.end()) {
+        if ((bytesOver || held.events > caps.events) && event != room.cache.end()) {
             room.shares.Remove(RoomShares::kRoomHolder, ReplayKind::Event, event->frame.size());
             room.cache.erase(event);
             ++dropped;
@@ -49,7 +51,7 @@ void RelayCore::TrimRoomShare(Room& room) {
         }
         auto call = std::find_if(room.bufferedRpcs.begin(), room.bufferedRpcs.end(),
                                  [&](const BufferedRpc& rpc) { return leftBehind(rpc.senderActor); });
-        if (call != room.bufferedRpcs.end()) {
+        if ((bytesOver || held.calls > caps.calls) && call != room.bufferedRpcs.end()) {
             room.shares.Remove(RoomShares::kRoomHolder, ReplayKind::Call, call->frame.size());
             room.bufferedRpcs.erase(call);
             ++dropped;
@@ -58,11 +60,12 @@ void RelayCore::TrimRoomShare(Room& room) {
         auto object = std::find_if(room.objects.begin(), room.objects.end(), [&](const auto& entry) {
             return !entry.second.roomObject && leftBehind(entry.second.ownerActor);
         });
-        if (object == room.objects.end()) {
-            break;
+        if ((bytesOver || held.objects > caps.objects) && object != room.objects.end()) {
+            RemoveObject(room, object->first);
+            ++dropped;
+            continue;
         }
-        RemoveObject(room, object->first);
-        ++dropped;
+        break;
     }
     if (dropped > 0) {
         Log(LogLevel::Info, "Room " + room.name + " dropped " + std::to_string(dropped) +

@@ -17,6 +17,15 @@ std::string PublicHostOf(const RelayWorkerPool::Settings& settings) {
 
 }  // namespace
 
+std::vector<std::string> RelayWorkerPool::RelayIds(const Settings& settings) {
+    const std::string prefix = settings.nodeName.empty() ? "" : settings.nodeName + "-";
+    std::vector<std::string> ids;
+    for (size_t i = 0; i <= settings.workers; ++i) {
+        ids.push_back(prefix + (i == 0 ? "front" : "worker-" + std::to_string(i)));
+    }
+    return ids;
+}
+
 RelayWorkerPool::RelayWorkerPool(RelayLimits limits, std::string appKey, IRoomDirectory& directory,
                                  SinkFor sinkFor)
     : _limits(limits), _appKey(std::move(appKey)), _directory(directory), _sinkFor(std::move(sinkFor)) {}
@@ -29,10 +38,10 @@ bool RelayWorkerPool::Start(const Settings& settings, PassObserver observer) {
     if (!_relays.empty()) {
         return false;
     }
-    const std::string prefix = settings.nodeName.empty() ? "" : settings.nodeName + "-";
     const std::string publicHost = PublicHostOf(settings);
-    for (size_t i = 0; i <= settings.workers; ++i) {
-        std::string id = prefix + (i == 0 ? "front" : "worker-" + std::to_string(i));
+    std::vector<std::string> ids = RelayIds(settings);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        std::string& id = ids[i];
         auto server =
             std::make_unique<EnetRelayServer>(_limits, _appKey, _sinkFor ? _sinkFor(id) : LogSink{});
         const uint16_t port = settings.frontPort == 0 ? 0 : static_cast<uint16_t>(settings.frontPort + i);

@@ -40,6 +40,9 @@ public:
     RelayWorkerPool(const RelayWorkerPool&) = delete;
     RelayWorkerPool& operator=(const RelayWorkerPool&) = delete;
 
+    // The ids of the relays settings make, the front first: "front", "worker-1", ... after the node name.
+    static std::vector<std::string> RelayIds(const Settings& settings);
+
     // Binds every relay and starts their threads; false, with nothing left running, when one cannot bind.
     bool Start(const Settings& settings, PassObserver observer = {});
     // Tells every peer the service stops, joins the threads and closes the sockets.

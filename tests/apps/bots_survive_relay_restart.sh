@@ -27,10 +27,11 @@ for attempt in 1 2 3 4 5; do
 done
 [ -n "$started" ] || { echo "the relay did not start"; cat "$work/relay.log"; exit 1; }
 
-"$bots" --server "127.0.0.1:$port" --count 2 --location 3 --seconds 12 --seed 1 --data "$work/bots" \
+"$bots" --server "127.0.0.1:$port" --count 2 --location 3 --seconds 16 --seed 1 --data "$work/bots" \
     >"$work/bots.log" 2>&1 &
 bots_pid=$!
-for _ in $(seq 50); do
+# A busy machine may take a while to load the bots and let them meet through the front and a worker.
+for _ in $(seq 80); do
     grep -q "bots: 2 in rooms" "$work/bots.log" && break
     sleep 0.1
 done

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -19,7 +20,7 @@
 #include "multiplayer/client/EnetClientTransport.h"
 #include "multiplayer/client/RelayClient.h"
 #include "multiplayer/server/RoomShares.h"
-#include "tests/apps/relay/RelayProgram.h"
+#include "tests/apps/relay/RelayProcess.h"
 #include "tests/multiplayer/RelayHarness.h"
 
 using namespace mp;
@@ -32,6 +33,18 @@ int64_t SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// The memory this process holds now, in kB.
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
 }
 
 const server::ShareCaps kCaps = server::RoomShares::CapsFor(server::RelayLimits{}, 16);
@@ -57,7 +70,7 @@ struct Player {
 class RoomSharesOverEnet : public ::testing::Test {
 protected:
     void SetUp() override {
-        relay = std::make_unique<RelayProgram>(Options());
+        relay = std::make_unique<RelayProcess>(Options());
         ASSERT_NE(relay->Port(), 0) << relay->Log();
     }
 
@@ -109,7 +122,7 @@ protected:
 
     virtual std::vector<std::string> Options() const { return {}; }
 
-    std::unique_ptr<RelayProgram> relay;
+    std::unique_ptr<RelayProcess> relay;
     std::vector<std::unique_ptr<Player>> players;
     std::function<void()> step;
 };

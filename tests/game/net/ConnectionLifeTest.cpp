@@ -132,6 +132,22 @@ TEST(ConnectionLife, APlaceNotTakenBackInTimeGoesEverywhereAndTheMainMenuSaysSo)
     EXPECT_FALSE(Notice(b).IsShown());
 }
 
+// A relay that cannot open another room says so, and the player is not left waiting.
+TEST(ConnectionLife, ALocationTheRelayCannotOpenIsToldOnScreen) {
+    mp::server::RelayLimits limits;
+    limits.maxRooms = 0;
+    GameHarness h(limits);
+    HarnessClient& a = h.AddClient("a");
+    ASSERT_TRUE(h.ConnectAll());
+    NetworkManager::Instance(a.App())->JoinOrCreateLocation(2);
+    ASSERT_TRUE(h.StepUntil([&] { return Notice(a).IsShown(); }, 200, kDt));
+    EXPECT_EQ(Notice(a).Message(), "The server has no place for another location game right now.");
+    ASSERT_TRUE(Press(a, "Global menu/ConnectionNotice/Window/OkButton"));
+    h.Step(2, kDt);
+    EXPECT_FALSE(Notice(a).IsShown());
+    EXPECT_FALSE(NetworkManager::Instance(a.App())->InRoom());
+}
+
 TEST(ConnectionLife, AfterARelayRestartEveryPlayerIsBackInARoomOfItsLocation) {
     GameHarness h;
     TwoInALocation two(h);

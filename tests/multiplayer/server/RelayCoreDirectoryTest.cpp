@@ -127,3 +127,39 @@ TEST(RelayCoreWithDirectory, TheDirectoryCountsEveryPlaceAndForgetsAnEmptyRoom) 
     EXPECT_FALSE(h.directory.FindRoom(room));
     EXPECT_FALSE(h.directory.FindPresence({a->LocalUserId()})[0].isOnline);
 }
+
+// A front places rooms and reserves places on a worker; a player who never arrives there (this client
+// cannot follow a redirect) holds the place only until the ticket expires, and a room placed for a
+// creator stays closed to others until the creator opens it on the worker.
+TEST(RelayCoreWithDirectory, PlacesAndRoomsHeldForPlayersWhoNeverArriveGoBackWhenTheirTicketsExpire) {
+    WorkerHarness worker;
+    RelayHarness front;
+    server::DirectoryMembership membership;
+    membership.directory = &worker.directory;
+    membership.host = {"front", "127.0.0.1:6000", 0, false};
+    membership.ticketTtlMs = 1000;
+    front.core.JoinDirectory(membership);
+    TestClient& owner = worker.InLocation("owner", 4);
+    const std::string room = owner->CurrentRoom().name;
+
+    TestClient& late = front.Connected("late");
+    late->JoinRandomRoom({{"map", Value(4)}}, 16);
+    TestClient& creator = front.Connected("creator");
+    creator->CreateRoom("pending", LocationRoom(4));
+    front.Settle();
+    EXPECT_TRUE(late.recorder.Saw("disconnected:connect failed")) << "sent on, and could not follow";
+    EXPECT_EQ(worker.PlacesTaken(room), 2);
+    ASSERT_TRUE(worker.directory.FindRoom("pending"));
+    EXPECT_EQ(worker.directory.FindRoom("pending")->hostId, "worker-1");
+    EXPECT_EQ(worker.directory.ReserveNamed("pending").code, RoomErrorCode::Closed);
+    EXPECT_EQ(worker.directory.ReserveRandom({{"map", Value(4)}}, 16).room.name, room)
+        << "random joins pass a room whose creator is on the way";
+    worker.directory.ReleasePlace(room);
+
+    for (int i = 0; i < 130; ++i) {
+        worker.Step(16);  // past the ticket's second, and the worker's next heartbeat after it
+    }
+    EXPECT_EQ(worker.PlacesTaken(room), 1);
+    EXPECT_FALSE(worker.directory.FindRoom("pending"));
+    EXPECT_TRUE(owner->InRoom());
+}

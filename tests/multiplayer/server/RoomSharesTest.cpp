@@ -152,6 +152,39 @@ TEST(RoomShares, GlobalEventsOfLeaversDoNotMakeLaterJoinsExpensive) {
     EXPECT_TRUE(master->InRoom());
 }
 
+// In a room that keeps what leavers leave, their objects pass to the room's share; the oldest go when
+// it is full, and the master's own room objects stay.
+TEST(RoomShares, ObjectsLeaversLeftPassToTheRoomsShareOldestFirst) {
+    RelayHarness h;
+    TestClient& master = h.Connected("master");
+    RoomOptions options = LocationRoom(1);
+    options.cleanupCacheOnLeave = false;
+    master->CreateRoom("keeps", options);
+    h.Settle();
+    master->Instantiate("Portal", {}, {0, 0, 0, 1}, true);
+    h.Settle();
+    const int32_t portal = master.recorder.created.at(0).viewId;
+    for (int round = 0; round < 2; ++round) {
+        TestClient& leaver = h.Connected("leaver" + std::to_string(round));
+        leaver->JoinRoom("keeps");
+        h.Settle();
+        Paced(h, static_cast<int>(kCaps.objects), [&](int) {
+            leaver->Instantiate("Crate", {}, {0, 0, 0, 1});
+        });
+        h.Settle();
+        ASSERT_TRUE(leaver.recorder.refusals.empty());
+        leaver->LeaveRoom();
+        h.Settle();
+    }
+    const server::Room& room = *h.core.GetLobby().FindByName("keeps");
+    EXPECT_EQ(room.shares.Of(server::RoomShares::kRoomHolder).objects, kCaps.objects);
+    EXPECT_EQ(room.objects.size(), kCaps.objects);
+    EXPECT_TRUE(room.objects.contains(portal));
+    EXPECT_EQ(master.recorder.destroyed.size(), kCaps.objects + 1)
+        << "the first leaver's crates and one more";
+    EXPECT_EQ(master.recorder.destroyed.front(), portal + 1);
+}
+
 // A large replay goes out over several ticks; what the room does meanwhile reaches the joiner after the
 // last slice, so the joiner sees the room in the order it happened.
 TEST(RoomShares, ASlicedReplayKeepsTheRoomsOrder) {
