@@ -155,7 +155,7 @@ void PrintMetrics(const Measurement& m) {
         for (const auto& [series, value] : m.metricGauges[node]) {
             if (series.find('{') != std::string::npos) {
                 char number[32];
-                std::snprintf(number, sizeof number, "%.6g", value);
+                std::snprintf(number, sizeof number, "%.5g", value);
                 gauges += (gauges.empty() ? "" : ", ") + series + " " + number;
             }
         }
