@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "DirectoryOptions.h"
 #include "MetricsServer.h"
 #include "RelayMetrics.h"
 #include "WorkerLoads.h"
@@ -17,7 +18,6 @@
 #include "apps/version/BuildVersion.h"
 #include "multiplayer/protocol/AppKey.h"
 #include "multiplayer/server/EnetRelayServer.h"
-#include "multiplayer/server/InProcessRoomDirectory.h"
 #include "multiplayer/server/RelayWorkerPool.h"
 
 namespace {
@@ -62,13 +62,30 @@ bool StartEndpoint(std::optional<relay::MetricsServer>& endpoint, const relay::R
     return true;
 }
 
+// A node's relay on one thread takes part in the shared directory as one host: its logins and rooms.
+void JoinSharedDirectory(mp::server::EnetRelayServer& server, mp::server::IRoomDirectory& directory,
+                         const relay::DirectoryOptions& options) {
+    mp::server::DirectoryMembership membership;
+    membership.directory = &directory;
+    membership.host = mp::server::DirectoryHost{
+        options.nodeName, options.PublicHost() + ":" + std::to_string(options.PublicPort(server.Port())), 0,
+        true};
+    membership.hostTtlMs = options.ttlMs;
+    membership.heartbeatIntervalMs = options.ttlMs / 3;
+    server.JoinDirectory(std::move(membership));
+}
+
 // One relay on one thread: it takes the logins and hosts the rooms.
 int ServeAlone(const mp::server::RelayLimits& limits, const std::string& appKey, const std::string& bind,
-               uint16_t port, const MetricsEndpoint& where, apps::ProcessLog& log) {
+               uint16_t port, const MetricsEndpoint& where, mp::server::IRoomDirectory& directory,
+               const relay::DirectoryOptions& directoryOptions, apps::ProcessLog& log) {
     mp::server::EnetRelayServer server(limits, appKey, log.RelaySink());
     if (!server.Start(bind, port)) {
         log.Error("relay", "could not listen on " + bind + ":" + std::to_string(port));
         return 1;
+    }
+    if (directoryOptions.IsShared()) {
+        JoinSharedDirectory(server, directory, directoryOptions);
     }
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
@@ -93,8 +110,7 @@ int ServeAlone(const mp::server::RelayLimits& limits, const std::string& appKey,
 // on a thread of its own.
 int ServeWithWorkers(const mp::server::RelayLimits& limits, const std::string& appKey,
                      const mp::server::RelayWorkerPool::Settings& settings, const MetricsEndpoint& where,
-                     apps::ProcessLog& log) {
-    mp::server::InProcessRoomDirectory directory;
+                     mp::server::IRoomDirectory& directory, apps::ProcessLog& log) {
     mp::server::RelayWorkerPool pool(limits, appKey, directory, [&log](const std::string& id) {
         return log.RelaySink(id == "front" ? "relay" : "relay/" + id);
     });
@@ -205,6 +221,8 @@ int main(int argc, char** argv) {
                    "that takes the logins; 0: one thread does everything")
         ->check(CLI::Range(0, 64))
         ->capture_default_str();
+    relay::DirectoryOptions directoryOptions;
+    relay::AddDirectoryOptions(app, directoryOptions);
     app.add_option("--public-host", publicHost,
                    "host name or address where clients reach the workers; default: the --bind address, or, "
                    "when it binds every address, the one each client reached the relay at");
@@ -221,12 +239,39 @@ int main(int argc, char** argv) {
                                                   : mp::LogLevel::Error;
     apps::ProcessLog log(*apps::ParseLogFormat(logFormat), threshold);
     const MetricsEndpoint where{metricsBind, metricsPort};
+    relay::OpenedDirectory opened =
+        relay::OpenRoomDirectory(directoryOptions, log.RelaySink("relay/directory"));
+    if (!opened.error.empty()) {
+        log.Error("relay", opened.error);
+        return 2;
+    }
+    if (directoryOptions.IsShared()) {
+        if (!publicHost.empty() && publicHost != directoryOptions.PublicHost()) {
+            log.Error("relay", "--public-host and --public-address name different hosts: give one");
+            return 2;
+        }
+        publicHost = directoryOptions.PublicHost();
+        if (const std::string taken =
+                relay::ClaimNodeName(*opened.directory, directoryOptions, log.RelaySink("relay/directory"));
+            !taken.empty()) {
+            log.Error("relay", taken);
+            return 2;
+        }
+        log.Info("relay", "node " + directoryOptions.nodeName + " shares the room directory at " +
+                              directoryOptions.address);
+    }
     if (workers == 0) {
-        return ServeAlone(limits, appKey.key, bind, port, where, log);
+        return ServeAlone(limits, appKey.key, bind, port, where, *opened.directory, directoryOptions, log);
     }
     if (port != 0 && port + workers > 65535) {
         log.Error("relay", "the workers' ports would pass 65535: choose a lower --port");
         return 2;
     }
-    return ServeWithWorkers(limits, appKey.key, {bind, port, workers, publicHost, ""}, where, log);
+    mp::server::RelayWorkerPool::Settings settings{bind, port, workers, publicHost, ""};
+    if (directoryOptions.IsShared()) {
+        settings.nodeName = directoryOptions.nodeName;
+        settings.hostTtlMs = directoryOptions.ttlMs;
+        settings.heartbeatIntervalMs = directoryOptions.ttlMs / 3;
+    }
+    return ServeWithWorkers(limits, appKey.key, settings, where, *opened.directory, log);
 }

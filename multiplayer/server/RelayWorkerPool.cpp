@@ -52,6 +52,8 @@ bool RelayWorkerPool::Start(const Settings& settings, PassObserver observer) {
         DirectoryMembership membership;
         membership.directory = &_directory;
         membership.host = DirectoryHost{id, publicHost + ":" + std::to_string(server->Port()), 0, i != 0};
+        membership.hostTtlMs = settings.hostTtlMs;
+        membership.heartbeatIntervalMs = settings.heartbeatIntervalMs;
         server->JoinDirectory(std::move(membership));
         _relays.push_back(Relay{std::move(id), std::move(server), {}});
     }

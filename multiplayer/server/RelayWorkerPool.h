@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "multiplayer/protocol/LogSink.h"
+#include "multiplayer/server/DirectoryMembership.h"
 #include "multiplayer/server/EnetRelayServer.h"
 #include "multiplayer/server/IRoomDirectory.h"
 #include "multiplayer/server/RelayLimits.h"
@@ -28,6 +29,9 @@ public:
         // host the client reached the front at.
         std::string publicHost;
         std::string nodeName;  // prefix of the relays' ids, unique per process sharing a directory
+        int64_t hostTtlMs =
+            DirectoryMembership{}.hostTtlMs;  // the directory forgets a relay silent this long
+        int64_t heartbeatIntervalMs = DirectoryMembership{}.heartbeatIntervalMs;
     };
     // The log sink of the relay of that id ("front", "worker-1", ...); each is called from its own
     // relay's thread.

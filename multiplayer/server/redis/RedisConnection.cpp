@@ -114,7 +114,8 @@ bool RedisConnection::Connect() {
     if (!Authenticate()) {
         return false;
     }
-    Log(LogLevel::Info,
+    // Each thread has a link: the first connections are many and unremarkable, a return is news.
+    Log(_lostLogged ? LogLevel::Info : LogLevel::Debug,
         std::string(_lostLogged ? "Connected again" : "Connected") + " to Redis at " + Address());
     _lostLogged = false;
     _lastError.clear();

@@ -17,8 +17,8 @@ struct RedisEndpoint {
     std::string host = "127.0.0.1";
     uint16_t port = 6379;
     std::string password;            // empty: no AUTH; never logged
-    int connectTimeoutMs = 500;      // a connection attempt gives up after this
-    int commandTimeoutMs = 500;      // one command's send and answer; then the link counts as lost
+    int connectTimeoutMs = 200;      // a connection attempt gives up after this
+    int commandTimeoutMs = 300;      // one command's send and answer; then the link counts as lost
     int64_t retryIntervalMs = 1000;  // after a failure, commands fail at once until this has passed
 };
 

@@ -13,6 +13,10 @@ local function key(kind, name) return prefix .. kind .. ':' .. name end
 local open_key = prefix .. 'open-rooms'
 local hosts_key = prefix .. 'hosts'
 local spare_ms = 60000  -- how long ticket entries outlive their use, for the host's sweep
+-- A presence is renewed by its host a slice at a time, so its key outlives many rounds of renewal;
+-- the host's liveness, checked on every answer, is what makes it count.
+local presence_ms = 86400000
+local renewed_per_beat = 100
 local function now_ms()
   local t = redis.call('TIME')
   return tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
@@ -67,6 +71,20 @@ local function matches(name, first)
   end
   return true
 end
+-- Every entry of a host, as at its stop, or once another host finds it dead.
+local function forget_host(id)
+  for _, name in ipairs(redis.call('SMEMBERS', key('host-rooms', id))) do
+    if redis.call('HGET', key('room', name), 'host') == id then erase_room(name, id) end
+  end
+  for _, user in ipairs(redis.call('SMEMBERS', key('host-users', id))) do
+    if redis.call('HGET', key('user', user), 'host') == id then redis.call('DEL', key('user', user)) end
+  end
+  for _, ticket in ipairs(redis.call('ZRANGE', key('host-tickets', id), 0, -1)) do
+    redis.call('DEL', key('ticket', ticket))
+  end
+  redis.call('DEL', key('host', id), key('host-rooms', id), key('host-users', id), key('host-tickets', id))
+  redis.call('SREM', hosts_key, id)
+end
 local function host_reply(id)
   local r = redis.call('HMGET', key('host', id), 'address', 'load', 'accepts')
   if not r[1] then return nil end
@@ -74,8 +92,10 @@ local function host_reply(id)
 end
 )lua";
 
+// Renews the host, its rooms and a slice of its players, and forgets the hosts found dead.
 const char* const kHeartbeat = R"lua(
 local id, ttl = ARGV[2], tonumber(ARGV[6])
+local cursor = redis.call('HGET', key('host', id), 'cursor') or '0'
 redis.call('HSET', key('host', id), 'address', ARGV[3], 'load', ARGV[4], 'accepts', ARGV[5], 'ttl', ttl)
 redis.call('PEXPIRE', key('host', id), ttl)
 redis.call('SADD', hosts_key, id)
@@ -86,32 +106,26 @@ for _, name in ipairs(redis.call('SMEMBERS', key('host-rooms', id))) do
     redis.call('SREM', key('host-rooms', id), name)
   end
 end
-for _, user in ipairs(redis.call('SMEMBERS', key('host-users', id))) do
+local scan = redis.call('SSCAN', key('host-users', id), cursor, 'COUNT', renewed_per_beat)
+for _, user in ipairs(scan[2]) do
   if redis.call('HGET', key('user', user), 'host') == id then
-    redis.call('PEXPIRE', key('user', user), ttl)
+    redis.call('PEXPIRE', key('user', user), presence_ms)
   else
     redis.call('SREM', key('host-users', id), user)
   end
 end
+redis.call('HSET', key('host', id), 'cursor', scan[1])
 redis.call('PEXPIRE', key('host-rooms', id), ttl)
-redis.call('PEXPIRE', key('host-users', id), ttl)
+redis.call('PEXPIRE', key('host-users', id), presence_ms)
 redis.call('PEXPIRE', key('host-tickets', id), ttl + spare_ms)
+for _, other in ipairs(redis.call('SMEMBERS', hosts_key)) do
+  if not alive(other) then forget_host(other) end
+end
 return 1
 )lua";
 
 const char* const kRemoveHost = R"lua(
-local id = ARGV[2]
-for _, name in ipairs(redis.call('SMEMBERS', key('host-rooms', id))) do
-  if redis.call('HGET', key('room', name), 'host') == id then erase_room(name, id) end
-end
-for _, user in ipairs(redis.call('SMEMBERS', key('host-users', id))) do
-  if redis.call('HGET', key('user', user), 'host') == id then redis.call('DEL', key('user', user)) end
-end
-for _, ticket in ipairs(redis.call('ZRANGE', key('host-tickets', id), 0, -1)) do
-  redis.call('DEL', key('ticket', ticket))
-end
-redis.call('DEL', key('host', id), key('host-rooms', id), key('host-users', id), key('host-tickets', id))
-redis.call('SREM', hosts_key, id)
+forget_host(ARGV[2])
 return 1
 )lua";
 
@@ -119,7 +133,7 @@ const char* const kLiveHosts = R"lua(
 local hosts = {}
 for _, id in ipairs(redis.call('SMEMBERS', hosts_key)) do
   local host = host_reply(id)
-  if host then hosts[#hosts + 1] = host else redis.call('SREM', hosts_key, id) end
+  if host then hosts[#hosts + 1] = host end
 end
 return hosts
 )lua";
@@ -259,11 +273,10 @@ return 1
 
 const char* const kSetPresence = R"lua(
 local user, host = ARGV[2], ARGV[3]
-local ttl = ttl_of(host)
 redis.call('HSET', key('user', user), 'host', host, 'room', ARGV[4])
-redis.call('PEXPIRE', key('user', user), ttl)
+redis.call('PEXPIRE', key('user', user), presence_ms)
 redis.call('SADD', key('host-users', host), user)
-redis.call('PEXPIRE', key('host-users', host), ttl)
+redis.call('PEXPIRE', key('host-users', host), presence_ms)
 return 1
 )lua";
 

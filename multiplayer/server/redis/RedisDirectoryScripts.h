@@ -8,8 +8,8 @@ namespace mp::server {
 // alone: two hosts that reserve a place at once never both get the last one.
 //
 // Every script takes the key prefix as its first argument. The layout under the prefix:
-//   host:<id>          hash: address, load, accepts, ttl; lives ttl ms past its last heartbeat
-//   hosts              set of host ids seen (dead ones are dropped on reading)
+//   host:<id>          hash: address, load, accepts, ttl, cursor; lives ttl ms past its last heartbeat
+//   hosts              set of host ids; a heartbeat forgets every entry of the hosts found dead
 //   host-rooms:<id>    set of the host's rooms;  host-users:<id>  set of users it set online
 //   host-tickets:<id>  sorted set of the ids of tickets to the host's rooms, scored by expiry
 //   room:<name>        hash: host, props (wire form), open, visible, max, taken, serial, and
@@ -18,8 +18,9 @@ namespace mp::server {
 //   room-serial        counter of claims: the creation order
 //   user:<id>          hash: host, room (empty outside a room)
 //   ticket:<id>        hash: secret, user, host, room, until
-// An entry counts only while its host is alive; its key expires with the host's time-to-live, which
-// heartbeats renew, so the entries of a host that died go from Redis too. Times are Redis's clock.
+// An entry counts only while its host is alive. Room keys expire with the host's time-to-live, which
+// its heartbeats renew; presence keys are renewed a slice per heartbeat and last a day, and the next
+// heartbeat of any host removes every entry of a host that died. Times are Redis's clock.
 struct RedisDirectoryScripts {
     RedisDirectoryScripts();
 

@@ -61,7 +61,7 @@ std::optional<RoomErrorCode> CauseOf(const std::string& text) {
 }  // namespace
 
 RedisRoomDirectory::RedisRoomDirectory(RedisEndpoint endpoint, LogSink log, RedisConnection::Clock clock)
-    : _log(log), _connection(std::move(endpoint), log, std::move(clock)) {}
+    : _endpoint(std::move(endpoint)), _log(std::move(log)), _clock(std::move(clock)) {}
 
 // ---- hosts
 
@@ -206,16 +206,21 @@ std::vector<Presence> RedisRoomDirectory::FindPresence(const std::vector<std::st
 
 std::optional<RedisReply> RedisRoomDirectory::Run(const RedisScript& script, std::vector<std::string> args) {
     args.insert(args.begin(), kKeyPrefix);
-    std::optional<RedisReply> reply;
-    {
-        const std::lock_guard lock(_mutex);
-        reply = script.Run(_connection, args);
-    }
+    std::optional<RedisReply> reply = script.Run(LinkOfThisThread(), args);
     if (reply && reply->IsError()) {
         Log(LogLevel::Error, "A room directory script failed in Redis: " + reply->text);
         return std::nullopt;
     }
     return reply;
+}
+
+RedisConnection& RedisRoomDirectory::LinkOfThisThread() {
+    const std::lock_guard lock(_linksMutex);
+    std::unique_ptr<RedisConnection>& link = _links[std::this_thread::get_id()];
+    if (!link) {
+        link = std::make_unique<RedisConnection>(_endpoint, _log, _clock);
+    }
+    return *link;
 }
 
 // props, open, visible, max, taken (withPlaces), then a field and a value per lobby property.

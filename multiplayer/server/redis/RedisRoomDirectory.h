@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "multiplayer/protocol/LogSink.h"
@@ -14,9 +17,10 @@ namespace mp::server {
 
 // The room directory of relay nodes on several machines, in one Redis. Each call is one script run
 // atomically by Redis, so concurrent reservations from any number of nodes never overfill a room.
-// Calls from several threads take turns on the one link. When Redis does not answer, the call logs
-// it and answers as if nothing were there (NoMatch, NotFound, no claim, offline), so no operation is
-// told it succeeded; the link comes back by itself.
+// Each calling thread has a link of its own, so a slow or missing Redis holds up only that thread,
+// for at most its time-outs. When Redis does not answer, the call answers as if nothing were there
+// (NoMatch, NotFound, no claim, offline), so no operation is told it succeeded; the link logs the
+// outage once and comes back by itself.
 class RedisRoomDirectory : public IRoomDirectory {
 public:
     static constexpr const char* kKeyPrefix = "relay:";
@@ -54,9 +58,13 @@ private:
     std::optional<DirectoryRoom> RoomOf(std::span<const RedisReply> fields) const;
     void Log(LogLevel level, const std::string& line) const;
 
+    RedisConnection& LinkOfThisThread();
+
+    RedisEndpoint _endpoint;
     LogSink _log;
-    std::mutex _mutex;  // one command at a time on the link
-    RedisConnection _connection;
+    RedisConnection::Clock _clock;
+    std::mutex _linksMutex;  // guards the map, not the links: each is used by its thread alone
+    std::unordered_map<std::thread::id, std::unique_ptr<RedisConnection>> _links;
     const RedisDirectoryScripts _scripts;
 };
 

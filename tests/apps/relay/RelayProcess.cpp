@@ -70,6 +70,14 @@ uint16_t RelayProcess::WorkerPort(int worker) const {
     return std::regex_search(text, match, logged) ? static_cast<uint16_t>(std::stoi(match[1])) : 0;
 }
 
+void RelayProcess::Kill() {
+    if (_pid != 0) {
+        kill(_pid, SIGKILL);
+        waitpid(_pid, nullptr, 0);
+        _pid = 0;
+    }
+}
+
 long RelayProcess::PeakKb() const {
     std::ifstream status("/proc/" + std::to_string(_pid) + "/status");
     std::string line;

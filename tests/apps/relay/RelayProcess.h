@@ -24,6 +24,8 @@ public:
     uint16_t WorkerPort(int worker) const;
     // The most memory the relay held so far, in kB.
     long PeakKb() const;
+    // Ends it as a crash does: nobody is told, not the peers nor the directory.
+    void Kill();
 
 private:
     pid_t _pid = 0;
