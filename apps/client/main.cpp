@@ -241,8 +241,9 @@ int main(int argc, char** argv) {
     }
     client::ReadServiceEnvironment(services);
     options.services = std::move(services);
-    options.makeTransport = [host, port] {
-        return std::make_unique<mp::client::EnetClientTransport>(host, port);
+    options.makeTransport = [host, port, &console] {
+        return std::make_unique<mp::client::EnetClientTransport>(
+            host, port, [&console](mp::LogLevel, std::string_view line) { console.Info("network", line); });
     };
     options.appKey = appKey.key;
     options.serverAddress = host + ":" + std::to_string(port);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "DirectoryOptions.h"
+#include "LoadOptions.h"
 #include "MetricsServer.h"
 #include "RelayMetrics.h"
 #include "WorkerLoads.h"
@@ -212,6 +213,7 @@ int main(int argc, char** argv) {
                    "how long a player whose link dropped keeps their place in the room (0: not kept)")
         ->check(CLI::Range(0.0, 600.0))
         ->capture_default_str();
+    relay::AddLoadOptions(app, limits);
     app.add_option("--metrics-port", metricsPort,
                    "TCP port of the HTTP endpoint with /metrics and /healthz; 0: any free port; unset: none")
         ->check(CLI::Range(0, 65535));

@@ -131,6 +131,11 @@ bool ServerUnderTest::StartRelay(int node) {
     if (ProgramHasOption(_plan.program, "--workers", _plan.logDirectory)) {
         args.insert(args.end(), {"--workers", std::to_string(_plan.workers)});
     }
+    if (ProgramHasOption(_plan.program, "--max-connections-per-address", _plan.logDirectory)) {
+        // Every load client comes from 127.0.0.1.
+        args.insert(args.end(), {"--max-connections-per-address", "4095", "--new-connections-per-second",
+                                 "1000000", "--new-connection-burst", "100000"});
+    }
     if (_plan.nodes > 1) {
         args.insert(args.end(),
                     {"--directory", "redis://127.0.0.1:" + std::to_string(_redisPort), "--node-name",

@@ -195,7 +195,8 @@ void ConnectionKeeper::OnRejoinFailed(mp::client::RejoinFailure reason) {
 
 void ConnectionKeeper::OnCreateRoomFailed(mp::protocol::RoomErrorCode code, const std::string&) {
     if (code == mp::protocol::RoomErrorCode::RoomLimit ||
-        code == mp::protocol::RoomErrorCode::AddressRoomLimit) {
+        code == mp::protocol::RoomErrorCode::AddressRoomLimit ||
+        code == mp::protocol::RoomErrorCode::ServerFull) {
         _locationRefused = code;
     }
 }

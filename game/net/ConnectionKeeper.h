@@ -33,8 +33,9 @@ public:
     int SecondsUntilRetry() const;
     // The room was lost after a drop (the relay no longer kept the place); cleared by DismissRoomLost.
     bool IsRoomLost() const { return _isRoomLost; }
-    // The relay could not open a location's room: it hosts its most rooms (RoomLimit), or the player's
-    // network address made its most (AddressRoomLimit). Ok when not; cleared by DismissRoomLost too.
+    // The relay could not open a location's room: it hosts its most rooms (RoomLimit), the player's
+    // network address made its most (AddressRoomLimit), or it is past its load (ServerFull). Ok when
+    // not; cleared by DismissRoomLost too.
     mp::protocol::RoomErrorCode LocationRefused() const { return _locationRefused; }
     std::string ServerAddress() const;
 

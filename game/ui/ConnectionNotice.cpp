@@ -114,6 +114,13 @@ void ConnectionNotice::Update(float) {
              true);
         return;
     }
+    if (refused == mp::protocol::RoomErrorCode::ServerFull) {
+        Show("The server is full right now and opens no new rooms.",
+             "It serves the players already in their rooms first. Wait a minute, then choose a location "
+             "again.",
+             false, false, true);
+        return;
+    }
     if (refused == mp::protocol::RoomErrorCode::RoomLimit) {
         Show("The server has no place for another location game right now.",
              "Try again in a few minutes, or choose another location.", false, false, true);

@@ -10,7 +10,8 @@ namespace game {
 
 // The overlay's notice of a link in trouble: reconnecting (with the attempt and a way to the main
 // menu), a relay that cannot be reached (with Retry and the countdown to the next try), a refused
-// application key or login, and a room lost after a drop. Hidden while the link is fine.
+// application key or login, a room lost after a drop, and a new room refused by a full server. Hidden
+// while the link is fine.
 //
 // Template properties (paths below the object): "window", "messageText", "detailText", "retryButton",
 // "menuButton", "okButton".

@@ -12,11 +12,14 @@ namespace {
 constexpr size_t kWaitingFrames = 4;  // of the largest size, unread or unfinished at once
 }  // namespace
 
-EnetClientTransport::EnetClientTransport(std::string host, uint16_t port)
+EnetClientTransport::EnetClientTransport(std::string host, uint16_t port, LogSink log,
+                                         size_t socketBufferBytes)
     : _homeHostName(host),
       _homePort(port),
       _hostName(std::move(host)),
       _port(port),
+      _log(std::move(log)),
+      _socketBufferBytes(socketBufferBytes),
       _enetReady(enet_initialize() == 0) {}
 
 EnetClientTransport::~EnetClientTransport() {
@@ -43,6 +46,8 @@ bool EnetClientTransport::Connect() {
     // ENet would otherwise gather up to 32 MiB per packet before the client could refuse it.
     _host->maximumPacketSize = protocol::kMaxRelayFrameSize;
     _host->maximumWaitingData = protocol::kMaxRelayFrameSize * kWaitingFrames;
+    enet::SizeSocketBuffers(*_host, _socketBufferBytes, _log);
+    _log = {};  // every reconnection would repeat the same line
     _peer = enet_host_connect(_host, &address, protocol::kChannelCount, 0);
     if (_peer == nullptr) {
         Close();

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "multiplayer/client/IClientTransport.h"
+#include "multiplayer/enet/SocketBuffers.h"
+#include "multiplayer/protocol/LogSink.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
@@ -14,7 +16,10 @@ namespace mp::client {
 // with a zero time-out. ENet's own time-out reports a dead link as a lost disconnect.
 class EnetClientTransport : public IClientTransport {
 public:
-    EnetClientTransport(std::string host, uint16_t port);
+    // socketBufferBytes: asked of the kernel for the socket's receive and send buffers; log tells, once,
+    // when the kernel grants less.
+    EnetClientTransport(std::string host, uint16_t port, LogSink log = {},
+                        size_t socketBufferBytes = enet::kSocketBufferBytes);
     ~EnetClientTransport() override;
     EnetClientTransport(const EnetClientTransport&) = delete;
     EnetClientTransport& operator=(const EnetClientTransport&) = delete;
@@ -37,6 +42,8 @@ private:
     uint16_t _homePort;
     std::string _hostName;  // of the next Connect
     uint16_t _port;
+    LogSink _log;  // emptied once it has told about the socket's buffers
+    size_t _socketBufferBytes;
     bool _enetReady = false;
     ENetHost* _host = nullptr;
     ENetPeer* _peer = nullptr;

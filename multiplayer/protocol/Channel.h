@@ -17,5 +17,7 @@ inline constexpr uint8_t kChannelCount = 3;
 // What a transport's hang-up carries, so the far end tells a deliberate close from a failed link.
 inline constexpr uint32_t kClosedByRelay = 1;
 inline constexpr uint32_t kClosedByClient = 2;
+// The relay let a peer go whose outgoing queue was full: a link too slow for its room; the place is kept.
+inline constexpr uint32_t kQueueOverflow = 3;
 
 }  // namespace mp::protocol

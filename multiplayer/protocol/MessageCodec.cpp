@@ -69,6 +69,13 @@ std::optional<Message> DecodeMessage(std::span<const uint8_t> frame, const Decod
     return message;
 }
 
+std::optional<uint16_t> PeekConnectVersion(std::span<const uint8_t> frame) {
+    if (frame.size() < 3 || frame[0] != TypeOf<ConnectRequest>()) {
+        return std::nullopt;
+    }
+    return static_cast<uint16_t>(frame[1] | (frame[2] << 8));  // little-endian, as WireWriter puts it
+}
+
 std::string_view MessageName(MessageType type) {
     static constexpr std::string_view kNames[] = {"ConnectRequest",
                                                   "Ping",

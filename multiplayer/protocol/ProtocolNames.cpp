@@ -60,6 +60,8 @@ std::string_view RoomErrorCodeName(RoomErrorCode code) {
             return "not ready for a room operation";
         case RoomErrorCode::PlaceGone:
             return "no kept place for that ticket";
+        case RoomErrorCode::ServerFull:
+            return "server full";
         case RoomErrorCode::AddressRoomLimit:
             return "this address made its maximum of rooms";
     }

@@ -19,10 +19,11 @@ enum class RoomErrorCode : int16_t {
     PlaceGone = 9,       // rejoin: no place kept for that ticket (expired, or never given)
     // creation: the rooms made from the creator's network address that still exist are at their cap
     AddressRoomLimit = 10,
+    ServerFull = 11,  // creation: the server is past its load and serves the rooms it holds first
 };
 
 constexpr RoomErrorCode EnumLast(RoomErrorCode) {
-    return RoomErrorCode::AddressRoomLimit;
+    return RoomErrorCode::ServerFull;
 }
 
 std::string_view RoomErrorCodeName(RoomErrorCode code);

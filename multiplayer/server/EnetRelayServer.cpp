@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
+
+#include "multiplayer/enet/SocketBuffers.h"
+#include "multiplayer/protocol/MessageCodec.h"
+#include "multiplayer/server/PeerBacklog.h"
 
 namespace mp::server {
 
@@ -17,6 +22,9 @@ void* PeerIdAsData(PeerId id) {
 }
 PeerId PeerIdOf(const ENetPeer* peer) {
     return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data));
+}
+std::string Seconds(int64_t ms) {
+    return std::to_string((ms + 999) / 1000) + " s";
 }
 
 // The host part only: every port of one machine is one address.
@@ -36,7 +44,13 @@ EnetRelayServer::EnetRelayServer(RelayLimits limits, std::string appKey, LogSink
       // A few slots over the limit, so a peer past it still hears "server full" from the core.
       _peerSlots(std::min<size_t>(limits.maxPeers + 16, ENET_PROTOCOL_MAXIMUM_PEER_ID)),
       _maxMessageSize(limits.decode.maxMessageSize),
-      _core(limits, std::move(appKey), *this, _log) {
+      _handshakeTimeoutMs(limits.handshakeTimeoutMs),
+      _load(limits.load),
+      _core(limits, std::move(appKey), *this, _log),
+      _gate(limits.load),
+      _meter(limits.load),
+      _inbound(_peerSlots) {
+    _core.SetKickListener([this](PeerId peer, protocol::DisconnectCause cause) { OnKicked(peer, cause); });
     if (!_clock) {
         auto start = std::chrono::steady_clock::now();
         _clock = [start] {
@@ -75,6 +89,10 @@ bool EnetRelayServer::Start(const std::string& bindAddress, uint16_t port) {
     // ENet would otherwise gather up to 32 MiB per packet and per peer before the core could refuse it.
     _host->maximumPacketSize = _maxMessageSize;
     _host->maximumWaitingData = _maxMessageSize * kWaitingMessagesPerPeer;
+    // ENet counts handshakes too, and answers none past the bound: a storm from one address costs little.
+    _host->duplicatePeers = std::max<size_t>(1, _load.maxConnectionsPerAddress);
+    enet::SizeSocketBuffers(*_host, _load.socketBufferBytes, _log);
+    _reaper.emplace(*_host, _handshakeTimeoutMs);
     ENetAddress bound{};
     enet_socket_get_address(_host->socket, &bound);
     _bindAddress = bindAddress;
@@ -100,15 +118,29 @@ int64_t EnetRelayServer::Service(int timeoutMs) {
     if (now - _lastTickMs >= kTickIntervalMs) {
         _lastTickMs = now;
         _core.Tick(now);
+        _reaper->Sweep(now);
+        DropBackedUpPeers();
+        _gate.Prune(now);
     }
     enet_host_flush(_host);
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - workStart)
-        .count();
+    const int64_t workMicros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - workStart)
+            .count();
+    if (_meter.Record(workMicros, std::exchange(_arrived, 0), std::exchange(_admitted, 0), now)) {
+        _inbound.StartWindow(_meter.FrameCapacity(), _meter.Level() == LoadLevel::Shedding);
+        _core.SetLoopBehind(_meter.Level() != LoadLevel::Normal, now);
+        ReportShedding(now);
+    }
+    return workMicros;
 }
 
 void EnetRelayServer::Handle(ENetEvent& event) {
     switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: {
+            _inbound.Forget(static_cast<size_t>(event.peer - _host->peers));
+            if (!AdmitConnection(*event.peer)) {
+                break;
+            }
             PeerId id = _nextPeer++;
             event.peer->data = PeerIdAsData(id);
             _peers.emplace(id, event.peer);
@@ -116,8 +148,13 @@ void EnetRelayServer::Handle(ENetEvent& event) {
             break;
         }
         case ENET_EVENT_TYPE_RECEIVE:
-            _core.OnPeerFrame(PeerIdOf(event.peer), std::span(event.packet->data, event.packet->dataLength),
-                              Now());
+            ++_arrived;
+            if (_inbound.Admit(static_cast<size_t>(event.peer - _host->peers),
+                               static_cast<protocol::Channel>(event.channelID))) {
+                ++_admitted;
+                _core.OnPeerFrame(PeerIdOf(event.peer),
+                                  std::span(event.packet->data, event.packet->dataLength), Now());
+            }
             enet_packet_destroy(event.packet);
             break;
         case ENET_EVENT_TYPE_DISCONNECT: {
@@ -129,6 +166,85 @@ void EnetRelayServer::Handle(ENetEvent& event) {
         }
         case ENET_EVENT_TYPE_NONE:
             break;
+    }
+}
+
+bool EnetRelayServer::AdmitConnection(ENetPeer& peer) {
+    const AddressGate::Decision decision = _gate.Admit(peer.address.host, Now());
+    switch (decision.verdict) {
+        case AddressGate::Verdict::Admitted:
+            return true;
+        case AddressGate::Verdict::TooFast:
+            RefuseConnection(
+                peer, protocol::DisconnectCause::ServerFull,
+                "too many new connections from one address; try again in " + Seconds(decision.retryAfterMs));
+            return false;
+        case AddressGate::Verdict::Refused:
+            RefuseConnection(peer, protocol::DisconnectCause::KickedForLimits,
+                             "refused after being dropped for breaking a limit; try again in " +
+                                 Seconds(decision.retryAfterMs));
+            return false;
+    }
+    return false;
+}
+
+// The core never hears of a refused connection; it is told why and let go.
+void EnetRelayServer::RefuseConnection(ENetPeer& peer, protocol::DisconnectCause cause,
+                                       const std::string& why) {
+    Log(LogLevel::Debug, "Refused a connection: " + why);
+    const std::vector<uint8_t> frame = protocol::EncodeMessage(protocol::DisconnectNotice{cause, why});
+    ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (packet != nullptr &&
+        enet_peer_send(&peer, static_cast<enet_uint8>(protocol::Channel::Reliable), packet) != 0) {
+        enet_packet_destroy(packet);
+    }
+    peer.data = nullptr;
+    enet_peer_disconnect_later(&peer, protocol::kClosedByRelay);
+}
+
+// A peer that cannot take what its room sends would hold ever more; it goes, and its place is kept for a
+// rejoin. A notice could not pass the full queue: the hang-up itself says why.
+void EnetRelayServer::DropBackedUpPeers() {
+    std::vector<PeerId> dropped;
+    for (const auto& [id, peer] : _peers) {
+        const size_t backlog = ReliableBacklog(*peer);
+        if (backlog > _load.maxQueuedPerPeer) {
+            Log(LogLevel::Info, "Dropping peer " + std::to_string(id) + ": " + std::to_string(backlog) +
+                                    " messages wait for it, over the bound of " +
+                                    std::to_string(_load.maxQueuedPerPeer) + "; its link is too slow");
+            peer->data = nullptr;
+            enet_peer_disconnect(peer, protocol::kQueueOverflow);
+            dropped.push_back(id);
+        }
+    }
+    for (PeerId id : dropped) {
+        _peers.erase(id);
+        _core.OnPeerDisconnected(id);
+    }
+}
+
+// One line now and then while frames are dropped, and one when the loop has caught up; not one a frame.
+void EnetRelayServer::ReportShedding(int64_t nowMs) {
+    constexpr int64_t kReportEveryMs = 5000;
+    const uint64_t drops = _inbound.DroppedStates() + _inbound.DroppedOthers();
+    const bool due = _reportedDropsAtMs == 0 || nowMs - _reportedDropsAtMs >= kReportEveryMs ||
+                     _meter.Level() == LoadLevel::Normal;
+    if (drops == _reportedDrops || !due) {
+        return;
+    }
+    Log(LogLevel::Info, "Past its budget the relay dropped " + std::to_string(drops - _reportedDrops) +
+                            " frames of peers over their fair share (" + std::to_string(_inbound.Share()) +
+                            " frames a peer in " + std::to_string(LoopLoadMeter::kWindowMs) + " ms now); " +
+                            std::to_string(_inbound.DroppedStates()) + " object states and " +
+                            std::to_string(_inbound.DroppedOthers()) + " other frames since the start");
+    _reportedDrops = drops;
+    _reportedDropsAtMs = nowMs;
+}
+
+void EnetRelayServer::OnKicked(PeerId peer, protocol::DisconnectCause cause) {
+    auto it = _peers.find(peer);
+    if (cause == protocol::DisconnectCause::KickedForLimits && it != _peers.end()) {
+        _gate.OnKicked(it->second->address.host, Now());
     }
 }
 

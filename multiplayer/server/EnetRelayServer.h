@@ -3,13 +3,18 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
 #include <unordered_map>
 
 #include "multiplayer/protocol/LogSink.h"
+#include "multiplayer/server/AddressGate.h"
+#include "multiplayer/server/HandshakeReaper.h"
 #include "multiplayer/server/IRelayOutput.h"
+#include "multiplayer/server/InboundShare.h"
+#include "multiplayer/server/LoopLoadMeter.h"
 #include "multiplayer/server/RelayCore.h"
 #include "multiplayer/server/RelayLimits.h"
 
@@ -49,12 +54,19 @@ public:
     const std::string& BindAddress() const { return _bindAddress; }
     // Read only from the thread that serves.
     const RelayCore& Core() const { return _core; }
+    const LoopLoadMeter& Load() const { return _meter; }
+    const InboundShare& Inbound() const { return _inbound; }
 
 private:
     void Send(std::span<const PeerId> peers, protocol::Channel channel,
               std::span<const uint8_t> frame) override;
     void Disconnect(PeerId peer) override;
     void Handle(ENetEvent& event);
+    bool AdmitConnection(ENetPeer& peer);
+    void RefuseConnection(ENetPeer& peer, protocol::DisconnectCause cause, const std::string& why);
+    void DropBackedUpPeers();
+    void OnKicked(PeerId peer, protocol::DisconnectCause cause);
+    void ReportShedding(int64_t nowMs);
     int64_t Now() const;
     void Log(LogLevel level, const std::string& line) const;
 
@@ -62,7 +74,17 @@ private:
     Clock _clock;
     size_t _peerSlots;  // ENet peers to allocate
     size_t _maxMessageSize;
+    int64_t _handshakeTimeoutMs;
+    LoadLimits _load;
     RelayCore _core;
+    AddressGate _gate;
+    LoopLoadMeter _meter;
+    InboundShare _inbound;
+    std::optional<HandshakeReaper> _reaper;
+    uint32_t _arrived = 0;        // frames of this pass of the loop
+    uint32_t _admitted = 0;       // of those, let through to the core
+    uint64_t _reportedDrops = 0;  // frames the inbound share had dropped when last told in the log
+    int64_t _reportedDropsAtMs = 0;
     ENetHost* _host = nullptr;
     std::string _bindAddress;
     uint16_t _port = 0;

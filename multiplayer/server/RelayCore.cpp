@@ -90,6 +90,9 @@ void RelayCore::OnPeerFrame(PeerId id, std::span<const uint8_t> frame, int64_t n
     std::optional<Message> message = DecodeMessage(frame, _limits.decode, &error);
     if (!message) {
         ++_stats.decodeErrors;
+        if (RefuseOtherVersion(peer, frame)) {
+            return;
+        }
         LogPeerError(peer, "Dropped a malformed message from " + PeerName(peer) + ": " + error);
         return;
     }
@@ -110,6 +113,17 @@ void RelayCore::OnPeerFrame(PeerId id, std::span<const uint8_t> frame, int64_t n
         return;
     }
     (this->*route->handler)(peer, *message);
+}
+
+// A game of another version would otherwise wait for an answer to a login the relay cannot read.
+bool RelayCore::RefuseOtherVersion(RelayPeer& peer, std::span<const uint8_t> frame) {
+    const std::optional<uint16_t> version = PeekConnectVersion(frame);
+    if (peer.accepted || !version || *version == kProtocolVersion) {
+        return false;
+    }
+    Kick(peer, DisconnectCause::ProtocolMismatch,
+         "protocol version " + std::to_string(*version) + " is not " + std::to_string(kProtocolVersion));
+    return true;
 }
 
 size_t RelayCore::PlayerCount() const {
@@ -133,8 +147,13 @@ void RelayCore::Tick(int64_t nowMs) {
         if (nowMs - peer.errors.startMs >= kErrorWindowMs) {
             SummariseErrors(peer);
         }
-        bool handshakeLate = !peer.accepted && nowMs - peer.connectedAtMs > _limits.handshakeTimeoutMs;
-        if (handshakeLate || nowMs - peer.lastHeardMs > _limits.peerTimeoutMs) {
+        if (_loopBehind) {
+            continue;
+        }
+        const int64_t heardMs = std::max(peer.lastHeardMs, _loopBehindAtMs);
+        bool handshakeLate = !peer.accepted && nowMs - std::max(peer.connectedAtMs, _loopBehindAtMs) >
+                                                   _limits.handshakeTimeoutMs;
+        if (handshakeLate || nowMs - heardMs > _limits.peerTimeoutMs) {
             silent.push_back(id);
         }
     }
@@ -144,6 +163,21 @@ void RelayCore::Tick(int64_t nowMs) {
     ExpireKeptPlaces();
     PumpReplays();
     HeartbeatIfDue();
+}
+
+void RelayCore::SetLoopBehind(bool behind, int64_t nowMs) {
+    if (behind != _loopBehind) {
+        Log(LogLevel::Info,
+            behind ? "The service loop is behind: new rooms are refused and silence is not counted"
+                   : "The service loop caught up");
+    }
+    if (behind || _loopBehind) {
+        _loopBehindAtMs = nowMs;
+    }
+    if (behind != _loopBehind) {
+        _nextHeartbeatMs = 0;  // the directory places new rooms by it: tell it at the next tick
+    }
+    _loopBehind = behind;
 }
 
 void RelayCore::Shutdown() {
@@ -306,6 +340,9 @@ void RelayCore::Kick(RelayPeer& peer, DisconnectCause cause, const std::string& 
     Log(cause == DisconnectCause::ServerShutdown ? LogLevel::Debug : LogLevel::Info,
         "Disconnecting " + PeerName(peer) + ": " + std::string(DisconnectCauseName(cause)) + ", " + why);
     PeerId id = peer.id;
+    if (_kickListener) {
+        _kickListener(id, cause);
+    }
     _replays.erase(id);  // the notice must not wait behind a replay
     Send(id, DisconnectNotice{cause, why});
     _output.Disconnect(id);
@@ -386,6 +423,8 @@ void RelayCore::OnCreateRoom(RelayPeer& peer, CreateRoom& m) {
         code = RoomErrorCode::NameTaken;
     } else if (_lobby.RoomCount() >= _limits.maxRooms) {
         code = RoomErrorCode::RoomLimit;
+    } else if (_loopBehind) {
+        code = RoomErrorCode::ServerFull;  // the rooms already here are served first
     } else if (!peer.address.empty() && RoomsCreatedFrom(peer.address) >= _limits.maxRoomsPerAddress) {
         code = RoomErrorCode::AddressRoomLimit;
     }
@@ -427,8 +466,12 @@ void RelayCore::OnLeaveRoom(RelayPeer& peer, LeaveRoom&) {
 
 void RelayCore::EnterRoom(RelayPeer& peer, Room& room, PlayerProfile profile, bool created) {
     if (!FitsPlayerRecord(profile.nickName, profile.properties)) {
-        profile = PlayerProfile{};
-        Log(LogLevel::Error, "Dropped the nickname and properties of " + PeerName(peer) + ": too large");
+        profile.properties.clear();  // the name stays when it fits alone
+        if (!FitsPlayerRecord(profile.nickName, profile.properties)) {
+            profile.nickName.clear();
+        }
+        Log(LogLevel::Error,
+            "Dropped the properties of " + PeerName(peer) + " on entering a room: too large");
     }
     peer.profile = std::move(profile);
     peer.room = &room;

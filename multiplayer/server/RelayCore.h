@@ -25,6 +25,7 @@ namespace mp::server {
 class RelayCore {
 public:
     using RandomSource = std::function<uint64_t()>;  // uniform 64-bit draws, unguessable by peers
+    using KickListener = std::function<void(PeerId, protocol::DisconnectCause)>;  // before the peer goes
 
     // appKey empty: any key is accepted. random empty: the system's random device.
     RelayCore(RelayLimits limits, std::string appKey, IRelayOutput& output, LogSink log,
@@ -44,6 +45,10 @@ public:
     // counted there, and an operation on a room of another relay is answered with a Redirect. Called
     // before the first peer.
     void JoinDirectory(DirectoryMembership membership);
+    // The transport's service loop is past its budget: new rooms are refused, and nobody's silence
+    // counts until a while after it has caught up (their frames may wait unread in the socket).
+    void SetLoopBehind(bool behind, int64_t nowMs);
+    void SetKickListener(KickListener listener) { _kickListener = std::move(listener); }
 
     size_t PeerCount() const { return _peers.size(); }
     size_t RoomCount() const { return _lobby.RoomCount(); }
@@ -65,6 +70,7 @@ private:
     }
     static const Route* FindRoute(protocol::MessageType type);
     bool PassesRateLimits(RelayPeer& peer, size_t frameSize, int64_t nowMs);
+    bool RefuseOtherVersion(RelayPeer& peer, std::span<const uint8_t> frame);
     bool PassesChatLimit(RelayPeer& peer, uint8_t code);
 
     // handlers, one per client message
@@ -182,6 +188,9 @@ private:
     std::vector<PeerId> _unheld;                            // recipients not replaying, for SendFrame
     std::unordered_map<PeerId, ReplayCursor> _replays;      // joiners whose replay is under way
     int64_t _nowMs = 0;                                     // time of the entry point being served
+    bool _loopBehind = false;
+    int64_t _loopBehindAtMs = 0;  // last time the loop was behind; silence counts from after it
+    KickListener _kickListener;
     RelayStats _stats;
     DirectoryMembership _membership;  // no directory: the relay alone holds its rooms
     int64_t _nextHeartbeatMs = 0;

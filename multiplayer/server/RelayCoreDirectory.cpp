@@ -30,7 +30,9 @@ void RelayCore::HeartbeatIfDue() {
     }
     _nextHeartbeatMs = _nowMs + _membership.heartbeatIntervalMs;
     _membership.host.load = static_cast<uint32_t>(_peers.size());
-    _membership.directory->Heartbeat(_membership.host, _membership.hostTtlMs);
+    DirectoryHost host = _membership.host;
+    host.acceptsRooms = host.acceptsRooms && !_loopBehind;  // past its budget new rooms go elsewhere
+    _membership.directory->Heartbeat(host, _membership.hostTtlMs);
     _membership.directory->ReleaseExpiredTickets(_membership.host.id);
 }
 
@@ -128,7 +130,7 @@ void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
     ReleaseGrant(peer);
     std::optional<DirectoryHost> host = _membership.directory->LeastLoadedHost();
     if (!host) {
-        FailRoomOperation(peer, RoomOperation::Create, RoomErrorCode::RoomLimit);
+        FailRoomOperation(peer, RoomOperation::Create, RoomErrorCode::ServerFull);  // every host is busy
         return;
     }
     const bool here = host->id == _membership.host.id;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "multiplayer/protocol/DecodeLimits.h"
+#include "multiplayer/server/LoadLimits.h"
 
 namespace mp::server {
 
@@ -33,7 +34,7 @@ struct RelayLimits {
     size_t maxHeldBytesPerJoiner = 1024 * 1024;      // live traffic held behind a replay before it is hurried
 
     int64_t peerTimeoutMs = 10000;      // silence after which a peer is dropped
-    int64_t handshakeTimeoutMs = 5000;  // time a new peer has to send its connect request
+    int64_t handshakeTimeoutMs = 5000;  // to finish the transport handshake, and again to log in
     int64_t rejoinWindowMs = 30000;     // a dropped player's place is kept this long; 0: not kept
     // Chat flood limit: more than chatBurstLines events of chatEventCode within chatBurstWindowMs
     // and the sender's chat is refused for chatMuteMs. The game's chat line is room event 66.
@@ -41,6 +42,7 @@ struct RelayLimits {
     uint32_t chatBurstLines = 5;
     int64_t chatBurstWindowMs = 3000;
     int64_t chatMuteMs = 30000;
+    LoadLimits load;  // the relay as a whole under more load than it can carry
 };
 
 }  // namespace mp::server

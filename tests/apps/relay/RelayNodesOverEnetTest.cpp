@@ -58,7 +58,10 @@ protected:
         for (int i = 0; i < kNodes; ++i) {
             nodes.push_back(std::make_unique<RelayProcess>(std::vector<std::string>{
                 "--directory", redis.Url(), "--node-name", kNodeNames[i], "--public-address", "127.0.0.1",
-                "--directory-ttl-ms", std::to_string(kNodeTtlMs), "--workers", i + 1 < kNodes ? "1" : "0"}));
+                "--directory-ttl-ms", std::to_string(kNodeTtlMs), "--workers", i + 1 < kNodes ? "1" : "0",
+                // every player comes from 127.0.0.1: the per-address limits are raised out of the way
+                "--max-connections-per-address", "4095", "--new-connections-per-second", "100000",
+                "--new-connection-burst", "100000"}));
             ASSERT_NE(nodes.back()->Port(), 0) << nodes.back()->Log();
         }
         mp::server::RedisEndpoint endpoint;

@@ -97,7 +97,9 @@ protected:
         EXPECT_EQ(p.client.CurrentRoom().name, name);
     }
 
-    RelayProcess relay{{"--workers", "3"}};
+    // Every player comes from 127.0.0.1: the per-address limits are raised out of the way.
+    RelayProcess relay{{"--workers", "3", "--max-connections-per-address", "4095",
+                        "--new-connections-per-second", "100000", "--new-connection-burst", "100000"}};
     std::vector<std::unique_ptr<Player>> players;
     std::vector<std::unique_ptr<RawPeer>> raws;
 };

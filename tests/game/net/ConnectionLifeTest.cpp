@@ -227,5 +227,22 @@ TEST(ConnectionLife, TheExitButtonWorksWhileTheLinkIsDown) {
     ASSERT_TRUE(h.StepUntil([&] { return b.App().ActiveSceneIndex() == 0; }, 20, kDt));
 }
 
+TEST(ConnectionLife, ANewRoomRefusedByAFullServerIsToldWithWhatToDo) {
+    GameHarness h;
+    HarnessClient& a = h.AddClient("a");
+    ASSERT_TRUE(h.ConnectAll());
+    h.Relay().SetLoopBehind(true, 0);
+    EXPECT_FALSE(h.EnterLocation(a, 2, 30));
+    EXPECT_EQ(Keeper(a).LocationRefused(), mp::protocol::RoomErrorCode::ServerFull);
+    EXPECT_TRUE(Notice(a).IsShown());
+    EXPECT_EQ(Notice(a).Message(), "The server is full right now and opens no new rooms.");
+    ASSERT_TRUE(Press(a, "Global menu/ConnectionNotice/Window/OkButton"));
+    h.Step(2, kDt);
+    EXPECT_FALSE(Notice(a).IsShown());
+
+    h.Relay().SetLoopBehind(false, 0);
+    EXPECT_TRUE(h.EnterLocation(a, 2)) << "once the server has caught up the same choice works";
+}
+
 }  // namespace
 }  // namespace game

@@ -88,3 +88,34 @@ TEST(EnetRelayServer, TwoClientsMeetInARoomAndExchangeAnEventOverLoopback) {
     EXPECT_TRUE(a.client.IsReconnecting()) << "a relay that stops may come back: the client tries again";
     EXPECT_TRUE(a.recorder.disconnects.empty());
 }
+
+// A player whose link cannot take what its room sends once made the relay hold ever more; now it is
+// dropped when its queue is full, keeps its place, and comes back by itself.
+TEST(EnetRelayServer, APlayerWhoseQueueIsFullIsDroppedAndRejoinsWhileTheRoomGoesOn) {
+    server::RelayLimits limits;
+    limits.load.maxQueuedPerPeer = 64;
+    server::EnetRelayServer relay(limits, "", {});
+    ASSERT_TRUE(relay.Start("127.0.0.1", 0));
+    ASSERT_TRUE(relay.RunOnThread());
+    EnetPlayer a(relay.Port());
+    EnetPlayer slow(relay.Port());
+    ASSERT_TRUE(a.client.Connect("a") && slow.client.Connect("slow"));
+    ASSERT_TRUE(ServiceUntil(
+        {&a, &slow}, [&] { return a.client.IsConnectedAndReady() && slow.client.IsConnectedAndReady(); }));
+    a.client.CreateRoom("queue", LocationRoom(1));
+    ASSERT_TRUE(ServiceUntil({&a, &slow}, [&] { return a.client.InRoom(); }));
+    slow.client.JoinRoom("queue");
+    ASSERT_TRUE(
+        ServiceUntil({&a, &slow}, [&] { return slow.client.InRoom() && a.recorder.Saw("entered:2"); }));
+
+    // The slow player stops acknowledging while a sends it 300 kB, far past its window and the bound.
+    const Value kilobyte(std::string(1000, 'x'));
+    for (int i = 0; i < 300; ++i) {
+        a.client.RaiseEvent(60, kilobyte);
+    }
+    EXPECT_TRUE(ServiceUntil({&a}, [&] { return a.recorder.Saw("away:2"); })) << "the relay let it go";
+    EXPECT_TRUE(ServiceUntil({&a, &slow}, [&] { return slow.recorder.Saw("rejoined"); }))
+        << "its link failed, so it came back to its kept place";
+    EXPECT_TRUE(a.recorder.Saw("back:2"));
+    EXPECT_TRUE(a.client.InRoom() && a.recorder.disconnects.empty());
+}

@@ -534,6 +534,20 @@ TEST(RelayCore, StatsCountTrafficDecodeErrorsWrongSendersAndKicksByCause) {
     EXPECT_TRUE(a->IsMasterClient());
 }
 
+// A game of an older version lays out its login differently; it must hear why it is refused rather
+// than wait for an answer to a request the relay cannot read.
+TEST(RelayCore, ALoginOfAnotherLayoutIsRefusedAsAnotherVersion) {
+    RelayHarness h;
+    server::PeerId old = h.hub.OpenLink();
+    h.hub.ConnectLink(old);
+    h.Step();
+    const uint8_t olderVersion = kProtocolVersion - 1;
+    h.hub.SendOnLink(old, Channel::Reliable, std::vector<uint8_t>{TypeOf<ConnectRequest>(), olderVersion, 0});
+    h.Settle();
+    EXPECT_EQ(h.core.Stats().kicks[static_cast<std::size_t>(DisconnectCause::ProtocolMismatch)], 1u);
+    EXPECT_EQ(h.core.PeerCount(), 0u);
+}
+
 // Knowing a user id, which rooms publish, is no key: a login must bring the secret the id was made
 // from. The holder of the id plays on; its own second login, with the secret, takes the id over.
 TEST(RelayCore, ALoginThatCannotProveItsUserIdIsRefusedAndTheHolderPlaysOn) {

@@ -1,0 +1,242 @@
+// The relay's rules under more load than it carries, with the time given by the test.
+#include <gtest/gtest.h>
+
+#include "multiplayer/server/AddressGate.h"
+#include "multiplayer/server/InProcessRoomDirectory.h"
+#include "multiplayer/server/InboundShare.h"
+#include "multiplayer/server/LoopLoadMeter.h"
+#include "tests/multiplayer/RelayHarness.h"
+
+using namespace mp;
+using namespace mp::protocol;
+using namespace mp::server;
+using namespace mp::test;
+
+namespace {
+
+constexpr uint32_t kStorm = 0x0100007f;  // 127.0.0.1 as ENet holds it
+constexpr uint32_t kNeighbour = 0x0200007f;
+
+using Verdict = AddressGate::Verdict;
+
+// Admits count connections from address at nowMs and returns how many passed.
+int Passed(AddressGate& gate, uint32_t address, int count, int64_t nowMs) {
+    int passed = 0;
+    for (int i = 0; i < count; ++i) {
+        passed += gate.Admit(address, nowMs).verdict == Verdict::Admitted ? 1 : 0;
+    }
+    return passed;
+}
+
+// Lets every slot send its frames of the window, round after round as a loop would see them, and
+// returns how many of each passed.
+std::vector<uint32_t> Window(InboundShare& share, const std::vector<std::pair<uint32_t, Channel>>& sends) {
+    std::vector<uint32_t> passed(sends.size(), 0);
+    std::vector<uint32_t> left(sends.size());
+    for (size_t i = 0; i < sends.size(); ++i) {
+        left[i] = sends[i].first;
+    }
+    for (bool any = true; any;) {
+        any = false;
+        for (size_t i = 0; i < sends.size(); ++i) {
+            if (left[i] > 0) {
+                --left[i];
+                any = true;
+                passed[i] += share.Admit(i, sends[i].second) ? 1 : 0;
+            }
+        }
+    }
+    return passed;
+}
+
+}  // namespace
+
+TEST(AddressGate, ABurstPassesThenNewConnectionsFromOneAddressAreRationedAndOthersAreUntouched) {
+    LoadLimits limits;
+    limits.newConnectionBurst = 16;
+    limits.newConnectionsPerSecondPerAddress = 4;
+    AddressGate gate(limits);
+    EXPECT_EQ(Passed(gate, kStorm, 4000, 0), 16) << "a storm from one address gets only its burst";
+    const AddressGate::Decision next = gate.Admit(kStorm, 0);
+    EXPECT_EQ(next.verdict, Verdict::TooFast);
+    EXPECT_EQ(next.retryAfterMs, 250);
+    EXPECT_EQ(Passed(gate, kNeighbour, 3, 0), 3) << "a new player elsewhere still enters";
+    EXPECT_EQ(Passed(gate, kStorm, 100, 1000), 4) << "four a second refill";
+    gate.Prune(10000);
+    EXPECT_EQ(gate.TrackedAddresses(), 0u) << "addresses with nothing to remember are forgotten";
+}
+
+TEST(AddressGate, AKickedAddressIsRefusedForAWhileThatDoublesWithRepeatsUpToTheMost) {
+    LoadLimits limits;
+    limits.kickRefusalMs = 10000;
+    limits.kickRefusalMaxMs = 30000;
+    limits.kickMemoryMs = 3600000;
+    AddressGate gate(limits);
+    struct Step {
+        int64_t kickAtMs;
+        int64_t refusedMs;
+    };
+    int64_t now = 0;
+    for (const Step step : {Step{0, 10000}, Step{20000, 20000}, Step{60000, 30000}, Step{100000, 30000}}) {
+        SCOPED_TRACE(step.kickAtMs);
+        now = step.kickAtMs;
+        gate.OnKicked(kStorm, now);
+        const AddressGate::Decision quick = gate.Admit(kStorm, now + 100);
+        EXPECT_EQ(quick.verdict, Verdict::Refused) << "a quick reconnect is refused";
+        EXPECT_EQ(quick.retryAfterMs, step.refusedMs - 100);
+        EXPECT_EQ(gate.Admit(kStorm, now + step.refusedMs).verdict, Verdict::Admitted);
+    }
+    EXPECT_EQ(gate.Admit(kNeighbour, now).verdict, Verdict::Admitted);
+    gate.OnKicked(kStorm, now + limits.kickMemoryMs + 1);
+    EXPECT_EQ(gate.Admit(kStorm, now + limits.kickMemoryMs + 10001).verdict, Verdict::Admitted)
+        << "after an hour without kicks the repeats are forgotten";
+
+    limits.kickRefusalMs = 0;
+    AddressGate lenient(limits);
+    lenient.OnKicked(kStorm, 0);
+    EXPECT_EQ(lenient.Admit(kStorm, 1).verdict, Verdict::Admitted) << "0 turns the refusal off";
+}
+
+TEST(InboundShare, LightSendersKeepAllTheirFramesWhileHeavyOnesShareTheRest) {
+    InboundShare share(8);
+    // Slots 0-3 are honest players (a few events and states a window), 4-7 send as much as they may.
+    const std::vector<std::pair<uint32_t, Channel>> sends = {
+        {3, Channel::Reliable},   {3, Channel::Reliable},   {3, Channel::State},   {3, Channel::State},
+        {150, Channel::Reliable}, {150, Channel::Reliable}, {150, Channel::State}, {40, Channel::Reliable}};
+    share.StartWindow(0, false);
+    EXPECT_EQ(Window(share, sends), (std::vector<uint32_t>{3, 3, 3, 3, 150, 150, 150, 40}))
+        << "with the loop in time all pass";
+
+    share.StartWindow(300, false);  // the loop is behind: 300 frames for everybody
+    EXPECT_EQ(share.Share(), 82u) << "(300 - 12 - 40) over the three heavy senders, rounded down";
+    EXPECT_EQ(Window(share, sends), (std::vector<uint32_t>{3, 3, 3, 3, 82, 82, 41, 40}))
+        << "the light ones pass whole; a heavy sender's states get half its share";
+
+    share.StartWindow(300, true);
+    const std::vector<uint32_t> shed = Window(share, sends);
+    EXPECT_EQ(shed[0], 3u) << "reliable events are not thinned";
+    EXPECT_EQ(shed[2], 2u) << "every second state is dropped while shedding";
+    EXPECT_GT(share.DroppedStates(), 0u);
+    EXPECT_GT(share.DroppedOthers(), 0u);
+
+    share.Forget(4);
+    share.StartWindow(300, false);
+    EXPECT_EQ(share.Share(), 124u) << "a new peer in a slot does not inherit the old one's demand";
+}
+
+TEST(LoopLoadMeter, PastItsBudgetTheLoopIsBehindThenShedsAndRecoversOnlyWellUnder) {
+    LoadLimits limits;
+    limits.loopBudget = 0.5;
+    LoopLoadMeter meter(limits);
+    // One pass a 10 ms; busyMicros of each pass decides the share of time the loop works.
+    int64_t now = 0;
+    auto run = [&](int64_t busyMicros, uint32_t frames) {
+        bool closed = false;
+        while (!closed) {
+            now += 10;
+            closed = meter.Record(busyMicros, frames, frames, now);
+        }
+    };
+    run(1000, 10);  // 10 % of the time
+    EXPECT_EQ(meter.Level(), LoadLevel::Normal);
+    EXPECT_EQ(meter.FrameCapacity(), 0u);
+    run(6000, 10);  // 60 %
+    EXPECT_EQ(meter.Level(), LoadLevel::Behind);
+    EXPECT_NEAR(meter.Load(), 1.2, 0.05);
+    EXPECT_GT(meter.FrameCapacity(), 0u);
+    run(6000, 10);
+    EXPECT_EQ(meter.Level(), LoadLevel::Shedding) << "still behind after refusing rooms";
+    run(4500, 10);  // 90 % of the budget: not yet recovered
+    EXPECT_EQ(meter.Level(), LoadLevel::Shedding);
+    run(3000, 10);
+    EXPECT_EQ(meter.Level(), LoadLevel::Normal);
+}
+
+TEST(LoopLoadMeter, AConfiguredInboundBudgetCountsWhatArrivesNotWhatWasLetThrough) {
+    LoadLimits limits;
+    limits.inboundFramesPerSecond = 400;  // 100 a window
+    LoopLoadMeter meter(limits);
+    for (int64_t now = 0; !meter.Record(10, 6, 4, now); now += 10) {
+        // about 150 arrive in the window, 100 are let through
+    }
+    EXPECT_EQ(meter.Level(), LoadLevel::Behind);
+    EXPECT_EQ(meter.FrameCapacity(), 100u);
+    EXPECT_NEAR(meter.Load(), 1.5, 0.1);
+}
+
+TEST(RelayCore, SilenceIsNotCountedWhileTheLoopIsBehindNorForAWhileAfter) {
+    server::RelayLimits limits;
+    limits.rejoinWindowMs = 0;
+    RelayHarness h(limits);
+    TestClient& a = h.InLocation("a", 1);
+    TestClient& quiet = h.InLocation("quiet", 1);
+    quiet.frozen = true;             // its frames would wait unread in the relay's socket
+    for (int i = 0; i < 750; ++i) {  // 12 s, past the 10 s time-out
+        h.core.SetLoopBehind(true, h.now);
+        h.Step();
+    }
+    EXPECT_FALSE(a.recorder.Saw("playerLeft:2")) << "the relay, not the player, was late";
+    h.core.SetLoopBehind(false, h.now);
+    for (int i = 0; i < 560; ++i) {  // 9 s after catching up
+        h.Step();
+    }
+    EXPECT_FALSE(a.recorder.Saw("playerLeft:2"));
+    for (int i = 0; i < 120; ++i) {
+        h.Step();
+    }
+    EXPECT_TRUE(a.recorder.Saw("playerLeft:2")) << "a real silence still ends the link";
+}
+
+TEST(RelayCore, NewRoomsAreRefusedAsServerFullWhileTheLoopIsBehindAndExistingRoomsTakeJoiners) {
+    RelayHarness h;
+    TestClient& first = h.InLocation("first", 1);
+    h.core.SetLoopBehind(true, h.now);
+    TestClient& joiner = h.InLocation("joiner", 1);
+    EXPECT_EQ(joiner->CurrentRoom().name, first->CurrentRoom().name);
+    TestClient& late = h.Connected("late");
+    late->CreateRoom("", LocationRoom(2));
+    h.Settle();
+    EXPECT_TRUE(late.recorder.Saw("createFailed:server full"));
+    EXPECT_EQ(h.core.RoomCount(), 1u);
+    h.core.SetLoopBehind(false, h.now);
+    late->CreateRoom("", LocationRoom(2));
+    h.Settle();
+    EXPECT_TRUE(late->InRoom());
+}
+
+// With workers a busy one no longer takes rooms: the directory places them on another, and only when
+// every host is busy is the answer "server full".
+TEST(RelayCoreWithDirectory, ABusyRelayTakesNoNewRoomsAndTheDirectoryPlacesThemElsewhere) {
+    RelayHarness h;
+    server::InProcessRoomDirectory directory{[&h] { return h.now; }};
+    server::DirectoryMembership membership;
+    membership.directory = &directory;
+    membership.host = {"worker-1", "127.0.0.1:6001", 0, true};
+    h.core.JoinDirectory(membership);
+    directory.Heartbeat({"worker-2", "127.0.0.1:6002", 0, true}, 60000);
+    directory.Heartbeat({"worker-3", "127.0.0.1:6003", 0, true}, 60000);
+    for (const char* room : {"w2-a", "w2-b", "w3-a", "w3-b"}) {
+        directory.ClaimRoom({room, std::string("worker-") + room[1], {}, true, true, 16, 1, 0});
+    }
+    TestClient& first = h.InLocation("first", 1);
+    ASSERT_TRUE(first->InRoom());
+    auto placedOn = [&] {
+        std::optional<server::DirectoryHost> host = directory.LeastLoadedHost();
+        return host ? host->id : std::string("none");
+    };
+    EXPECT_EQ(placedOn(), "worker-1") << "in time, the worker with the fewest rooms";
+
+    h.core.SetLoopBehind(true, h.now);
+    h.Settle();
+    EXPECT_EQ(placedOn(), "worker-2") << "the busy worker is passed over";
+    directory.Heartbeat({"worker-2", "127.0.0.1:6002", 0, false}, 60000);
+    directory.Heartbeat({"worker-3", "127.0.0.1:6003", 0, false}, 60000);
+    TestClient& late = h.Connected("late");
+    late->CreateRoom("", LocationRoom(2));
+    h.Settle();
+    EXPECT_TRUE(late.recorder.Saw("createFailed:server full")) << "every host is busy";
+
+    h.core.SetLoopBehind(false, h.now);
+    h.Settle();
+    EXPECT_EQ(placedOn(), "worker-1") << "caught up, it takes rooms again";
+}
