@@ -209,6 +209,7 @@ FleetPlan FleetFor(const Options& o, const ServerUnderTest& server, ServerPlan::
     plan.frameBytes = o.frameBytes;
     plan.connectsPerSecond = o.connectsPerSecond;
     plan.roomPrefix = prefix;
+    plan.churnSeconds = o.mode == "soak" ? o.churnSeconds : 0;
     return plan;
 }
 
