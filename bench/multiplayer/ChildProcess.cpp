@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -54,7 +55,8 @@ ChildProcess::ChildProcess(const Launch& launch) {
         envp.push_back(e.data());
     }
     envp.push_back(nullptr);
-    if (posix_spawn(&_pid, argv[0], &files, nullptr, argv.data(), envp.data()) != 0) {
+    if (posix_spawnp(&_pid, argv[0], &files, nullptr, argv.data(), envp.data()) != 0) {
+        std::fprintf(stderr, "could not start %s\n", argv[0]);
         _pid = -1;
     }
     posix_spawn_file_actions_destroy(&files);

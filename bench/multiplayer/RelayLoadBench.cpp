@@ -155,7 +155,7 @@ void PrintMetrics(const Measurement& m) {
         for (const auto& [series, value] : m.metricGauges[node]) {
             if (series.find('{') != std::string::npos) {
                 char number[32];
-                std::snprintf(number, sizeof number, "%.6g", value);
+                std::snprintf(number, sizeof number, "%.5g", value);
                 gauges += (gauges.empty() ? "" : ", ") + series + " " + number;
             }
         }
@@ -209,6 +209,7 @@ FleetPlan FleetFor(const Options& o, const ServerUnderTest& server, ServerPlan::
     plan.frameBytes = o.frameBytes;
     plan.connectsPerSecond = o.connectsPerSecond;
     plan.roomPrefix = prefix;
+    plan.churnSeconds = o.mode == "soak" ? o.churnSeconds : 0;
     return plan;
 }
 
@@ -240,7 +241,9 @@ struct Step {
     double rate = 0;
     Measurement m;
     bool pass = false;
-    bool generatorLimited = false;  // the load processes could not send what was asked
+    // The load processes could not send what was asked, one of them used a whole core, or the machine
+    // had no core left: past this step the figures say more about the machine than the server.
+    bool generatorLimited = false;
 };
 
 Step MeasureStep(const Options& o, Stage& stage, double rate, std::vector<LoadFleet*> extra = {}) {
@@ -254,44 +257,62 @@ Step MeasureStep(const Options& o, Stage& stage, double rate, std::vector<LoadFl
     const WindowCounts& c = step.m.fleets[0];
     // Clients out of their rooms send nothing; those seated through the window should have sent.
     const double asked = rate * std::min(step.m.statusBefore[0].inRoom, step.m.status[0].inRoom);
-    step.generatorLimited = step.m.SentPerSecond() < 0.95 * asked;
+    const double cores = static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN));
+    const bool sentShort = step.m.SentPerSecond() < 0.95 * asked;
+    const bool processFull = step.m.busiestClientCores > 0.9;
+    const bool machineFull = step.m.serverCores + step.m.clientCores > 0.9 * cores;
+    step.generatorLimited = sentShort || processFull || machineFull;
     step.pass = c.DeliveredRatio() >= o.minRatio && c.latency.QuantileMs(0.99) <= o.maxP99Ms &&
                 !step.generatorLimited;
     PrintRow(stage.label, rate, step.m);
-    if (step.generatorLimited) {
-        Print(
-            "    (the load processes sent %.0f of %.0f events/s asked: the generator, not the server, is the "
-            "limit here)\n",
-            step.m.SentPerSecond(), asked);
+    if (sentShort) {
+        Print("    (the load processes sent %.0f of the %.0f events/s asked)\n", step.m.SentPerSecond(),
+              asked);
+    }
+    if (processFull) {
+        Print("    (a load process used %.2f of a core: its clients' latencies are its own)\n",
+              step.m.busiestClientCores);
+    }
+    if (machineFull) {
+        Print("    (server and load processes used %.1f of the %.0f cores: the machine is the limit)\n",
+              step.m.serverCores + step.m.clientCores, cores);
     }
     PrintMetrics(step.m);
     return step;
 }
 
+struct KneeSearch {
+    std::optional<Step> knee;
+    bool endedByGenerator = false;  // the last step failed for the load generator, not the server
+    bool broke = false;             // a step failed before --rate-max
+};
+
 // Steps the rate up by rateStep until a step breaks, then narrows the gap refineSteps times. The
 // knee: the passing step that delivered the most.
-std::optional<Step> SearchKnee(const Options& o, Stage& stage) {
+KneeSearch SearchKnee(const Options& o, Stage& stage) {
     PrintRowHeader();
-    std::optional<Step> knee;
+    KneeSearch search;
     double failRate = 0;
     for (double rate = o.rate; rate <= o.rateMax; rate *= o.rateStep) {
         Step step = MeasureStep(o, stage, rate);
         if (!step.pass) {
+            search.broke = true;
+            search.endedByGenerator = step.generatorLimited;
             failRate = step.generatorLimited ? 0 : rate;
             break;
         }
-        knee = step;
+        search.knee = step;
     }
-    for (int i = 0; i < o.refineSteps && knee && failRate > 0; ++i) {
-        const double rate = (knee->rate + failRate) / 2;
+    for (int i = 0; i < o.refineSteps && search.knee && failRate > 0; ++i) {
+        const double rate = (search.knee->rate + failRate) / 2;
         Step step = MeasureStep(o, stage, rate);
         if (step.pass) {
-            knee = step;
+            search.knee = step;
         } else {
             failRate = rate;
         }
     }
-    return knee;
+    return search;
 }
 
 // ---- the modes
@@ -299,35 +320,50 @@ std::optional<Step> SearchKnee(const Options& o, Stage& stage) {
 int Ceiling(const Options& o) {
     struct Line {
         std::string label;
-        std::optional<Step> knee;
+        int workers = 0;  // -1: the baseline
+        KneeSearch search;
     };
     std::vector<Line> lines;
     const int baselineRooms = std::min(o.rooms, 4095 / o.playersPerRoom);
     if (o.baseline) {
         if (auto stage = StartStage(o, ServerPlan::Kind::Fanout, 1, baselineRooms, "bare ENet fan-out")) {
-            lines.push_back({stage->label, SearchKnee(o, *stage)});
+            lines.push_back({stage->label, -1, SearchKnee(o, *stage)});
         }
     }
     for (int workers : o.workers) {
         const std::string label = RelayLabel(workers, o.nodes);
         if (auto stage = StartStage(o, ServerPlan::Kind::Relay, workers, o.rooms, label)) {
-            lines.push_back({stage->label, SearchKnee(o, *stage)});
+            lines.push_back({stage->label, workers, SearchKnee(o, *stage)});
             stage->fleet->Broadcast("quit");
             stage->server.Stop(10);
         }
     }
+    // The one-thread ceiling the workers are held against: the relay without workers, else one worker.
+    double oneThread = 0;
+    for (int w : {0, 1}) {
+        for (const Line& l : lines) {
+            if (oneThread == 0 && l.workers == w && l.search.knee) {
+                oneThread = l.search.knee->m.DeliveredPerSecond();
+            }
+        }
+    }
     Print(
         "\n### Ceilings (highest step with delivered ratio >= %.2f and p99 <= %.0f ms)\n\n"
-        "| server | events/s each | delivered/s | ratio | p99 ms | server cores "
-        "|\n|---|---|---|---|---|---|\n",
+        "| server | events/s each | delivered/s | / one-thread relay | ratio | p99 ms | server cores | "
+        "search ended by |\n|---|---|---|---|---|---|---|---|\n",
         o.minRatio, o.maxP99Ms);
     for (const Line& l : lines) {
-        if (l.knee) {
-            Print("| %s | %.1f | %.0f | %.4f | %.2f | %.2f |\n", l.label.c_str(), l.knee->rate,
-                  l.knee->m.DeliveredPerSecond(), l.knee->m.fleets[0].DeliveredRatio(),
-                  l.knee->m.fleets[0].latency.QuantileMs(0.99), l.knee->m.serverCores);
+        const char* end = !l.search.broke             ? "--rate-max, nothing broke"
+                          : l.search.endedByGenerator ? "the load generator or machine"
+                                                      : "the server";
+        if (l.search.knee) {
+            const Step& k = *l.search.knee;
+            Print("| %s | %.1f | %.0f | %.2f | %.4f | %.2f | %.2f | %s |\n", l.label.c_str(), k.rate,
+                  k.m.DeliveredPerSecond(), oneThread > 0 ? k.m.DeliveredPerSecond() / oneThread : 0,
+                  k.m.fleets[0].DeliveredRatio(), k.m.fleets[0].latency.QuantileMs(0.99), k.m.serverCores,
+                  end);
         } else {
-            Print("| %s | - | no step passed | | | |\n", l.label.c_str());
+            Print("| %s | - | no step passed | | | | | %s |\n", l.label.c_str(), end);
         }
     }
     return 0;
@@ -339,7 +375,7 @@ int Overload(const Options& o) {
     double kneeRate = o.kneeRate;
     if (kneeRate <= 0) {
         auto stage = StartStage(o, ServerPlan::Kind::Relay, workers, o.rooms, label + " (knee search)");
-        const std::optional<Step> knee = stage ? SearchKnee(o, *stage) : std::nullopt;
+        const std::optional<Step> knee = stage ? SearchKnee(o, *stage).knee : std::nullopt;
         if (!knee) {
             Print("\nno knee: not even the first step passed\n");
             return 1;

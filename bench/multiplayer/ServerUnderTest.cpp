@@ -101,7 +101,7 @@ bool ServerUnderTest::StartRedis() {
     const std::string log = _plan.logDirectory + "/" + FileLabel(_plan.label) + "-redis.log";
     _redis = std::make_unique<ChildProcess>(
         ChildProcess::Launch{{_plan.redisProgram, "--port", std::to_string(_redisPort), "--bind", "127.0.0.1",
-                              "--save", "", "--appendonly", "no"},
+                              "--save", "", "--appendonly", "no", "--dir", _plan.logDirectory},
                              {},
                              log,
                              false});
