@@ -157,6 +157,18 @@ private:
     void ForgetPlace(const Room& room);  // a player is gone from room for good
     void AnswerFriendsFromDirectory(RelayPeer& peer, protocol::FindFriends& m);
     void HeartbeatIfDue();
+    // code, or DirectoryUnreachable when the directory's last answer was not a real one.
+    protocol::RoomErrorCode UnlessUnreached(protocol::RoomErrorCode code) const;
+
+    // after the directory forgot this relay, as after an outage past its time-to-live
+    // (RelayCoreRepublish.cpp)
+    void RepublishAfterForgotten();
+    void RepublishPresenceSlice();  // a bounded number of players a tick, so no tick stalls
+    bool IsOwnRoomInDirectory(const std::string& name);
+
+    // a login of a user on another relay takes the user over (RelayCoreTakeover.cpp)
+    void DisplaceOtherLogins(const RelayPeer& peer, const protocol::ConnectRequest& login);
+    void DropUsersLoggedInElsewhere();
 
     // peers
     void Kick(RelayPeer& peer, protocol::DisconnectCause cause, const std::string& why);
@@ -194,7 +206,9 @@ private:
     RelayStats _stats;
     DirectoryMembership _membership;  // no directory: the relay alone holds its rooms
     int64_t _nextHeartbeatMs = 0;
-    uint64_t _roomSerial = 0;  // of room names drawn for the directory
+    uint64_t _roomSerial = 0;                  // of room names drawn for the directory
+    std::vector<PeerId> _presenceToRepublish;  // players to publish again, the next last
+    bool _roomsToRepublish = false;            // a republication did not reach the directory
 };
 
 }  // namespace mp::server
