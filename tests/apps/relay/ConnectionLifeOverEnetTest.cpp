@@ -28,7 +28,7 @@ namespace {
 
 using mp::test::RelayProcess;
 
-// Two workers: a relay of many needs as many free ports in a row, which a busy machine may lack.
+// Two workers: a relay started again on its ports needs one free port in a row for each worker.
 std::vector<std::string> RelayArgs(std::vector<std::string> more = {}) {
     more.insert(more.begin(), {"--workers", "2"});
     return more;
