@@ -17,6 +17,7 @@
 #include "multiplayer/server/LoopLoadMeter.h"
 #include "multiplayer/server/RelayCore.h"
 #include "multiplayer/server/RelayLimits.h"
+#include "multiplayer/server/ShedCounts.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
@@ -56,6 +57,7 @@ public:
     const RelayCore& Core() const { return _core; }
     const LoopLoadMeter& Load() const { return _meter; }
     const InboundShare& Inbound() const { return _inbound; }
+    ShedCounts Shed() const;
 
 private:
     void Send(std::span<const PeerId> peers, protocol::Channel channel,
@@ -85,6 +87,7 @@ private:
     LoopPass _pass;               // what this pass of the loop did so far
     uint64_t _reportedDrops = 0;  // frames the inbound share had dropped when last told in the log
     int64_t _reportedDropsAtMs = 0;
+    ShedCounts _shed;  // the inbound share keeps its own counts
     ENetHost* _host = nullptr;
     std::string _bindAddress;
     uint16_t _port = 0;
