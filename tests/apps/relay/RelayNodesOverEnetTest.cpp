@@ -13,13 +13,11 @@
 #include <set>
 #include <thread>
 
-#include "multiplayer/client/EnetClientTransport.h"
-#include "multiplayer/client/RelayClient.h"
 #include "multiplayer/protocol/UserIdentity.h"
 #include "multiplayer/server/redis/RedisRoomDirectory.h"
 #include "tests/apps/relay/RelayProcess.h"
-#include "tests/multiplayer/RelayHarness.h"
 #include "tests/support/RedisServerProcess.h"
+#include "tests/support/RelayPlayers.h"
 
 using namespace mp;
 using namespace mp::protocol;
@@ -31,12 +29,6 @@ constexpr int64_t kNodeTtlMs = 1000;  // short, so a crashed node is gone within
 constexpr int kNodes = 3;
 constexpr int32_t kMap = 7;
 
-int64_t SteadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 std::vector<mp::server::Presence> PresenceOf(const std::vector<FriendInfo>& friends) {
     std::vector<mp::server::Presence> found;
     for (const FriendInfo& f : friends) {
@@ -45,22 +37,13 @@ std::vector<mp::server::Presence> PresenceOf(const std::vector<FriendInfo>& frie
     return found;
 }
 
-struct Player {
-    Player(uint16_t port, const std::string& secret)
-        : client(std::make_unique<client::EnetClientTransport>("127.0.0.1", port), SteadyMs) {
-        client.AddListener(&recorder);
-        client.Connect(secret);
-    }
-    ~Player() { client.RemoveListener(&recorder); }
-    client::RelayClient client;
-    Recorder recorder;
-};
-
 // The nodes' names; the last one runs without workers, as one relay that is its own front.
 const char* const kNodeNames[kNodes] = {"alpha", "bravo", "charlie"};
 
-class RelayNodesOverEnet : public ::testing::Test {
+class RelayNodesOverEnet : public ::testing::Test, protected RelayPeers {
 protected:
+    RelayNodesOverEnet() { limit = std::chrono::seconds(15); }
+
     void SetUp() override {
         ASSERT_TRUE(redis.Start()) << redis.Log();
         for (int i = 0; i < kNodes; ++i) {
@@ -91,23 +74,9 @@ protected:
         return -1;
     }
 
-    Player& Join(int node, const std::string& secret) {
-        players.push_back(std::make_unique<Player>(nodes[node]->Port(), secret));
+    RelayPlayer& Join(int node, const std::string& secret) {
+        players.push_back(std::make_unique<RelayPlayer>(nodes[node]->Port(), secret));
         return *players.back();
-    }
-    // Services every player with a short real pause until done, for at most seconds.
-    bool ServiceUntil(const std::function<bool()>& done, double seconds = 15) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            if (done()) {
-                return true;
-            }
-            for (auto& p : players) {
-                p->client.Service();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
     }
     bool AllReady(size_t from = 0) {
         return ServiceUntil([&] {
@@ -122,8 +91,8 @@ protected:
     // The players enter the location at once, as the game does: a random join on the map, and a room
     // of their own when none matches (when createWhenNone). True when each is in a room or, without
     // creation, was told there was no match.
-    bool Enter(const std::vector<Player*>& entering, bool createWhenNone = true) {
-        for (Player* p : entering) {
+    bool Enter(const std::vector<RelayPlayer*>& entering, bool createWhenNone = true) {
+        for (RelayPlayer* p : entering) {
             p->recorder.Clear();
             p->client.JoinRandomRoom({{"map", Value(kMap)}}, 16);
         }
@@ -131,7 +100,7 @@ protected:
         return ServiceUntil([&] {
             bool done = true;
             for (size_t i = 0; i < entering.size(); ++i) {
-                Player& p = *entering[i];
+                RelayPlayer& p = *entering[i];
                 const bool noMatch = p.recorder.Saw("joinRandomFailed:no match");
                 if (noMatch && createWhenNone && !created[i]) {
                     created[i] = p.client.CreateRoom("", LocationRoom(kMap));
@@ -159,7 +128,6 @@ protected:
     testsupport::RedisServerProcess redis;
     std::vector<std::unique_ptr<RelayProcess>> nodes;
     std::unique_ptr<mp::server::RedisRoomDirectory> directory;
-    std::vector<std::unique_ptr<Player>> players;
 };
 
 }  // namespace
@@ -175,7 +143,7 @@ TEST_F(RelayNodesOverEnet, FortyEightPlayersEnteringThroughThreeNodesFillThreeRo
         const int first = round * 16;
         ASSERT_TRUE(Enter({players[first].get()})) << "round " << round;
         EXPECT_TRUE(players[first]->recorder.Saw("created")) << "round " << round;
-        std::vector<Player*> rest;
+        std::vector<RelayPlayer*> rest;
         for (int i = first + 1; i < first + 16 + (round == 2 ? 3 : 0); ++i) {
             rest.push_back(players[i].get());
         }
@@ -202,9 +170,9 @@ TEST_F(RelayNodesOverEnet, FortyEightPlayersEnteringThroughThreeNodesFillThreeRo
 }
 
 TEST_F(RelayNodesOverEnet, ANamedJoinAndAFriendsLookupReachAcrossNodes) {
-    Player& alice = Join(0, "alice");
-    Player& bob = Join(2, "bob");
-    Player& carol = Join(1, "carol");
+    RelayPlayer& alice = Join(0, "alice");
+    RelayPlayer& bob = Join(2, "bob");
+    RelayPlayer& carol = Join(1, "carol");
     ASSERT_TRUE(AllReady());
     RoomOptions options = LocationRoom(kMap);
     options.isVisible = false;
@@ -237,7 +205,7 @@ TEST_F(RelayNodesOverEnet, ANodeKilledLeavesTheDirectoryWithinItsTimeToLiveWhile
     ASSERT_TRUE(AllReady());
     // Three rooms of two, one on each node's worker.
     for (int room = 0; room < 3; ++room) {
-        Player& first = *players[room * 2];
+        RelayPlayer& first = *players[room * 2];
         first.client.CreateRoom("room-of-" + std::to_string(room), LocationRoom(kMap + room));
         ASSERT_TRUE(ServiceUntil([&] { return first.client.InRoom(); }));
         players[room * 2 + 1]->client.JoinRoom("room-of-" + std::to_string(room));
@@ -253,7 +221,8 @@ TEST_F(RelayNodesOverEnet, ANodeKilledLeavesTheDirectoryWithinItsTimeToLiveWhile
         return std::any_of(hosts.begin(), hosts.end(),
                            [&](const auto& h) { return h.id.rfind(kNodeNames[doomed], 0) == 0; });
     };
-    ASSERT_TRUE(ServiceUntil([&] { return HostOf("room-of-0").empty() && !listsDoomedNode(); }, 5));
+    ASSERT_TRUE(ServiceUntil([&] { return HostOf("room-of-0").empty() && !listsDoomedNode(); },
+                             std::chrono::seconds(5)));
     EXPECT_LT(std::chrono::steady_clock::now() - killedAt, std::chrono::milliseconds(kNodeTtlMs + 500))
         << "the node and its rooms are gone within its time-to-live";
     std::vector<std::string> ids;
@@ -267,8 +236,8 @@ TEST_F(RelayNodesOverEnet, ANodeKilledLeavesTheDirectoryWithinItsTimeToLiveWhile
             continue;  // placed on the same node
         }
         EXPECT_FALSE(HostOf(name).empty()) << name;
-        Player& sender = *players[room * 2];
-        Player& receiver = *players[room * 2 + 1];
+        RelayPlayer& sender = *players[room * 2];
+        RelayPlayer& receiver = *players[room * 2 + 1];
         sender.client.RaiseEvent(7, Value(room));
         ASSERT_TRUE(ServiceUntil([&] { return !receiver.recorder.events.empty(); })) << name;
         EXPECT_EQ(receiver.recorder.events.back().content, Value(room));
@@ -281,8 +250,8 @@ TEST_F(RelayNodesOverEnet, ANodeKilledLeavesTheDirectoryWithinItsTimeToLiveWhile
 // was never found again by newcomers, nor its players by their friends. Now every node publishes its
 // rooms, places and players again once the directory answers.
 TEST_F(RelayNodesOverEnet, AfterARedisOutagePastTheTimeToLiveNewcomersFindTheRoomsThatPlayedOn) {
-    Player& owner = Join(0, "owner");
-    Player& guest = Join(2, "guest");
+    RelayPlayer& owner = Join(0, "owner");
+    RelayPlayer& guest = Join(2, "guest");
     ASSERT_TRUE(AllReady());
     owner.client.CreateRoom("party", LocationRoom(kMap));
     ASSERT_TRUE(ServiceUntil([&] { return owner.client.InRoom(); }));
@@ -292,19 +261,20 @@ TEST_F(RelayNodesOverEnet, AfterARedisOutagePastTheTimeToLiveNewcomersFindTheRoo
     redis.Stop();
     owner.client.RaiseEvent(42, Value("still playing"));
     ASSERT_TRUE(ServiceUntil([&] { return !guest.recorder.events.empty(); })) << "the room plays on";
-    ServiceUntil([] { return false; }, static_cast<double>(kNodeTtlMs + 300) / 1000.0);
+    ServiceFor(std::chrono::milliseconds(kNodeTtlMs + 300));
     ASSERT_TRUE(redis.Start()) << redis.Log();
     auto inParty = [&](const std::vector<mp::server::Presence>& found) {
         return std::all_of(found.begin(), found.end(), [](const auto& p) { return p.roomName == "party"; });
     };
     const std::vector<std::string> ids{UserIdForSecret("owner"), UserIdForSecret("guest")};
-    ASSERT_TRUE(ServiceUntil(
-        [&] { return directory->FindRoom("party") && inParty(directory->FindPresence(ids)); }, 5))
+    ASSERT_TRUE(
+        ServiceUntil([&] { return directory->FindRoom("party") && inParty(directory->FindPresence(ids)); },
+                     std::chrono::seconds(5)))
         << "the room and its players are published again";
     EXPECT_EQ(directory->FindRoom("party")->placesTaken, 2);
 
     // Through another node, whose own link to Redis comes back in its time.
-    Player& newcomer = Join(1, "newcomer");
+    RelayPlayer& newcomer = Join(1, "newcomer");
     ASSERT_TRUE(AllReady());
     EXPECT_TRUE(ServiceUntil(
         [&] {
@@ -313,10 +283,10 @@ TEST_F(RelayNodesOverEnet, AfterARedisOutagePastTheTimeToLiveNewcomersFindTheRoo
             }
             newcomer.recorder.Clear();
             newcomer.client.FindFriends(ids);
-            return ServiceUntil([&] { return newcomer.recorder.Saw("friends"); }, 1) &&
+            return ServiceUntil([&] { return newcomer.recorder.Saw("friends"); }, std::chrono::seconds(1)) &&
                    inParty(PresenceOf(newcomer.recorder.friends));
         },
-        5))
+        std::chrono::seconds(5)))
         << "a friends' lookup finds them in their room";
     newcomer.client.JoinRoom("party");
     ASSERT_TRUE(ServiceUntil([&] { return newcomer.client.InRoom(); })) << newcomer.recorder.calls.back();
