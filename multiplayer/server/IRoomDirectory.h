@@ -56,6 +56,7 @@ struct Presence {
     std::string userId;
     bool isOnline = false;
     std::string roomName;  // empty when not in a room
+    std::string hostId;    // where the user is present, when online
 };
 
 // Where rooms and players are across the hosts of one relay service. Calls are made on logins, room

@@ -291,7 +291,8 @@ std::vector<Presence> InProcessRoomDirectory::FindPresence(const std::vector<std
     for (const std::string& userId : userIds) {
         auto it = _presence.find(userId);
         const bool online = it != _presence.end() && IsLive(it->second.hostId, now);
-        answers.push_back(Presence{userId, online, online ? it->second.roomName : ""});
+        answers.push_back(
+            Presence{userId, online, online ? it->second.roomName : "", online ? it->second.hostId : ""});
     }
     return answers;
 }

@@ -16,14 +16,20 @@ void RelayCore::DisplaceOtherLogins(const RelayPeer& peer, const ConnectRequest&
     }
 }
 
+// The newer login may have been sent here since (a redirect to this relay): where the directory has the
+// user now decides, so the newer session is never the one let go.
 void RelayCore::DropUsersLoggedInElsewhere() {
-    for (const std::string& userId : _membership.directory->TakeDisplacedUsers(_membership.host.id)) {
-        auto it = _peerByUserId.find(userId);
-        if (it == _peerByUserId.end()) {
-            continue;  // gone already, or sent on to another relay
+    const std::vector<std::string> displaced = _membership.directory->TakeDisplacedUsers(_membership.host.id);
+    if (displaced.empty()) {
+        return;
+    }
+    for (const Presence& now : _membership.directory->FindPresence(displaced)) {
+        auto it = _peerByUserId.find(now.userId);
+        if (!now.isOnline || now.hostId == _membership.host.id || it == _peerByUserId.end()) {
+            continue;  // back here, gone already, or the directory could not say
         }
-        RelayPeer& holder = _peers.at(it->second);
-        Kick(holder, DisconnectCause::DuplicateUserId, "the user id connected again on another relay");
+        Kick(_peers.at(it->second), DisconnectCause::DuplicateUserId,
+             "the user id connected again on another relay");
     }
 }
 

@@ -308,7 +308,7 @@ const char* const kFindPresence = R"lua(
 local found = {}
 for i = 2, #ARGV do
   local r = redis.call('HMGET', key('user', ARGV[i]), 'host', 'room')
-  if r[1] and alive(r[1]) then found[i - 1] = {1, r[2] or ''} else found[i - 1] = {0, ''} end
+  if r[1] and alive(r[1]) then found[i - 1] = {1, r[2] or '', r[1]} else found[i - 1] = {0, '', ''} end
 end
 return found
 )lua";

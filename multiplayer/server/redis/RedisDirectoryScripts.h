@@ -42,7 +42,7 @@ struct RedisDirectoryScripts {
     RedisScript releaseExpiredTickets;  // host
     RedisScript setPresence;            // user, host, room
     RedisScript clearPresence;          // user, host
-    RedisScript findPresence;           // users… → {{online, room}, …}
+    RedisScript findPresence;           // users… → {{online, room, host}, …}
     RedisScript roomsPerHost;           // → {id, rooms, id, rooms, …} of the live hosts
     RedisScript displaceUser;           // user, host of the new login
     RedisScript takeDisplaced;          // host → {user, …}

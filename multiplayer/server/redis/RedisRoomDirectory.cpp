@@ -221,9 +221,10 @@ std::vector<Presence> RedisRoomDirectory::FindPresence(const std::vector<std::st
     answers.reserve(userIds.size());
     auto reply = Run(_scripts.findPresence, userIds);
     for (size_t i = 0; i < userIds.size(); ++i) {
-        const bool answered = reply && i < reply->elements.size() && reply->elements[i].elements.size() == 2;
+        const bool answered = reply && i < reply->elements.size() && reply->elements[i].elements.size() == 3;
         const bool online = answered && reply->elements[i].elements[0].integer == 1;
-        answers.push_back(Presence{userIds[i], online, online ? reply->elements[i].elements[1].text : ""});
+        const auto& found = online ? reply->elements[i].elements : std::vector<RedisReply>(3);
+        answers.push_back(Presence{userIds[i], online, found[1].text, found[2].text});
     }
     return answers;
 }

@@ -32,7 +32,7 @@ constexpr int32_t kMap = 7;
 std::vector<mp::server::Presence> PresenceOf(const std::vector<FriendInfo>& friends) {
     std::vector<mp::server::Presence> found;
     for (const FriendInfo& f : friends) {
-        found.push_back({f.userId, f.isOnline, f.roomName});
+        found.push_back({f.userId, f.isOnline, f.roomName, ""});
     }
     return found;
 }

@@ -69,3 +69,21 @@ TEST(RelayCoreWithDirectory, ASecondLoginOfAUserOnAnotherRelayTakesOverTheFirst)
     EXPECT_TRUE(again->IsConnectedAndReady()) << "a login without her secret takes nobody over";
     EXPECT_TRUE(again.recorder.disconnects.empty());
 }
+
+// The newest login came back to the first relay before that relay heard of the one in between: the
+// newest must stay, and the one in between go.
+TEST(RelayCoreWithDirectory, TheNewestOfThreeLoginsOnTwoRelaysStays) {
+    TwoRelays relays;
+    TestClient& first = relays.first.InLocation("alice", 1);
+    TestClient& between = relays.second.AddClient("alice");
+    for (int i = 0; i < 6; ++i) {
+        relays.second.Step();
+    }
+    ASSERT_TRUE(between->IsConnectedAndReady());
+    TestClient& newest = relays.first.AddClient("alice");
+    relays.Settle();
+    EXPECT_TRUE(newest->IsConnectedAndReady());
+    EXPECT_TRUE(newest.recorder.disconnects.empty()) << "the newest login is not let go";
+    EXPECT_EQ(first.recorder.disconnects, (std::vector<DisconnectCause>{DisconnectCause::DuplicateUserId}));
+    EXPECT_EQ(between.recorder.disconnects, (std::vector<DisconnectCause>{DisconnectCause::DuplicateUserId}));
+}
