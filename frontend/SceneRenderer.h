@@ -35,7 +35,10 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
     ~SceneRenderer();
 
-    bool IsValid() const { return _shader.IsValid() && _depthShader.IsValid() && _skyShader.IsValid(); }
+    bool IsValid() const {
+        return _plain.program.IsValid() && _textured.program.IsValid() && _depthShader.IsValid() &&
+               _skyShader.IsValid();
+    }
     const std::string& Error() const;
 
     // Draws the scene into the current framebuffer; returns the view it used, so overlays can project
@@ -67,6 +70,14 @@ private:
         std::size_t piece;  // primitive within the owner
         StaticBatch::State state;
     };
+    // The lit program, built twice: for the many plain surfaces, and with a texture.
+    struct LitProgram {
+        explicit LitProgram(bool textured);
+        ShaderProgram program;
+        int model, viewProjection, normalMatrix, color, lightDirection, lightColor, ambient, skinned, joints;
+        int lightViewProjection, shadowMap, fogPlane, fogColor, texture, textureOffset;
+        int boundSkinned = -1;  // the skinning flag last set, or -1
+    };
     struct Lighting {
         glm::vec3 direction;
         glm::vec3 color;
@@ -91,14 +102,13 @@ private:
     void DrawSky(const Lighting& light, const CameraView& view);
     void SetFrameUniforms(const Lighting& light, const CameraView& view,
                           const glm::mat4& lightViewProjection);
+    void SetFrameUniforms(LitProgram& lit, const Lighting& light, const CameraView& view,
+                          const glm::mat4& lightViewProjection);
     void Draw(const DrawItem& item);
     void SetJoints(int skinnedLocation, int jointsLocation, const std::vector<glm::mat4>* joints);
 
-    ShaderProgram _shader, _depthShader, _skyShader;
-    int _uModel, _uViewProjection, _uNormalMatrix, _uColor, _uLightDirection, _uLightColor, _uAmbient;
-    int _uSkinned, _uJoints, _uTexture, _uHasTexture, _uTextureOffset, _uShadowMap, _uLightViewProjection,
-        _uShadows;
-    int _uCameraPosition, _uFogColor, _uFogStart, _uFogEnd;
+    LitProgram _plain{false}, _textured{true};
+    ShaderProgram _depthShader, _skyShader;
     int _uDepthModel, _uDepthViewProjection, _uDepthSkinned, _uDepthJoints;
     int _uSkyViewProjection, _uSkyCamera, _uSkyZenith, _uSkyHorizon, _uSkyGround;
     GpuMesh _box, _sphere, _cylinder, _quad, _skyDome;
@@ -113,8 +123,8 @@ private:
     std::vector<StaticBatch::Piece> _pieces;
     std::vector<std::size_t> _pieceItems;  // the opaque item of each piece
     std::vector<StaticBatch::State> _states;
+    const LitProgram* _current = nullptr;  // the program in use while drawing lit items
     unsigned _boundTexture = 0;
-    int _boundSkinned = -1;
     std::size_t _drawn = 0;
 };
 
