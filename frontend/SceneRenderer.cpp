@@ -611,6 +611,8 @@ CameraView SceneRenderer::Render(engine::Application& app, glm::ivec2 framebuffe
     const float aspect =
         framebufferSize.y > 0 ? static_cast<float>(framebufferSize.x) / framebufferSize.y : 1.0f;
     const CameraView view = MakeCameraView(app, aspect);
+    GLint target = 0;  // the window's or an offscreen framebuffer
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     glViewport(0, 0, framebufferSize.x, framebufferSize.y);
     glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.0f);
     glDepthMask(GL_TRUE);
@@ -641,6 +643,7 @@ CameraView SceneRenderer::Render(engine::Application& app, glm::ivec2 framebuffe
     const glm::mat4 lightViewProjection = LightViewProjection(light, view);
     if (light.shadows && view.fromScene) {
         DrawShadowMaps(lightViewProjection);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(0, 0, framebufferSize.x, framebufferSize.y);
     }
 
