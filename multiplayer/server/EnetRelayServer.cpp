@@ -9,6 +9,7 @@
 #include "multiplayer/enet/SocketBuffers.h"
 #include "multiplayer/protocol/MessageCodec.h"
 #include "multiplayer/server/PeerBacklog.h"
+#include "multiplayer/server/ThreadName.h"
 
 namespace mp::server {
 
@@ -100,13 +101,24 @@ bool EnetRelayServer::Start(const std::string& bindAddress, uint16_t port) {
     return true;
 }
 
+// The loop waits for traffic itself, so that what ENet does inside its service (sending the queued
+// fan-out, reading the socket) counts as work: the meter sees the whole cost of a pass, not its tail.
 int64_t EnetRelayServer::Service(int timeoutMs) {
     if (_host == nullptr) {
         return 0;
     }
+    using SteadyClock = std::chrono::steady_clock;
+    const auto passStart = SteadyClock::now();
+    SteadyClock::duration waited{};
     ENetEvent event;
-    int result = enet_host_service(_host, &event, static_cast<enet_uint32>(std::max(timeoutMs, 0)));
-    const auto workStart = std::chrono::steady_clock::now();
+    int result = enet_host_service(_host, &event, 0);
+    if (result == 0 && timeoutMs > 0) {
+        const auto waitStart = SteadyClock::now();
+        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+        enet_socket_wait(_host->socket, &condition, static_cast<enet_uint32>(timeoutMs));
+        waited = SteadyClock::now() - waitStart;
+        result = enet_host_service(_host, &event, 0);
+    }
     while (result > 0) {
         Handle(event);
         result = enet_host_check_events(_host, &event);
@@ -124,14 +136,21 @@ int64_t EnetRelayServer::Service(int timeoutMs) {
     }
     enet_host_flush(_host);
     const int64_t workMicros =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - workStart)
+        std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - passStart - waited)
             .count();
-    if (_meter.Record(workMicros, std::exchange(_arrived, 0), std::exchange(_admitted, 0), now)) {
-        _inbound.StartWindow(_meter.FrameCapacity(), _meter.Level() == LoadLevel::Shedding);
-        _core.SetLoopBehind(_meter.Level() != LoadLevel::Normal, now);
-        ReportShedding(now);
+    _pass.workMicros = workMicros;
+    if (_meter.Record(std::exchange(_pass, {}), now)) {
+        OnLoadWindow(now);
     }
     return workMicros;
+}
+
+void EnetRelayServer::OnLoadWindow(int64_t nowMs) {
+    const LoadLevel level = _meter.Level();
+    _inbound.StartWindow(_meter.FrameCapacity(), level == LoadLevel::Shedding);
+    _core.SetLoopBehind(level >= LoadLevel::Behind, nowMs);
+    _core.SetBusy(level != LoadLevel::Normal, nowMs);
+    ReportShedding(nowMs);
 }
 
 void EnetRelayServer::Handle(ENetEvent& event) {
@@ -147,16 +166,18 @@ void EnetRelayServer::Handle(ENetEvent& event) {
             _core.OnPeerConnected(id, Now(), AddressOf(*event.peer));
             break;
         }
-        case ENET_EVENT_TYPE_RECEIVE:
-            ++_arrived;
-            if (_inbound.Admit(static_cast<size_t>(event.peer - _host->peers),
-                               static_cast<protocol::Channel>(event.channelID))) {
-                ++_admitted;
-                _core.OnPeerFrame(PeerIdOf(event.peer),
-                                  std::span(event.packet->data, event.packet->dataLength), Now());
+        case ENET_EVENT_TYPE_RECEIVE: {
+            ++_pass.arrived;
+            const std::span<const uint8_t> frame(event.packet->data, event.packet->dataLength);
+            const bool request = !frame.empty() && !InboundShare::MayBeShed(frame[0]);
+            if (request || _inbound.Admit(static_cast<size_t>(event.peer - _host->peers),
+                                          static_cast<protocol::Channel>(event.channelID))) {
+                ++_pass.admitted;
+                _core.OnPeerFrame(PeerIdOf(event.peer), frame, Now());
             }
             enet_packet_destroy(event.packet);
             break;
+        }
         case ENET_EVENT_TYPE_DISCONNECT: {
             PeerId id = PeerIdOf(event.peer);
             _peers.erase(id);
@@ -175,11 +196,13 @@ bool EnetRelayServer::AdmitConnection(ENetPeer& peer) {
         case AddressGate::Verdict::Admitted:
             return true;
         case AddressGate::Verdict::TooFast:
+            ++_shed.connectionsTooFast;
             RefuseConnection(
                 peer, protocol::DisconnectCause::ServerFull,
                 "too many new connections from one address; try again in " + Seconds(decision.retryAfterMs));
             return false;
         case AddressGate::Verdict::Refused:
+            ++_shed.connectionsRefusedAfterKick;
             RefuseConnection(peer, protocol::DisconnectCause::KickedForLimits,
                              "refused after being dropped for breaking a limit; try again in " +
                                  Seconds(decision.retryAfterMs));
@@ -215,6 +238,7 @@ void EnetRelayServer::DropBackedUpPeers() {
             peer->data = nullptr;
             enet_peer_disconnect(peer, protocol::kQueueOverflow);
             dropped.push_back(id);
+            ++_shed.peersDroppedForQueue;
         }
     }
     for (PeerId id : dropped) {
@@ -228,7 +252,7 @@ void EnetRelayServer::ReportShedding(int64_t nowMs) {
     constexpr int64_t kReportEveryMs = 5000;
     const uint64_t drops = _inbound.DroppedStates() + _inbound.DroppedOthers();
     const bool due = _reportedDropsAtMs == 0 || nowMs - _reportedDropsAtMs >= kReportEveryMs ||
-                     _meter.Level() == LoadLevel::Normal;
+                     _meter.Level() < LoadLevel::Behind;
     if (drops == _reportedDrops || !due) {
         return;
     }
@@ -239,6 +263,13 @@ void EnetRelayServer::ReportShedding(int64_t nowMs) {
                             std::to_string(_inbound.DroppedOthers()) + " other frames since the start");
     _reportedDrops = drops;
     _reportedDropsAtMs = nowMs;
+}
+
+ShedCounts EnetRelayServer::Shed() const {
+    ShedCounts counts = _shed;
+    counts.statesDropped = _inbound.DroppedStates();
+    counts.othersDropped = _inbound.DroppedOthers();
+    return counts;
 }
 
 void EnetRelayServer::OnKicked(PeerId peer, protocol::DisconnectCause cause) {
@@ -254,6 +285,7 @@ bool EnetRelayServer::RunOnThread() {
     }
     _threadRunning = true;
     _thread = std::thread([this] {
+        NameThisThread("relay");
         while (_threadRunning) {
             Service(2);
         }
@@ -301,8 +333,8 @@ void EnetRelayServer::Send(std::span<const PeerId> peers, protocol::Channel chan
     _host->maximumPacketSize = std::max(receiveBound, frame.size());
     for (PeerId id : peers) {
         auto it = _peers.find(id);
-        if (it != _peers.end()) {
-            enet_peer_send(it->second, static_cast<enet_uint8>(channel), packet);
+        if (it != _peers.end() && enet_peer_send(it->second, static_cast<enet_uint8>(channel), packet) == 0) {
+            ++_pass.delivered;
         }
     }
     _host->maximumPacketSize = receiveBound;

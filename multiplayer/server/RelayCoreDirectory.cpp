@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "multiplayer/server/LobbyMatch.h"
 #include "multiplayer/server/RedirectTicket.h"
 #include "multiplayer/server/RelayCore.h"
@@ -31,9 +33,30 @@ void RelayCore::HeartbeatIfDue() {
     _nextHeartbeatMs = _nowMs + _membership.heartbeatIntervalMs;
     _membership.host.load = static_cast<uint32_t>(_peers.size());
     DirectoryHost host = _membership.host;
-    host.acceptsRooms = host.acceptsRooms && !_loopBehind;  // past its budget new rooms go elsewhere
+    host.acceptsRooms = host.acceptsRooms && TakesNewRooms();  // past its budget new rooms go elsewhere
     _membership.directory->Heartbeat(host, _membership.hostTtlMs);
     _membership.directory->ReleaseExpiredTickets(_membership.host.id);
+}
+
+void RelayCore::SetBusy(bool busy, int64_t nowMs) {
+    if (busy != _busy) {
+        Log(LogLevel::Info, busy
+                                ? "The service loop is past its budget: new rooms go elsewhere or are refused"
+                                : "The service loop is within its budget: new rooms are taken again");
+    }
+    const bool tookRooms = TakesNewRooms();
+    _busy = busy;
+    TellDirectoryIfRoomsChanged(tookRooms, nowMs);
+}
+
+// Rooms are placed by what the directory knows: a host that stops or starts taking them says so at
+// once, not with its next heartbeat, or a burst of new rooms lands on a host already past its budget.
+void RelayCore::TellDirectoryIfRoomsChanged(bool tookRooms, int64_t nowMs) {
+    if (tookRooms != TakesNewRooms()) {
+        _nowMs = std::max(_nowMs, nowMs);
+        _nextHeartbeatMs = 0;
+        HeartbeatIfDue();
+    }
 }
 
 // ---- logins
@@ -105,26 +128,34 @@ void RelayCore::TakeReservedPlace(RelayPeer& peer, const DirectoryRoom& room, Ro
         return;
     }
     Room* local = _lobby.FindByName(room.name);
-    if (local == nullptr) {  // emptied here while the joiner was on the way
-        _membership.directory->ReleasePlace(room.name);
-        FailRoomOperation(peer, operation, gone);
+    if (local != nullptr) {
+        EnterRoom(peer, *local, std::move(profile), false);
         return;
     }
-    EnterRoom(peer, *local, std::move(profile), false);
+    const std::optional<DirectoryRoom> listed = _membership.directory->FindRoom(room.name);
+    if (listed && listed->hostId == _membership.host.id) {  // placed here, its creator not yet arrived
+        peer.grantedRoom = room.name;                       // given back if the peer goes meanwhile
+        AwaitCreator(peer, room.name, std::move(profile));
+        return;
+    }
+    _membership.directory->ReleasePlace(room.name);  // emptied here while the joiner was on the way
+    FailRoomOperation(peer, operation, gone);
 }
 
-// The caller checked the options. A room placed on another relay stays closed and hidden in the
-// directory until its creator arrives there and opens it.
+// The caller checked the options. A room placed on another relay is listed at once, so players who
+// enter the same location meanwhile meet in it; those who reach its relay first wait for its creator.
 void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
     if (!peer.grantedRoom.empty() && peer.grantedRoom == m.name) {
         peer.grantedRoom.clear();  // the name and the first place were claimed before the redirect
         Room* room = CreateLocalRoom(peer, m.name, std::move(m.options));
         if (room == nullptr) {
             _membership.directory->ReleasePlace(m.name);
+            FailAwaitingJoiners(m.name);
             return;
         }
         PublishRoom(*room);
         EnterRoom(peer, *room, std::move(m.profile), true);
+        AdmitAwaitingJoiners(*room);
         return;
     }
     ReleaseGrant(peer);
@@ -135,10 +166,6 @@ void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
     }
     const bool here = host->id == _membership.host.id;
     DirectoryRoom entry = DirectoryEntryOf(m.name, host->id, m.options, 1);
-    if (!here) {
-        entry.isOpen = false;
-        entry.isVisible = false;
-    }
     bool claimed = false;
     for (int draw = 0; !claimed && draw < (m.name.empty() ? kNameDraws : 1); ++draw) {
         if (m.name.empty()) {
@@ -190,6 +217,54 @@ void RelayCore::RedirectTo(RelayPeer& peer, const DirectoryHost& host, const std
                                        _membership.ticketTtlMs);
     Log(LogLevel::Info, PeerName(peer) + " sent to " + host.id + " for room " + roomName);
     Send(peer.id, Redirect{host.publicAddress, ticket, roomName});
+}
+
+// ---- joiners who arrive before the creator
+
+void RelayCore::AwaitCreator(RelayPeer& peer, const std::string& roomName, PlayerProfile profile) {
+    _awaitingCreators[roomName].push_back(
+        AwaitingJoiner{peer.id, std::move(profile), _nowMs + _membership.ticketTtlMs});
+}
+
+void RelayCore::AdmitAwaitingJoiners(Room& room) {
+    auto waiting = _awaitingCreators.extract(room.name);
+    if (waiting.empty()) {
+        return;
+    }
+    for (AwaitingJoiner& joiner : waiting.mapped()) {
+        auto it = _peers.find(joiner.peer);
+        if (it == _peers.end() || it->second.grantedRoom != room.name) {
+            continue;  // gone, or on to another room; its place went back then
+        }
+        it->second.grantedRoom.clear();
+        EnterRoom(it->second, room, std::move(joiner.profile), false);
+    }
+}
+
+void RelayCore::FailAwaitingJoiners(const std::string& roomName) {
+    auto waiting = _awaitingCreators.extract(roomName);
+    if (waiting.empty()) {
+        return;
+    }
+    for (const AwaitingJoiner& joiner : waiting.mapped()) {
+        auto it = _peers.find(joiner.peer);
+        if (it != _peers.end() && it->second.grantedRoom == roomName) {
+            ReleaseGrant(it->second);
+            FailRoomOperation(it->second, RoomOperation::Join, RoomErrorCode::NotFound);
+        }
+    }
+}
+
+void RelayCore::ExpireAwaitingJoiners() {
+    std::vector<std::string> abandoned;
+    for (const auto& [roomName, joiners] : _awaitingCreators) {
+        if (!joiners.empty() && joiners.front().untilMs <= _nowMs) {
+            abandoned.push_back(roomName);  // the creator's ticket ran out before the first joiner's
+        }
+    }
+    for (const std::string& roomName : abandoned) {
+        FailAwaitingJoiners(roomName);
+    }
 }
 
 // ---- what the other relays see
