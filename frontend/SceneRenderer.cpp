@@ -33,6 +33,9 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aJoints;
 layout(location = 5) in vec4 aWeights;
+#ifdef RIGID
+mat4 Skin() { return mat4(1.0); }
+#else
 uniform bool uSkinned;
 uniform mat4 uJoints[64];
 mat4 Skin() {
@@ -40,6 +43,7 @@ mat4 Skin() {
     return aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
            aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
 }
+#endif
 )";
 
 // Everything but the shadow tap and the fog's curve is worked out per vertex: the sun's term (the
@@ -144,12 +148,13 @@ void main() {
 }
 )";
 
-std::string WithVersion(const char* body, bool textured) {
-    return std::string("#version 330 core\n") + (textured ? "#define TEXTURED\n" : "") + body;
+std::string WithVersion(const char* body, bool textured, bool rigid = false) {
+    return std::string("#version 330 core\n") + (textured ? "#define TEXTURED\n" : "") +
+           (rigid ? "#define RIGID\n" : "") + body;
 }
 
-std::string WithSkinning(const char* body, bool textured = false) {
-    return WithVersion((std::string(SkinningSource) + body).c_str(), textured);
+std::string WithSkinning(const char* body, bool textured = false, bool skinned = true) {
+    return WithVersion((std::string(SkinningSource) + body).c_str(), textured, !skinned);
 }
 
 constexpr int CapsuleSteps = 10;  // capsule meshes are kept per tenth of height over diameter
@@ -195,8 +200,9 @@ unsigned UploadTexture(const engine::Model::Image& image) {
 
 }  // namespace
 
-SceneRenderer::LitProgram::LitProgram(bool textured)
-    : program(WithSkinning(VertexShader, textured).c_str(), WithVersion(FragmentShader, textured).c_str()) {
+SceneRenderer::LitProgram::LitProgram(bool textured, bool withSkin)
+    : program(WithSkinning(VertexShader, textured, withSkin).c_str(),
+              WithVersion(FragmentShader, textured).c_str()) {
     model = program.Location("uModel");
     viewProjection = program.Location("uViewProjection");
     normalMatrix = program.Location("uNormalMatrix");
@@ -251,7 +257,7 @@ SceneRenderer::~SceneRenderer() {
 }
 
 const std::string& SceneRenderer::Error() const {
-    for (const LitProgram* lit : {&_plain, &_textured}) {
+    for (const LitProgram* lit : {&_plain, &_textured, &_plainSkinned, &_texturedSkinned}) {
         if (!lit->program.IsValid()) {
             return lit->program.Error();
         }
@@ -550,8 +556,9 @@ void SceneRenderer::SetFrameUniforms(const Lighting& light, const CameraView& vi
     glm::mat4 beyondTheMap(0.0f);
     beyondTheMap[3] = glm::vec4(-3.0f, -3.0f, -1.0f, 1.0f);
     const glm::mat4& shadowMatrix = light.shadows && view.fromScene ? lightViewProjection : beyondTheMap;
-    SetFrameUniforms(_textured, light, view, shadowMatrix);
-    SetFrameUniforms(_plain, light, view, shadowMatrix);
+    for (LitProgram* lit : {&_texturedSkinned, &_plainSkinned, &_textured, &_plain}) {
+        SetFrameUniforms(*lit, light, view, shadowMatrix);
+    }
     _current = &_plain;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, _shadowMaps.Texture());
@@ -577,13 +584,20 @@ void SceneRenderer::SetFrameUniforms(LitProgram& lit, const Lighting& light, con
     lit.program.Set(lit.fogColor, light.skyHorizon);
     glUniform1i(lit.texture, 0);
     glUniform1i(lit.shadowMap, 1);
-    lit.boundSkinned = -1;
 }
 
-// A software renderer revalidates its state on every change: unchanged programs, textures and
-// skinning are not set again.
+// A software renderer shades vertices on one thread: rigid items get a program without skinning.
+SceneRenderer::LitProgram& SceneRenderer::LitFor(const DrawItem& item) {
+    if (item.joints) {
+        return item.texture != 0 ? _texturedSkinned : _plainSkinned;
+    }
+    return item.texture != 0 ? _textured : _plain;
+}
+
+// A software renderer revalidates its state on every change: unchanged programs and textures are not
+// set again.
 void SceneRenderer::Draw(const DrawItem& item) {
-    LitProgram& lit = item.texture != 0 ? _textured : _plain;
+    LitProgram& lit = LitFor(item);
     if (&lit != _current) {
         lit.program.Use();
         _current = &lit;
@@ -591,9 +605,8 @@ void SceneRenderer::Draw(const DrawItem& item) {
     lit.program.Set(lit.model, item.model);
     lit.program.Set(lit.normalMatrix, glm::mat3(glm::transpose(glm::inverse(item.model))));
     lit.program.Set(lit.color, item.color);
-    if (item.joints || lit.boundSkinned != 0) {
+    if (item.joints) {
         SetJoints(lit.skinned, lit.joints, item.joints);
-        lit.boundSkinned = item.joints ? 1 : 0;
     }
     if (item.texture != 0) {
         lit.program.Set(lit.textureOffset, item.textureOffset);

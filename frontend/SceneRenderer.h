@@ -36,8 +36,8 @@ public:
     ~SceneRenderer();
 
     bool IsValid() const {
-        return _plain.program.IsValid() && _textured.program.IsValid() && _depthShader.IsValid() &&
-               _skyShader.IsValid();
+        return _plain.program.IsValid() && _textured.program.IsValid() && _plainSkinned.program.IsValid() &&
+               _texturedSkinned.program.IsValid() && _depthShader.IsValid() && _skyShader.IsValid();
     }
     const std::string& Error() const;
 
@@ -70,13 +70,12 @@ private:
         std::size_t piece;  // primitive within the owner
         StaticBatch::State state;
     };
-    // The lit program, built twice: for the many plain surfaces, and with a texture.
+    // The lit program, built for plain or textured surfaces, rigid or skinned.
     struct LitProgram {
-        explicit LitProgram(bool textured);
+        LitProgram(bool textured, bool withSkin);
         ShaderProgram program;
         int model, viewProjection, normalMatrix, color, lightDirection, lightColor, ambient, skinned, joints;
         int lightViewProjection, shadowMap, fogPlane, fogColor, texture, textureOffset;
-        int boundSkinned = -1;  // the skinning flag last set, or -1
     };
     struct Lighting {
         glm::vec3 direction;
@@ -104,10 +103,12 @@ private:
                           const glm::mat4& lightViewProjection);
     void SetFrameUniforms(LitProgram& lit, const Lighting& light, const CameraView& view,
                           const glm::mat4& lightViewProjection);
+    LitProgram& LitFor(const DrawItem& item);
     void Draw(const DrawItem& item);
     void SetJoints(int skinnedLocation, int jointsLocation, const std::vector<glm::mat4>* joints);
 
-    LitProgram _plain{false}, _textured{true};
+    LitProgram _plain{false, false}, _textured{true, false}, _plainSkinned{false, true},
+        _texturedSkinned{true, true};
     ShaderProgram _depthShader, _skyShader;
     int _uDepthModel, _uDepthViewProjection, _uDepthSkinned, _uDepthJoints;
     int _uSkyViewProjection, _uSkyCamera, _uSkyZenith, _uSkyHorizon, _uSkyGround;
