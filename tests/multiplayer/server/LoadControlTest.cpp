@@ -159,8 +159,12 @@ TEST(LoopLoadMeter, PastItsBudgetTheLoopTakesNoRoomsAtItsCapacityItSharesThenShe
     EXPECT_EQ(meter.Level(), LoadLevel::Shedding) << "just under capacity: not yet recovered";
     run(6000);
     EXPECT_EQ(meter.Level(), LoadLevel::Busy);
+    for (int window = 1; window < 8; ++window) {
+        run(3000);
+        EXPECT_EQ(meter.Level(), LoadLevel::Busy) << "calm for " << window << " windows: rooms wait yet";
+    }
     run(3000);
-    EXPECT_EQ(meter.Level(), LoadLevel::Normal);
+    EXPECT_EQ(meter.Level(), LoadLevel::Normal) << "two seconds calm";
 }
 
 TEST(LoopLoadMeter, AConfiguredInboundBudgetCountsWhatArrivesNotWhatWasLetThrough) {
@@ -182,7 +186,7 @@ TEST(LoopLoadMeter, AConfiguredOutboundBudgetCountsDeliveriesWhereFewFramesArriv
     LoopLoadMeter meter(limits);
     int64_t now = 0;
     RunWindow(meter, now, {10, 2, 2, 32});  // 50 in, 800 out a window
-    EXPECT_EQ(meter.Level(), LoadLevel::Busy) << "at the default budget of 0.8";
+    EXPECT_EQ(meter.Level(), LoadLevel::Busy) << "at the default budget of 0.7";
     EXPECT_EQ(meter.FrameCapacity(), 0u);
     RunWindow(meter, now, {10, 2, 2, 48});  // 1200 out
     EXPECT_EQ(meter.Level(), LoadLevel::Behind);
