@@ -10,6 +10,7 @@
 #include "game/core/PlayerData.h"
 #include "game/net/EventCodes.h"
 #include "game/net/NetworkManager.h"
+#include "harness/ClientQueries.h"
 #include "ui/MenuTestSteps.h"
 
 namespace game {
@@ -18,10 +19,6 @@ namespace {
 using namespace testing;
 using mp::protocol::Value;
 using mp::protocol::ValueArray;
-
-NetworkManager& Net(HarnessClient& c) {
-    return *NetworkManager::Instance(c.App());
-}
 
 PortalController& A(HarnessClient& c) {
     PortalController* portal = PortalOf(c, "Portal A");
