@@ -93,6 +93,7 @@ bool EnetRelayServer::Start(const std::string& bindAddress, uint16_t port) {
     _host->duplicatePeers = std::max<size_t>(1, _load.maxConnectionsPerAddress);
     enet::SizeSocketBuffers(*_host, _load.socketBufferBytes, _log);
     _reaper.emplace(*_host, _handshakeTimeoutMs);
+    _timeoutRelief.emplace(*_host);
     ENetAddress bound{};
     enet_socket_get_address(_host->socket, &bound);
     _bindAddress = bindAddress;
@@ -129,6 +130,7 @@ int64_t EnetRelayServer::Service(int timeoutMs) {
     if (_meter.Record(workMicros, std::exchange(_arrived, 0), std::exchange(_admitted, 0), now)) {
         _inbound.StartWindow(_meter.FrameCapacity(), _meter.Level() == LoadLevel::Shedding);
         _core.SetLoopBehind(_meter.Level() != LoadLevel::Normal, now);
+        _timeoutRelief->SetBehind(_meter.Level() != LoadLevel::Normal);
         ReportShedding(now);
     }
     return workMicros;
@@ -144,6 +146,7 @@ void EnetRelayServer::Handle(ENetEvent& event) {
             PeerId id = _nextPeer++;
             event.peer->data = PeerIdAsData(id);
             _peers.emplace(id, event.peer);
+            _timeoutRelief->OnConnected(*event.peer);
             _core.OnPeerConnected(id, Now(), AddressOf(*event.peer));
             break;
         }

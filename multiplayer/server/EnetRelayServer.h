@@ -15,6 +15,7 @@
 #include "multiplayer/server/IRelayOutput.h"
 #include "multiplayer/server/InboundShare.h"
 #include "multiplayer/server/LoopLoadMeter.h"
+#include "multiplayer/server/PeerTimeoutRelief.h"
 #include "multiplayer/server/RelayCore.h"
 #include "multiplayer/server/RelayLimits.h"
 
@@ -56,6 +57,7 @@ public:
     const RelayCore& Core() const { return _core; }
     const LoopLoadMeter& Load() const { return _meter; }
     const InboundShare& Inbound() const { return _inbound; }
+    bool TimeoutsRelaxed() const { return _timeoutRelief && _timeoutRelief->Relaxed(); }
 
 private:
     void Send(std::span<const PeerId> peers, protocol::Channel channel,
@@ -81,6 +83,7 @@ private:
     LoopLoadMeter _meter;
     InboundShare _inbound;
     std::optional<HandshakeReaper> _reaper;
+    std::optional<PeerTimeoutRelief> _timeoutRelief;
     uint32_t _arrived = 0;        // frames of this pass of the loop
     uint32_t _admitted = 0;       // of those, let through to the core
     uint64_t _reportedDrops = 0;  // frames the inbound share had dropped when last told in the log
