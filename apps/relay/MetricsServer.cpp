@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include "RelayMetrics.h"
+#include "multiplayer/server/ThreadName.h"
 
 namespace relay {
 
@@ -36,7 +37,10 @@ bool MetricsServer::Start(const std::string& address, uint16_t port) {
         return false;
     }
     _port = static_cast<uint16_t>(bound);
-    _thread = std::thread([this] { _server->listen_after_bind(); });
+    _thread = std::thread([this] {
+        mp::server::NameThisThread("relay-metrics");
+        _server->listen_after_bind();
+    });
     return true;
 }
 

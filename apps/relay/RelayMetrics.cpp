@@ -1,5 +1,7 @@
 #include "RelayMetrics.h"
 
+#include "LoadMetrics.h"
+
 #include <sstream>
 
 #include "multiplayer/protocol/DisconnectCause.h"
@@ -84,6 +86,9 @@ std::string RelayMetrics::Prometheus() const {
             << mp::protocol::DisconnectCauseName(static_cast<mp::protocol::DisconnectCause>(cause)) << "\"} "
             << s.kicks[cause] << "\n";
     }
+
+    const LabelledSample process[] = {{"", &_latest}};
+    AppendLoadMetrics(out, "relay_", process);
 
     out << "# HELP relay_tick_seconds Work of one pass of the service loop, the wait for traffic left out.\n"
            "# TYPE relay_tick_seconds histogram\n";

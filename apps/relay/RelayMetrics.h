@@ -5,7 +5,9 @@
 #include <mutex>
 #include <string>
 
+#include "multiplayer/server/LoopLoadMeter.h"
 #include "multiplayer/server/RelayStats.h"
+#include "multiplayer/server/ShedCounts.h"
 
 namespace relay {
 
@@ -15,6 +17,9 @@ struct RelaySample {
     std::size_t rooms = 0;
     std::size_t players = 0;  // peers in a room
     mp::server::RelayStats stats;
+    mp::server::LoadLevel level = mp::server::LoadLevel::Normal;  // of the loop meter
+    double loopLoad = 0;  // of the loop meter's last window: 1 is the loop's budget
+    mp::server::ShedCounts shed;
 };
 
 // The relay's metrics for an operator: the service loop publishes, the HTTP thread renders them in

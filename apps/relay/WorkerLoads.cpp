@@ -1,5 +1,8 @@
 #include "WorkerLoads.h"
 
+#include "LoadMetrics.h"
+
+#include <algorithm>
 #include <sstream>
 
 namespace relay {
@@ -41,6 +44,9 @@ RelaySample WorkerLoads::Total() const {
         for (std::size_t i = 0; i < total.stats.kicks.size(); ++i) {
             total.stats.kicks[i] += s.stats.kicks[i];
         }
+        total.shed += s.shed;
+        total.level = std::max(total.level, s.level);  // the busiest relay's
+        total.loopLoad = std::max(total.loopLoad, s.loopLoad);
     }
     return total;
 }
@@ -63,6 +69,11 @@ std::string WorkerLoads::Prometheus() const {
            [](const Load& l) { return l.latest.players; });
     family("relay_worker_busy_ratio", "Share of the last window each relay's loop spent working.",
            [](const Load& l) { return l.busyRatio; });
+    std::vector<LabelledSample> relays;
+    for (const Load& load : _loads) {
+        relays.push_back({"worker=\"" + load.id + "\"", &load.latest});
+    }
+    AppendLoadMetrics(out, "relay_worker_", relays);
     return out.str();
 }
 

@@ -42,8 +42,10 @@ struct MetricsEndpoint {
     int port = -1;
 };
 
-relay::RelaySample SampleOf(const mp::server::RelayCore& core) {
-    return {core.PeerCount(), core.RoomCount(), core.PlayerCount(), core.Stats()};
+relay::RelaySample SampleOf(const mp::server::EnetRelayServer& server) {
+    const mp::server::RelayCore& core = server.Core();
+    return {core.PeerCount(),      core.RoomCount(),     core.PlayerCount(), core.Stats(),
+            server.Load().Level(), server.Load().Load(), server.Shed()};
 }
 
 bool StartEndpoint(std::optional<relay::MetricsServer>& endpoint, const relay::RelayMetrics& metrics,
@@ -99,7 +101,7 @@ int ServeAlone(const mp::server::RelayLimits& limits, const std::string& appKey,
     }
     while (g_stopRequested == 0) {
         const int64_t workMicros = server.Service(10);
-        metrics.Publish(SampleOf(server.Core()), workMicros, SteadyMs());
+        metrics.Publish(SampleOf(server), workMicros, SteadyMs());
     }
     endpoint.reset();
     server.Stop();
@@ -117,9 +119,9 @@ int ServeWithWorkers(const mp::server::RelayLimits& limits, const std::string& a
     });
     relay::WorkerLoads loads(mp::server::RelayWorkerPool::RelayIds(settings));
     relay::RelayMetrics metrics;
-    auto observe = [&](size_t relay, const mp::server::RelayCore& core, int64_t workMicros) {
+    auto observe = [&](size_t relay, const mp::server::EnetRelayServer& server, int64_t workMicros) {
         const int64_t now = SteadyMs();
-        loads.Publish(relay, SampleOf(core), workMicros, now);
+        loads.Publish(relay, SampleOf(server), workMicros, now);
         if (relay == 0) {
             metrics.Publish(loads.Total(), workMicros, now);
         }

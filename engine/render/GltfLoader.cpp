@@ -567,8 +567,8 @@ private:
                 const std::size_t joints = _out.skins[static_cast<std::size_t>(node.skin)].joints.size();
                 for (const auto& v : primitive.vertices) {
                     for (int c = 0; c < 4; ++c) {
-                        if (v.joints[c] >=
-                            joints) {  // even unweighted: bounds and skinning read every influence
+                        // Even a weightless influence: bounds and skinning read every one.
+                        if (v.joints[c] >= joints) {
                             Refuse("mesh " + mesh.name + " names joint " + std::to_string(v.joints[c]) +
                                    " of a skin with " + std::to_string(joints));
                         }

@@ -9,6 +9,7 @@
 #include "multiplayer/enet/SocketBuffers.h"
 #include "multiplayer/protocol/MessageCodec.h"
 #include "multiplayer/server/PeerBacklog.h"
+#include "multiplayer/server/ThreadName.h"
 
 namespace mp::server {
 
@@ -178,11 +179,13 @@ bool EnetRelayServer::AdmitConnection(ENetPeer& peer) {
         case AddressGate::Verdict::Admitted:
             return true;
         case AddressGate::Verdict::TooFast:
+            ++_shed.connectionsTooFast;
             RefuseConnection(
                 peer, protocol::DisconnectCause::ServerFull,
                 "too many new connections from one address; try again in " + Seconds(decision.retryAfterMs));
             return false;
         case AddressGate::Verdict::Refused:
+            ++_shed.connectionsRefusedAfterKick;
             RefuseConnection(peer, protocol::DisconnectCause::KickedForLimits,
                              "refused after being dropped for breaking a limit; try again in " +
                                  Seconds(decision.retryAfterMs));
@@ -218,6 +221,7 @@ void EnetRelayServer::DropBackedUpPeers() {
             peer->data = nullptr;
             enet_peer_disconnect(peer, protocol::kQueueOverflow);
             dropped.push_back(id);
+            ++_shed.peersDroppedForQueue;
         }
     }
     for (PeerId id : dropped) {
@@ -244,6 +248,13 @@ void EnetRelayServer::ReportShedding(int64_t nowMs) {
     _reportedDropsAtMs = nowMs;
 }
 
+ShedCounts EnetRelayServer::Shed() const {
+    ShedCounts counts = _shed;
+    counts.statesDropped = _inbound.DroppedStates();
+    counts.othersDropped = _inbound.DroppedOthers();
+    return counts;
+}
+
 void EnetRelayServer::OnKicked(PeerId peer, protocol::DisconnectCause cause) {
     auto it = _peers.find(peer);
     if (cause == protocol::DisconnectCause::KickedForLimits && it != _peers.end()) {
@@ -257,6 +268,7 @@ bool EnetRelayServer::RunOnThread() {
     }
     _threadRunning = true;
     _thread = std::thread([this] {
+        NameThisThread("relay");
         while (_threadRunning) {
             Service(2);
         }

@@ -18,6 +18,7 @@
 #include "multiplayer/server/PeerTimeoutRelief.h"
 #include "multiplayer/server/RelayCore.h"
 #include "multiplayer/server/RelayLimits.h"
+#include "multiplayer/server/ShedCounts.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
@@ -57,6 +58,7 @@ public:
     const RelayCore& Core() const { return _core; }
     const LoopLoadMeter& Load() const { return _meter; }
     const InboundShare& Inbound() const { return _inbound; }
+    ShedCounts Shed() const;
     bool TimeoutsRelaxed() const { return _timeoutRelief && _timeoutRelief->Relaxed(); }
 
 private:
@@ -88,6 +90,7 @@ private:
     uint32_t _admitted = 0;       // of those, let through to the core
     uint64_t _reportedDrops = 0;  // frames the inbound share had dropped when last told in the log
     int64_t _reportedDropsAtMs = 0;
+    ShedCounts _shed;  // the inbound share keeps its own counts
     ENetHost* _host = nullptr;
     std::string _bindAddress;
     uint16_t _port = 0;

@@ -195,7 +195,16 @@ void InProcessRoomDirectory::IssueTicket(const std::string& ticket, const Ticket
         return;
     }
     const std::lock_guard lock(_mutex);
-    _tickets[parts->id] = TicketEntry{std::move(parts->secret), grant, _clock() + ttlMs};
+    auto room = _serialByName.find(grant.roomName);
+    const uint64_t serial = room != _serialByName.end() ? room->second : 0;
+    _tickets[parts->id] = TicketEntry{std::move(parts->secret), grant, _clock() + ttlMs, serial};
+}
+
+void InProcessRoomDirectory::ReleaseTicketPlaceLocked(const TicketEntry& ticket) {
+    auto room = _serialByName.find(ticket.grant.roomName);
+    if (room != _serialByName.end() && room->second == ticket.roomSerial) {
+        ReleaseLocked(ticket.grant.roomName);
+    }
 }
 
 // A wrong secret leaves the ticket to its holder; an expired one gives its place back.
@@ -212,7 +221,7 @@ std::optional<TicketGrant> InProcessRoomDirectory::RedeemTicket(const std::strin
     TicketEntry entry = std::move(it->second);
     _tickets.erase(it);
     if (entry.untilMs <= _clock()) {
-        ReleaseLocked(entry.grant.roomName);
+        ReleaseTicketPlaceLocked(entry);
         return std::nullopt;
     }
     return entry.grant;
@@ -226,7 +235,7 @@ void InProcessRoomDirectory::ReleaseExpiredTickets(const std::string& hostId) {
         if (ticket.grant.hostId != hostId || ticket.untilMs > now) {
             return false;
         }
-        ReleaseLocked(ticket.grant.roomName);
+        ReleaseTicketPlaceLocked(ticket);
         return true;
     });
 }

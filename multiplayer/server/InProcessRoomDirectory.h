@@ -52,6 +52,7 @@ private:
         std::string secret;
         TicketGrant grant;
         int64_t untilMs = 0;
+        uint64_t roomSerial = 0;  // of the room named in the grant when the ticket was issued
     };
     struct PresenceEntry {
         std::string hostId;
@@ -62,6 +63,8 @@ private:
     bool IsLive(const std::string& hostId, int64_t nowMs) const;
     DirectoryRoom* LiveRoom(const std::string& name, int64_t nowMs);
     void ReleaseLocked(const std::string& name);
+    // An unused ticket's place goes back to its own room, not to a later room of the same name.
+    void ReleaseTicketPlaceLocked(const TicketEntry& ticket);
     void EraseRoomLocked(const std::string& name);
 
     mutable std::mutex _mutex;

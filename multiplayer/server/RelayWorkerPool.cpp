@@ -1,5 +1,7 @@
 #include "multiplayer/server/RelayWorkerPool.h"
 
+#include "multiplayer/server/ThreadName.h"
+
 namespace mp::server {
 
 namespace {
@@ -13,6 +15,11 @@ std::string PublicHostOf(const RelayWorkerPool::Settings& settings) {
     // Bound to every address: the client keeps the host it reached the front at.
     const bool everyAddress = settings.bindAddress == "0.0.0.0" || settings.bindAddress == "::";
     return everyAddress ? "" : settings.bindAddress;
+}
+
+// "relay-front", "relay-w3": short enough for the kernel's 15 bytes with many workers.
+std::string ThreadNameOf(size_t relay) {
+    return relay == 0 ? "relay-front" : "relay-w" + std::to_string(relay);
 }
 
 }  // namespace
@@ -60,11 +67,12 @@ bool RelayWorkerPool::Start(const Settings& settings, PassObserver observer) {
     _running = true;
     for (size_t i = 0; i < _relays.size(); ++i) {
         _relays[i].thread = std::thread([this, i, observer] {
+            NameThisThread(ThreadNameOf(i));
             EnetRelayServer& server = *_relays[i].server;
             while (_running) {
                 const int64_t workMicros = server.Service(kServiceWaitMs);
                 if (observer) {
-                    observer(i, server.Core(), workMicros);
+                    observer(i, server, workMicros);
                 }
             }
         });

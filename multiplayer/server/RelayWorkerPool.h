@@ -37,7 +37,7 @@ public:
     // relay's thread.
     using SinkFor = std::function<LogSink(const std::string& relayId)>;
     // After every pass of a relay's loop, on its thread: 0 is the front, 1.. the workers.
-    using PassObserver = std::function<void(size_t relay, const RelayCore& core, int64_t workMicros)>;
+    using PassObserver = std::function<void(size_t relay, const EnetRelayServer& server, int64_t workMicros)>;
 
     RelayWorkerPool(RelayLimits limits, std::string appKey, IRoomDirectory& directory, SinkFor sinkFor);
     ~RelayWorkerPool();

@@ -45,11 +45,11 @@ local function erase_room(name, host)
   redis.call('ZREM', open_key, name)
   redis.call('SREM', key('host-rooms', host), name)
 end
--- A room whose last place goes back was never entered, or is empty: it goes too. With host given,
--- only a room of that host: a ticket's place is not taken from a later room of the same name.
-local function release(name, host)
+-- A room whose last place goes back was never entered, or is empty: it goes too. With serial given,
+-- only the room of that serial: a ticket's place is not taken from a later room of the same name.
+local function release(name, serial)
   local r = read_room(name)
-  if not r or (host and r[1] ~= host) then return end
+  if not r or (serial and r[7] ~= serial) then return end
   local taken = tonumber(r[6]) - 1
   if taken <= 0 then
     erase_room(name, r[1])
@@ -232,8 +232,9 @@ return 1
 const char* const kIssueTicket = R"lua(
 local id, host, ttl = ARGV[2], ARGV[5], tonumber(ARGV[7])
 local untilMs = now_ms() + ttl
+local serial = redis.call('HGET', key('room', ARGV[6]), 'serial') or ''
 redis.call('HSET', key('ticket', id), 'secret', ARGV[3], 'user', ARGV[4], 'host', host, 'room', ARGV[6],
-           'until', untilMs)
+           'until', untilMs, 'serial', serial)
 redis.call('PEXPIRE', key('ticket', id), ttl + spare_ms)
 redis.call('ZADD', key('host-tickets', host), untilMs, id)
 redis.call('PEXPIRE', key('host-tickets', host), math.max(ttl_of(host), ttl) + spare_ms)
@@ -244,7 +245,7 @@ return 1
 // expired one gives its place back.
 const char* const kRedeemTicket = R"lua(
 local id, offered = ARGV[2], ARGV[3]
-local t = redis.call('HMGET', key('ticket', id), 'secret', 'user', 'host', 'room', 'until')
+local t = redis.call('HMGET', key('ticket', id), 'secret', 'user', 'host', 'room', 'until', 'serial')
 if not t[1] then return false end
 local diff = (#t[1] == #offered) and 0 or 1
 for i = 1, #offered do
@@ -254,7 +255,7 @@ if diff ~= 0 then return false end
 redis.call('DEL', key('ticket', id))
 redis.call('ZREM', key('host-tickets', t[3]), id)
 if tonumber(t[5]) <= now_ms() then
-  release(t[4], t[3])
+  release(t[4], t[6] or '')
   return false
 end
 return {t[2], t[3], t[4]}
@@ -263,8 +264,8 @@ return {t[2], t[3], t[4]}
 const char* const kReleaseExpiredTickets = R"lua(
 local tickets = key('host-tickets', ARGV[2])
 for _, id in ipairs(redis.call('ZRANGEBYSCORE', tickets, '-inf', now_ms())) do
-  local room = redis.call('HGET', key('ticket', id), 'room')
-  if room then release(room, ARGV[2]) end
+  local t = redis.call('HMGET', key('ticket', id), 'room', 'serial')
+  if t[1] then release(t[1], t[2] or '') end
   redis.call('DEL', key('ticket', id))
   redis.call('ZREM', tickets, id)
 end

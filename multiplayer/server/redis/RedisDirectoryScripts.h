@@ -17,7 +17,7 @@ namespace mp::server {
 //   open-rooms         sorted set of rooms open, visible and not full, scored by serial
 //   room-serial        counter of claims: the creation order
 //   user:<id>          hash: host, room (empty outside a room)
-//   ticket:<id>        hash: secret, user, host, room, until
+//   ticket:<id>        hash: secret, user, host, room, until, serial (of the room when issued)
 // An entry counts only while its host is alive. Room keys expire with the host's time-to-live, which
 // its heartbeats renew; presence keys are renewed a slice per heartbeat and last a day, and the next
 // heartbeat of any host removes every entry of a host that died. Times are Redis's clock.

@@ -14,7 +14,10 @@ bool Has(const std::string& text, const std::string& line) {
 
 TEST(RelayMetrics, GaugesCountersAndKicksByCauseInThePrometheusTextFormat) {
     relay::RelayMetrics metrics;
-    relay::RelaySample sample{.peers = 5, .rooms = 2, .players = 4, .stats = {}};
+    relay::RelaySample sample;
+    sample.peers = 5;
+    sample.rooms = 2;
+    sample.players = 4;
     sample.stats.framesIn = 10;
     sample.stats.decodeErrors = 3;
     sample.stats.kicks[static_cast<std::size_t>(mp::protocol::DisconnectCause::ClientTimeout)] = 2;
@@ -62,4 +65,27 @@ TEST(RelayMetrics, HealthyOnlyWhileTheServiceLoopPublishes) {
     metrics.Publish({}, 0, 1000);
     EXPECT_TRUE(metrics.IsServing(2500));
     EXPECT_FALSE(metrics.IsServing(3500));
+}
+
+// An operator could see a relay's traffic but not that it was past its budget, nor what it turned away.
+TEST(RelayMetrics, TheLoadLevelAndWhatWasShedAreShown) {
+    relay::RelayMetrics metrics;
+    relay::RelaySample sample;
+    sample.level = mp::server::LoadLevel::Shedding;
+    sample.loopLoad = 1.25;
+    sample.shed = {.statesDropped = 40,
+                   .othersDropped = 7,
+                   .peersDroppedForQueue = 2,
+                   .connectionsTooFast = 5,
+                   .connectionsRefusedAfterKick = 3};
+    metrics.Publish(sample, 0, 1000);
+    const std::string text = metrics.Prometheus();
+    EXPECT_TRUE(Has(text, "relay_load_level 2")) << text;
+    EXPECT_TRUE(Has(text, "relay_loop_load 1.25"));
+    EXPECT_TRUE(Has(text, "relay_inbound_dropped_total{kind=\"state\"} 40"));
+    EXPECT_TRUE(Has(text, "relay_inbound_dropped_total{kind=\"other\"} 7"));
+    EXPECT_TRUE(Has(text, "relay_peers_dropped_queue_full_total 2"));
+    EXPECT_TRUE(Has(text, "relay_connections_refused_total{cause=\"too_fast\"} 5"));
+    EXPECT_TRUE(Has(text, "relay_connections_refused_total{cause=\"kicked_address\"} 3"));
+    EXPECT_TRUE(Has(text, "# TYPE relay_inbound_dropped_total counter"));
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A relay with its metrics endpoint, two bots in one room: /metrics shows the peers, the players and
-# the room, and /healthz answers ok. Fetched with bash's own /dev/tcp, as nothing else may be installed.
+# A relay of two workers with its metrics endpoint, two bots in one room: /metrics shows the peers, the
+# players, the room and each worker's load, and /healthz answers ok. Fetched with bash's own /dev/tcp,
+# as nothing else may be installed.
 # Usage: metrics_during_bots.sh RELAY BOTS
 set -u
 relay="$1"
@@ -18,7 +19,7 @@ fetch() {  # fetch PORT PATH: the whole HTTP answer
 # A few tries: the workers' ports after the front's may be taken.
 for attempt in 1 2 3 4 5; do
     port=$((20000 + RANDOM % 40000))
-    "$relay" --port "$port" --metrics-port 0 >"$work/relay.log" 2>&1 &
+    "$relay" --port "$port" --workers 2 --metrics-port 0 >"$work/relay.log" 2>&1 &
     for _ in $(seq 50); do
         grep -q "metrics on" "$work/relay.log" && break 2
         grep -q "could not listen" "$work/relay.log" && break
@@ -37,7 +38,10 @@ for _ in $(seq 60); do
     sleep 0.1
 done
 for line in '^relay_peers 2' '^relay_players 2' '^relay_rooms 1' '^relay_messages_in_total [1-9]' \
-            '^relay_kicks_total{cause="client time-out"} 0' '^relay_tick_seconds_count [1-9]'; do
+            '^relay_kicks_total{cause="client time-out"} 0' '^relay_tick_seconds_count [1-9]' \
+            '^relay_load_level 0' '^relay_worker_load_level{worker="worker-1"} 0' \
+            '^relay_worker_inbound_dropped_total{worker="worker-1",kind="state"} 0' \
+            '^relay_connections_refused_total{cause="too_fast"} 0'; do
     grep -q "$line" "$work/metrics.txt" || { echo "no line $line in:"; cat "$work/metrics.txt"; exit 1; }
 done
 fetch "$metrics" /healthz | grep -q '^ok' || { echo "/healthz did not answer ok"; exit 1; }

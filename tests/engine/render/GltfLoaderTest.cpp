@@ -69,6 +69,7 @@ TEST(GltfLoader, RefusesBrokenOrHostileFilesWithAReason) {
         {"missing buffer view", [](GlbFixture& f) { f.json["accessors"][3]["bufferView"] = 42; }, ""},
         {"missing accessor", [](GlbFixture& f) { f.json["meshes"][0]["primitives"][0]["indices"] = 99; }, ""},
         {"joint past the skin", [](GlbFixture& f) { f.binary[48] = 5; }, "joint 5"},
+        {"weightless joint past the skin", [](GlbFixture& f) { f.binary[45] = 5; }, "joint 5"},
         {"too many joints", [](GlbFixture& f) { f.binary[48] = 200; }, "past the limit"},
         {"node cycle", [](GlbFixture& f) { f.json["nodes"][2]["children"] = {1}; }, "cycle"},
         {"node with two parents", [](GlbFixture& f) { f.json["nodes"][0]["children"] = {2}; },

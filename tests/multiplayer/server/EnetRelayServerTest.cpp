@@ -118,4 +118,6 @@ TEST(EnetRelayServer, APlayerWhoseQueueIsFullIsDroppedAndRejoinsWhileTheRoomGoes
         << "its link failed, so it came back to its kept place";
     EXPECT_TRUE(a.recorder.Saw("back:2"));
     EXPECT_TRUE(a.client.InRoom() && a.recorder.disconnects.empty());
+    relay.Stop();
+    EXPECT_EQ(relay.Shed().peersDroppedForQueue, 1u) << "counted for the operator's metrics";
 }

@@ -123,3 +123,26 @@ TEST_F(InProcessRoomDirectoryTest, PresenceIsKeptByTheHostThatSetItLast) {
     directory.ClearPresence("u1", "w2");
     EXPECT_FALSE(directory.FindPresence({"u1"})[0].isOnline);
 }
+
+// The room a ticket was for emptied and a new room took its name: the late ticket's place must not
+// come off the new room (it emptied it, and the room vanished from the directory with its players in).
+TEST_F(InProcessRoomDirectoryTest, AnExpiredTicketGivesItsPlaceBackOnlyToTheRoomItWasFor) {
+    for (const bool redeemedLate : {false, true}) {
+        SCOPED_TRACE(redeemedLate ? "redeemed too late" : "swept by the host");
+        Room("a", "w1", 1);
+        ASSERT_EQ(directory.ReserveNamed("a").code, RoomErrorCode::Ok);
+        directory.IssueTicket("late.secret", {"u1", "w1", "a"}, 1000);
+        directory.RemoveRoom("a");
+        Room("a", "w1", 1);
+        now += 1000;
+        if (redeemedLate) {
+            EXPECT_FALSE(directory.RedeemTicket("late.secret"));
+        } else {
+            directory.ReleaseExpiredTickets("w1");
+        }
+        ASSERT_TRUE(directory.FindRoom("a"));
+        EXPECT_EQ(directory.FindRoom("a")->placesTaken, 1);
+        directory.RemoveRoom("a");
+        directory.Heartbeat({"w1", "127.0.0.1:6001", 0, true}, kTtl);
+    }
+}

@@ -250,6 +250,28 @@ TEST_F(RedisRoomDirectoryTest, ATicketIsRedeemedOnceOnAnyNodeWithItsSecretAndAnU
     EXPECT_EQ(directory->FindRoom("a")->placesTaken, 1) << "and its place is given back";
 }
 
+// The room a ticket was for emptied and its host made a new room of that name: the late ticket's place
+// must not come off the new room.
+TEST_F(RedisRoomDirectoryTest, AnExpiredTicketGivesItsPlaceBackOnlyToTheRoomItWasFor) {
+    for (const bool redeemedLate : {false, true}) {
+        SCOPED_TRACE(redeemedLate ? "redeemed too late" : "swept by the host");
+        Room("a", "w1", 1);
+        ASSERT_EQ(directory->ReserveNamed("a").code, RoomErrorCode::Ok);
+        directory->IssueTicket("late.secret", {"u1", "w1", "a"}, 30);
+        directory->RemoveRoom("a");
+        Room("a", "w1", 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        if (redeemedLate) {
+            EXPECT_FALSE(directory->RedeemTicket("late.secret"));
+        } else {
+            directory->ReleaseExpiredTickets("w1");
+        }
+        ASSERT_TRUE(directory->FindRoom("a"));
+        EXPECT_EQ(directory->FindRoom("a")->placesTaken, 1);
+        directory->RemoveRoom("a");
+    }
+}
+
 TEST_F(RedisRoomDirectoryTest, PresenceIsKeptByTheHostThatSetItLastAndSeenFromEveryNode) {
     auto otherNode = Directory();
     directory->SetPresence("u1", "w1", "");
