@@ -16,6 +16,7 @@
 #include "game/social/LocalCanvas.h"
 #include "game/social/MainFriendsPanel.h"
 #include "game/social/MicrophonePicker.h"
+#include "game/social/OverheadOcclusion.h"
 #include "game/social/PlayersListEntry.h"
 #include "game/social/PlayersListManager.h"
 #include "game/social/PlayersListPanel.h"
@@ -34,6 +35,7 @@ namespace game {
 
 void RegisterSocialComponents(engine::ComponentRegistry& registry) {
     registry.Register<LocalCanvas>("LocalCanvas");
+    registry.Register<OverheadOcclusion>("OverheadOcclusion");
     registry.Register<Chat>("Chat");
     registry.Register<ChatBox>("ChatBox");
     registry.Register<ChatMessageItem>("ChatMessageItem");
