@@ -24,12 +24,12 @@ std::vector<Family> LoadFamilies() {
     return {
         {"load_level",
          "gauge",
-         "The loop meter's state: 0 within budget, 1 behind (new rooms go elsewhere), 2 shedding "
-         "(object states thinned).",
+         "The loop meter's state: 0 within budget, 1 busy (new rooms go elsewhere), 2 behind (inbound "
+         "frames shared out), 3 shedding (object states thinned).",
          {{"", [](const RelaySample& s) { return static_cast<double>(s.level); }}}},
         {"loop_load",
          "gauge",
-         "Work of the loop in its last window against its budget; 1 is the budget.",
+         "Load of the loop in its last window; 1 is all it can carry, the budget a share of that.",
          {{"", [](const RelaySample& s) { return s.loopLoad; }}}},
         {"inbound_dropped_total",
          "counter",

@@ -29,13 +29,17 @@ void AddLoadOptions(CLI::App& app, mp::server::RelayLimits& limits) {
         ->check(CLI::Range(int64_t{0}, int64_t{86400000}))
         ->capture_default_str();
     app.add_option("--loop-budget", load.loopBudget,
-                   "share of one core the service loop may use; past it new rooms are refused, object "
-                   "states are thinned and the inbound frames are shared out fairly")
+                   "share of its capacity (a core, or the budgets below) a relay's loop may use before it "
+                   "takes no new rooms; at its capacity object states are thinned and the inbound frames "
+                   "are shared out fairly")
         ->check(CLI::Range(0.01, 1.0))
         ->capture_default_str();
     app.add_option("--inbound-budget", load.inboundFramesPerSecond,
-                   "frames a second the relay is to handle at most, shared out fairly between peers when "
-                   "more arrive; 0: what the loop manages within its budget")
+                   "frames a second a relay is to handle at most, shared out fairly between peers when "
+                   "more arrive; 0: what its loop manages")
+        ->capture_default_str();
+    app.add_option("--outbound-budget", load.outboundDeliveriesPerSecond,
+                   "frames a second a relay is to send at most, one per receiver; 0: what its loop manages")
         ->capture_default_str();
     app.add_option(
            "--max-queued-per-peer", load.maxQueuedPerPeer,

@@ -18,7 +18,7 @@ struct RelaySample {
     std::size_t players = 0;  // peers in a room
     mp::server::RelayStats stats;
     mp::server::LoadLevel level = mp::server::LoadLevel::Normal;  // of the loop meter
-    double loopLoad = 0;  // of the loop meter's last window: 1 is the loop's budget
+    double loopLoad = 0;  // of the loop meter's last window: 1 is all the loop can carry
     mp::server::ShedCounts shed;
 };
 

@@ -11,25 +11,51 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace mp::bench {
 
 namespace {
 
-// A port the kernel had free a moment ago; the program asked for it binds it at once.
-uint16_t FreePort(int type) {
+// Binds a loopback socket of that type on port (0: any free one); -1 when it cannot.
+int BoundSocket(int type, uint16_t port) {
     const int fd = socket(AF_INET, type, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    uint16_t port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
+    address.sin_port = htons(port);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
     }
-    close(fd);
-    return port;
+    return fd;
+}
+
+// The first of count ports in a row that the kernel had free a moment ago (a relay's front and its
+// workers); the program asked for them binds them at once.
+uint16_t FreePorts(int type, int count = 1) {
+    constexpr int kTries = 50;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        std::vector<int> held{BoundSocket(type, 0)};
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        const bool named =
+            held[0] >= 0 && getsockname(held[0], reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        const uint16_t first = named ? ntohs(address.sin_port) : 0;
+        for (int i = 1; named && i < count && held.back() >= 0; ++i) {
+            held.push_back(first + i <= 65535 ? BoundSocket(type, static_cast<uint16_t>(first + i)) : -1);
+        }
+        const bool all = named && held.back() >= 0;
+        for (int fd : held) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+        if (all) {
+            return first;
+        }
+    }
+    return 0;
 }
 
 std::string ReadText(const std::string& path) {
@@ -97,7 +123,7 @@ bool ServerUnderTest::WaitForLine(const std::string& logPath, const std::string&
 }
 
 bool ServerUnderTest::StartRedis() {
-    _redisPort = FreePort(SOCK_STREAM);
+    _redisPort = FreePorts(SOCK_STREAM);
     const std::string log = _plan.logDirectory + "/" + FileLabel(_plan.label) + "-redis.log";
     _redis = std::make_unique<ChildProcess>(
         ChildProcess::Launch{{_plan.redisProgram, "--port", std::to_string(_redisPort), "--bind", "127.0.0.1",
@@ -109,8 +135,8 @@ bool ServerUnderTest::StartRedis() {
 }
 
 bool ServerUnderTest::StartRelay(int node) {
-    const uint16_t port = FreePort(SOCK_DGRAM);
-    const uint16_t metricsPort = FreePort(SOCK_STREAM);
+    const uint16_t port = FreePorts(SOCK_DGRAM, _plan.workers + 1);
+    const uint16_t metricsPort = FreePorts(SOCK_STREAM);
     const std::string log =
         _plan.logDirectory + "/" + FileLabel(_plan.label) + "-relay" + std::to_string(node) + ".log";
     std::vector<std::string> args{_plan.program,
@@ -162,7 +188,7 @@ bool ServerUnderTest::StartRelay(int node) {
 }
 
 bool ServerUnderTest::StartFanout() {
-    const uint16_t port = FreePort(SOCK_DGRAM);
+    const uint16_t port = FreePorts(SOCK_DGRAM);
     const std::string log = _plan.logDirectory + "/" + FileLabel(_plan.label) + "-fanout.log";
     std::vector<std::string> args{_plan.program, "--port", std::to_string(port), "--peers",
                                   std::to_string(std::min(_plan.peers + 15, 4095))};

@@ -102,13 +102,24 @@ bool EnetRelayServer::Start(const std::string& bindAddress, uint16_t port) {
     return true;
 }
 
+// The loop waits for traffic itself, so that what ENet does inside its service (sending the queued
+// fan-out, reading the socket) counts as work: the meter sees the whole cost of a pass, not its tail.
 int64_t EnetRelayServer::Service(int timeoutMs) {
     if (_host == nullptr) {
         return 0;
     }
+    using SteadyClock = std::chrono::steady_clock;
+    const auto passStart = SteadyClock::now();
+    SteadyClock::duration waited{};
     ENetEvent event;
-    int result = enet_host_service(_host, &event, static_cast<enet_uint32>(std::max(timeoutMs, 0)));
-    const auto workStart = std::chrono::steady_clock::now();
+    int result = enet_host_service(_host, &event, 0);
+    if (result == 0 && timeoutMs > 0) {
+        const auto waitStart = SteadyClock::now();
+        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+        enet_socket_wait(_host->socket, &condition, static_cast<enet_uint32>(timeoutMs));
+        waited = SteadyClock::now() - waitStart;
+        result = enet_host_service(_host, &event, 0);
+    }
     while (result > 0) {
         Handle(event);
         result = enet_host_check_events(_host, &event);
@@ -126,15 +137,22 @@ int64_t EnetRelayServer::Service(int timeoutMs) {
     }
     enet_host_flush(_host);
     const int64_t workMicros =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - workStart)
+        std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - passStart - waited)
             .count();
-    if (_meter.Record(workMicros, std::exchange(_arrived, 0), std::exchange(_admitted, 0), now)) {
-        _inbound.StartWindow(_meter.FrameCapacity(), _meter.Level() == LoadLevel::Shedding);
-        _core.SetLoopBehind(_meter.Level() != LoadLevel::Normal, now);
-        _timeoutRelief->SetBehind(_meter.Level() != LoadLevel::Normal);
-        ReportShedding(now);
+    _pass.workMicros = workMicros;
+    if (_meter.Record(std::exchange(_pass, {}), now)) {
+        OnLoadWindow(now);
     }
     return workMicros;
+}
+
+void EnetRelayServer::OnLoadWindow(int64_t nowMs) {
+    const LoadLevel level = _meter.Level();
+    _inbound.StartWindow(_meter.FrameCapacity(), level == LoadLevel::Shedding);
+    _core.SetLoopBehind(level >= LoadLevel::Behind, nowMs);
+    _timeoutRelief->SetBehind(level >= LoadLevel::Behind);
+    _core.SetBusy(level != LoadLevel::Normal, nowMs);
+    ReportShedding(nowMs);
 }
 
 void EnetRelayServer::Handle(ENetEvent& event) {
@@ -152,10 +170,10 @@ void EnetRelayServer::Handle(ENetEvent& event) {
             break;
         }
         case ENET_EVENT_TYPE_RECEIVE:
-            ++_arrived;
+            ++_pass.arrived;
             if (_inbound.Admit(static_cast<size_t>(event.peer - _host->peers),
                                static_cast<protocol::Channel>(event.channelID))) {
-                ++_admitted;
+                ++_pass.admitted;
                 _core.OnPeerFrame(PeerIdOf(event.peer),
                                   std::span(event.packet->data, event.packet->dataLength), Now());
             }
@@ -235,7 +253,7 @@ void EnetRelayServer::ReportShedding(int64_t nowMs) {
     constexpr int64_t kReportEveryMs = 5000;
     const uint64_t drops = _inbound.DroppedStates() + _inbound.DroppedOthers();
     const bool due = _reportedDropsAtMs == 0 || nowMs - _reportedDropsAtMs >= kReportEveryMs ||
-                     _meter.Level() == LoadLevel::Normal;
+                     _meter.Level() < LoadLevel::Behind;
     if (drops == _reportedDrops || !due) {
         return;
     }
@@ -316,8 +334,8 @@ void EnetRelayServer::Send(std::span<const PeerId> peers, protocol::Channel chan
     _host->maximumPacketSize = std::max(receiveBound, frame.size());
     for (PeerId id : peers) {
         auto it = _peers.find(id);
-        if (it != _peers.end()) {
-            enet_peer_send(it->second, static_cast<enet_uint8>(channel), packet);
+        if (it != _peers.end() && enet_peer_send(it->second, static_cast<enet_uint8>(channel), packet) == 0) {
+            ++_pass.delivered;
         }
     }
     _host->maximumPacketSize = receiveBound;

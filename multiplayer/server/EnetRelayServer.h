@@ -42,8 +42,8 @@ public:
 
     // Binds bindAddress:port (port 0: any free port, see Port()). False, with a log line, on failure.
     bool Start(const std::string& bindAddress, uint16_t port);
-    // Serves the network for at most timeoutMs, then ticks the core and flushes. Returns the
-    // microseconds spent on work after the wait: handling what arrived, the tick and the flush.
+    // Serves the network, waiting at most timeoutMs for traffic, then ticks the core and flushes.
+    // Returns the microseconds of work: the whole pass less its wait.
     int64_t Service(int timeoutMs);
     bool RunOnThread();
     // Before serving: shares rooms and players with other relays (see RelayCore::JoinDirectory).
@@ -70,6 +70,7 @@ private:
     void RefuseConnection(ENetPeer& peer, protocol::DisconnectCause cause, const std::string& why);
     void DropBackedUpPeers();
     void OnKicked(PeerId peer, protocol::DisconnectCause cause);
+    void OnLoadWindow(int64_t nowMs);
     void ReportShedding(int64_t nowMs);
     int64_t Now() const;
     void Log(LogLevel level, const std::string& line) const;
@@ -86,8 +87,7 @@ private:
     InboundShare _inbound;
     std::optional<HandshakeReaper> _reaper;
     std::optional<PeerTimeoutRelief> _timeoutRelief;
-    uint32_t _arrived = 0;        // frames of this pass of the loop
-    uint32_t _admitted = 0;       // of those, let through to the core
+    LoopPass _pass;               // what this pass of the loop did so far
     uint64_t _reportedDrops = 0;  // frames the inbound share had dropped when last told in the log
     int64_t _reportedDropsAtMs = 0;
     ShedCounts _shed;  // the inbound share keeps its own counts

@@ -7,18 +7,26 @@ namespace mp::server {
 
 namespace {
 
-constexpr double kRecovered = 0.85;  // a load under this many budgets ends being behind
+// A loop that works this share of its time is at capacity: it has nothing left for a burst.
+constexpr double kSaturatedBusy = 0.95;
+constexpr double kRecovered = 0.85;   // of a threshold: under it the level is left
+constexpr double kShareTarget = 0.9;  // of capacity: what the inbound share aims for while behind
 constexpr int kWindowsBeforeShedding = 2;
+
+double PerWindow(double perSecond) {
+    return perSecond * (LoopLoadMeter::kWindowMs / 1000.0);
+}
 
 }  // namespace
 
-bool LoopLoadMeter::Record(int64_t workMicros, uint32_t arrived, uint32_t admitted, int64_t nowMs) {
+bool LoopLoadMeter::Record(const LoopPass& pass, int64_t nowMs) {
     if (_windowStartMs < 0) {
         _windowStartMs = nowMs;
     }
-    _workMicros += workMicros;
-    _arrived += arrived;
-    _admitted += admitted;
+    _window.workMicros += pass.workMicros;
+    _window.arrived += pass.arrived;
+    _window.admitted += pass.admitted;
+    _window.delivered += pass.delivered;
     if (nowMs - _windowStartMs < kWindowMs) {
         return false;
     }
@@ -26,33 +34,52 @@ bool LoopLoadMeter::Record(int64_t workMicros, uint32_t arrived, uint32_t admitt
     return true;
 }
 
+// The largest of the loop's own time and the deliveries against their budget: what the frames let in
+// cost, which is what a smaller inbound share would save.
+double LoopLoadMeter::WindowLoad(double windowMs) const {
+    const double busy = static_cast<double>(_window.workMicros) / (windowMs * 1000.0);
+    double load = busy / kSaturatedBusy;
+    if (_limits.outboundDeliveriesPerSecond > 0) {
+        load = std::max(load, _window.delivered * (kWindowMs / windowMs) /
+                                  PerWindow(_limits.outboundDeliveriesPerSecond));
+    }
+    return load;
+}
+
 void LoopLoadMeter::CloseWindow(int64_t nowMs) {
     const double windowMs = static_cast<double>(nowMs - _windowStartMs);
-    const double busy = static_cast<double>(_workMicros) / (windowMs * 1000.0);
-    if (busy > 0 && _admitted > 0) {
-        // What the loop would handle in a whole window at its budget, at this window's cost per frame.
-        const double measured = _admitted * (_limits.loopBudget / busy) * (kWindowMs / windowMs);
+    const double costLoad = WindowLoad(windowMs);
+    if (costLoad > 0 && _window.admitted > 0) {
+        // What the loop would take in a whole window at the share's target, at this window's cost a frame.
+        const double measured = _window.admitted * (kShareTarget / costLoad) * (kWindowMs / windowMs);
         _measuredCapacity = _measuredCapacity > 0 ? (_measuredCapacity + measured) / 2 : measured;
     }
     double capacity = _measuredCapacity > 0 ? _measuredCapacity : std::numeric_limits<double>::max();
+    _load = costLoad;
     if (_limits.inboundFramesPerSecond > 0) {
-        capacity = std::min(capacity, _limits.inboundFramesPerSecond * (kWindowMs / 1000.0));
+        const double budget = PerWindow(_limits.inboundFramesPerSecond);
+        capacity = std::min(capacity, budget);
+        _load = std::max(_load, _window.arrived * (kWindowMs / windowMs) / budget);
     }
-    const double arrivedPerWindow = _arrived * (kWindowMs / windowMs);
-    _load = std::max(busy / _limits.loopBudget, arrivedPerWindow / std::max(capacity, 1.0));
     _capacity = static_cast<uint32_t>(std::clamp(capacity, 1.0, 1e9));
+    _level = NextLevel();
+    _windowStartMs = nowMs;
+    _window = {};
+}
+
+// Each level is entered at its threshold and left only well under it, so that it does not flap.
+LoadLevel LoopLoadMeter::NextLevel() {
     if (_load >= 1.0) {
         ++_behindWindows;
     } else if (_load < kRecovered) {
         _behindWindows = 0;
     }
-    _level = _behindWindows == 0                       ? LoadLevel::Normal
-             : _behindWindows < kWindowsBeforeShedding ? LoadLevel::Behind
-                                                       : LoadLevel::Shedding;
-    _windowStartMs = nowMs;
-    _workMicros = 0;
-    _arrived = 0;
-    _admitted = 0;
+    const bool busy = _load >= _limits.loopBudget ||
+                      (_level != LoadLevel::Normal && _load >= _limits.loopBudget * kRecovered);
+    return _behindWindows >= kWindowsBeforeShedding ? LoadLevel::Shedding
+           : _behindWindows > 0                     ? LoadLevel::Behind
+           : busy                                   ? LoadLevel::Busy
+                                                    : LoadLevel::Normal;
 }
 
 }  // namespace mp::server

@@ -174,10 +174,9 @@ void RelayCore::SetLoopBehind(bool behind, int64_t nowMs) {
     if (behind || _loopBehind) {
         _loopBehindAtMs = nowMs;
     }
-    if (behind != _loopBehind) {
-        _nextHeartbeatMs = 0;  // the directory places new rooms by it: tell it at the next tick
-    }
+    const bool tookRooms = TakesNewRooms();
     _loopBehind = behind;
+    TellDirectoryIfRoomsChanged(tookRooms, nowMs);
 }
 
 void RelayCore::Shutdown() {
@@ -423,7 +422,7 @@ void RelayCore::OnCreateRoom(RelayPeer& peer, CreateRoom& m) {
         code = RoomErrorCode::NameTaken;
     } else if (_lobby.RoomCount() >= _limits.maxRooms) {
         code = RoomErrorCode::RoomLimit;
-    } else if (_loopBehind) {
+    } else if (!TakesNewRooms()) {
         code = RoomErrorCode::ServerFull;  // the rooms already here are served first
     } else if (!peer.address.empty() && RoomsCreatedFrom(peer.address) >= _limits.maxRoomsPerAddress) {
         code = RoomErrorCode::AddressRoomLimit;

@@ -48,6 +48,9 @@ public:
     // The transport's service loop is past its budget: new rooms are refused, and nobody's silence
     // counts until a while after it has caught up (their frames may wait unread in the socket).
     void SetLoopBehind(bool behind, int64_t nowMs);
+    // The loop is past its budget, short of its capacity: new rooms are refused here, and the directory
+    // is told at once so that they go to another host; the rooms here keep the headroom.
+    void SetBusy(bool busy, int64_t nowMs);
     void SetKickListener(KickListener listener) { _kickListener = std::move(listener); }
 
     size_t PeerCount() const { return _peers.size(); }
@@ -157,6 +160,8 @@ private:
     void ForgetPlace(const Room& room);  // a player is gone from room for good
     void AnswerFriendsFromDirectory(RelayPeer& peer, protocol::FindFriends& m);
     void HeartbeatIfDue();
+    void TellDirectoryIfRoomsChanged(bool tookRooms, int64_t nowMs);
+    bool TakesNewRooms() const { return !_busy && !_loopBehind; }
 
     // peers
     void Kick(RelayPeer& peer, protocol::DisconnectCause cause, const std::string& why);
@@ -189,6 +194,7 @@ private:
     std::unordered_map<PeerId, ReplayCursor> _replays;      // joiners whose replay is under way
     int64_t _nowMs = 0;                                     // time of the entry point being served
     bool _loopBehind = false;
+    bool _busy = false;
     int64_t _loopBehindAtMs = 0;  // last time the loop was behind; silence counts from after it
     KickListener _kickListener;
     RelayStats _stats;

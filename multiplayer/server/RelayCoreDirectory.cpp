@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "multiplayer/server/LobbyMatch.h"
 #include "multiplayer/server/RedirectTicket.h"
 #include "multiplayer/server/RelayCore.h"
@@ -31,9 +33,30 @@ void RelayCore::HeartbeatIfDue() {
     _nextHeartbeatMs = _nowMs + _membership.heartbeatIntervalMs;
     _membership.host.load = static_cast<uint32_t>(_peers.size());
     DirectoryHost host = _membership.host;
-    host.acceptsRooms = host.acceptsRooms && !_loopBehind;  // past its budget new rooms go elsewhere
+    host.acceptsRooms = host.acceptsRooms && TakesNewRooms();  // past its budget new rooms go elsewhere
     _membership.directory->Heartbeat(host, _membership.hostTtlMs);
     _membership.directory->ReleaseExpiredTickets(_membership.host.id);
+}
+
+void RelayCore::SetBusy(bool busy, int64_t nowMs) {
+    if (busy != _busy) {
+        Log(LogLevel::Info, busy
+                                ? "The service loop is past its budget: new rooms go elsewhere or are refused"
+                                : "The service loop is within its budget: new rooms are taken again");
+    }
+    const bool tookRooms = TakesNewRooms();
+    _busy = busy;
+    TellDirectoryIfRoomsChanged(tookRooms, nowMs);
+}
+
+// Rooms are placed by what the directory knows: a host that stops or starts taking them says so at
+// once, not with its next heartbeat, or a burst of new rooms lands on a host already past its budget.
+void RelayCore::TellDirectoryIfRoomsChanged(bool tookRooms, int64_t nowMs) {
+    if (tookRooms != TakesNewRooms()) {
+        _nowMs = std::max(_nowMs, nowMs);
+        _nextHeartbeatMs = 0;
+        HeartbeatIfDue();
+    }
 }
 
 // ---- logins

@@ -80,7 +80,7 @@ TEST(RelayMetrics, TheLoadLevelAndWhatWasShedAreShown) {
                    .connectionsRefusedAfterKick = 3};
     metrics.Publish(sample, 0, 1000);
     const std::string text = metrics.Prometheus();
-    EXPECT_TRUE(Has(text, "relay_load_level 2")) << text;
+    EXPECT_TRUE(Has(text, "relay_load_level 3")) << text;
     EXPECT_TRUE(Has(text, "relay_loop_load 1.25"));
     EXPECT_TRUE(Has(text, "relay_inbound_dropped_total{kind=\"state\"} 40"));
     EXPECT_TRUE(Has(text, "relay_inbound_dropped_total{kind=\"other\"} 7"));

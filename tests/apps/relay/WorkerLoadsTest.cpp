@@ -54,7 +54,7 @@ TEST(WorkerLoads, EachWorkersLoadLevelAndSheddingAreShownAndTheTotalTakesTheBusi
     loads.Publish(1, behind, 0, 0);
     loads.Publish(2, calm, 0, 0);
     const std::string text = loads.Prometheus();
-    EXPECT_TRUE(Has(text, "relay_worker_load_level{worker=\"worker-1\"} 1")) << text;
+    EXPECT_TRUE(Has(text, "relay_worker_load_level{worker=\"worker-1\"} 2")) << text;
     EXPECT_TRUE(Has(text, "relay_worker_load_level{worker=\"worker-2\"} 0"));
     EXPECT_TRUE(Has(text, "relay_worker_loop_load{worker=\"worker-1\"} 1.5"));
     EXPECT_TRUE(Has(text, "relay_worker_inbound_dropped_total{worker=\"worker-1\",kind=\"state\"} 30"));

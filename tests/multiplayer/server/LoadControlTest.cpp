@@ -124,31 +124,42 @@ TEST(InboundShare, LightSendersKeepAllTheirFramesWhileHeavyOnesShareTheRest) {
     EXPECT_EQ(share.Share(), 124u) << "a new peer in a slot does not inherit the old one's demand";
 }
 
-TEST(LoopLoadMeter, PastItsBudgetTheLoopIsBehindThenShedsAndRecoversOnlyWellUnder) {
+namespace {
+
+// One pass a 10 ms until a window closes, each pass doing what is given.
+void RunWindow(LoopLoadMeter& meter, int64_t& now, const LoopPass& pass) {
+    for (bool closed = false; !closed;) {
+        now += 10;
+        closed = meter.Record(pass, now);
+    }
+}
+
+}  // namespace
+
+TEST(LoopLoadMeter, PastItsBudgetTheLoopTakesNoRoomsAtItsCapacityItSharesThenShedsAndRecoversOnlyWellUnder) {
     LoadLimits limits;
     limits.loopBudget = 0.5;
     LoopLoadMeter meter(limits);
-    // One pass a 10 ms; busyMicros of each pass decides the share of time the loop works.
     int64_t now = 0;
-    auto run = [&](int64_t busyMicros, uint32_t frames) {
-        bool closed = false;
-        while (!closed) {
-            now += 10;
-            closed = meter.Record(busyMicros, frames, frames, now);
-        }
-    };
-    run(1000, 10);  // 10 % of the time
+    auto run = [&](int64_t busyMicros) { RunWindow(meter, now, {busyMicros, 10, 10, 10}); };
+    run(1000);  // 10 % of the time
     EXPECT_EQ(meter.Level(), LoadLevel::Normal);
-    EXPECT_EQ(meter.FrameCapacity(), 0u);
-    run(6000, 10);  // 60 %
+    run(6000);  // 60 %: past the budget, short of capacity
+    EXPECT_EQ(meter.Level(), LoadLevel::Busy);
+    EXPECT_EQ(meter.FrameCapacity(), 0u) << "nothing is dropped before the loop is at its capacity";
+    run(4500);
+    EXPECT_EQ(meter.Level(), LoadLevel::Busy) << "just under the budget: not yet recovered";
+    run(9800);  // no time left to wait for traffic
     EXPECT_EQ(meter.Level(), LoadLevel::Behind);
-    EXPECT_NEAR(meter.Load(), 1.2, 0.05);
+    EXPECT_NEAR(meter.Load(), 1.03, 0.01);
     EXPECT_GT(meter.FrameCapacity(), 0u);
-    run(6000, 10);
-    EXPECT_EQ(meter.Level(), LoadLevel::Shedding) << "still behind after refusing rooms";
-    run(4500, 10);  // 90 % of the budget: not yet recovered
-    EXPECT_EQ(meter.Level(), LoadLevel::Shedding);
-    run(3000, 10);
+    run(9800);
+    EXPECT_EQ(meter.Level(), LoadLevel::Shedding) << "still behind after refusing rooms and sharing";
+    run(8500);
+    EXPECT_EQ(meter.Level(), LoadLevel::Shedding) << "just under capacity: not yet recovered";
+    run(6000);
+    EXPECT_EQ(meter.Level(), LoadLevel::Busy);
+    run(3000);
     EXPECT_EQ(meter.Level(), LoadLevel::Normal);
 }
 
@@ -156,12 +167,26 @@ TEST(LoopLoadMeter, AConfiguredInboundBudgetCountsWhatArrivesNotWhatWasLetThroug
     LoadLimits limits;
     limits.inboundFramesPerSecond = 400;  // 100 a window
     LoopLoadMeter meter(limits);
-    for (int64_t now = 0; !meter.Record(10, 6, 4, now); now += 10) {
-        // about 150 arrive in the window, 100 are let through
-    }
+    int64_t now = 0;
+    RunWindow(meter, now, {10, 6, 4, 4});  // about 150 arrive in the window, 100 are let through
     EXPECT_EQ(meter.Level(), LoadLevel::Behind);
     EXPECT_EQ(meter.FrameCapacity(), 100u);
     EXPECT_NEAR(meter.Load(), 1.5, 0.1);
+}
+
+// The cost of a room is its fan-out: a few frames in, sixteen out for each.
+TEST(LoopLoadMeter, AConfiguredOutboundBudgetCountsDeliveriesWhereFewFramesArrive) {
+    LoadLimits limits;
+    limits.inboundFramesPerSecond = 1000;       // 250 a window: far from it
+    limits.outboundDeliveriesPerSecond = 4000;  // 1000 a window
+    LoopLoadMeter meter(limits);
+    int64_t now = 0;
+    RunWindow(meter, now, {10, 2, 2, 32});  // 50 in, 800 out a window
+    EXPECT_EQ(meter.Level(), LoadLevel::Busy) << "at the default budget of 0.8";
+    EXPECT_EQ(meter.FrameCapacity(), 0u);
+    RunWindow(meter, now, {10, 2, 2, 48});  // 1200 out
+    EXPECT_EQ(meter.Level(), LoadLevel::Behind);
+    EXPECT_LT(meter.FrameCapacity(), 50u) << "fewer frames in, so that fewer go out";
 }
 
 TEST(RelayCore, SilenceIsNotCountedWhileTheLoopIsBehindNorForAWhileAfter) {
@@ -187,10 +212,10 @@ TEST(RelayCore, SilenceIsNotCountedWhileTheLoopIsBehindNorForAWhileAfter) {
     EXPECT_TRUE(a.recorder.Saw("playerLeft:2")) << "a real silence still ends the link";
 }
 
-TEST(RelayCore, NewRoomsAreRefusedAsServerFullWhileTheLoopIsBehindAndExistingRoomsTakeJoiners) {
+TEST(RelayCore, NewRoomsAreRefusedAsServerFullWhileTheLoopIsBusyAndExistingRoomsTakeJoiners) {
     RelayHarness h;
     TestClient& first = h.InLocation("first", 1);
-    h.core.SetLoopBehind(true, h.now);
+    h.core.SetBusy(true, h.now);
     TestClient& joiner = h.InLocation("joiner", 1);
     EXPECT_EQ(joiner->CurrentRoom().name, first->CurrentRoom().name);
     TestClient& late = h.Connected("late");
@@ -198,7 +223,7 @@ TEST(RelayCore, NewRoomsAreRefusedAsServerFullWhileTheLoopIsBehindAndExistingRoo
     h.Settle();
     EXPECT_TRUE(late.recorder.Saw("createFailed:server full"));
     EXPECT_EQ(h.core.RoomCount(), 1u);
-    h.core.SetLoopBehind(false, h.now);
+    h.core.SetBusy(false, h.now);
     late->CreateRoom("", LocationRoom(2));
     h.Settle();
     EXPECT_TRUE(late->InRoom());
@@ -226,9 +251,8 @@ TEST(RelayCoreWithDirectory, ABusyRelayTakesNoNewRoomsAndTheDirectoryPlacesThemE
     };
     EXPECT_EQ(placedOn(), "worker-1") << "in time, the worker with the fewest rooms";
 
-    h.core.SetLoopBehind(true, h.now);
-    h.Settle();
-    EXPECT_EQ(placedOn(), "worker-2") << "the busy worker is passed over";
+    h.core.SetBusy(true, h.now);
+    EXPECT_EQ(placedOn(), "worker-2") << "the busy worker is passed over at once, not at its next heartbeat";
     directory.Heartbeat({"worker-2", "127.0.0.1:6002", 0, false}, 60000);
     directory.Heartbeat({"worker-3", "127.0.0.1:6003", 0, false}, 60000);
     TestClient& late = h.Connected("late");
@@ -236,7 +260,6 @@ TEST(RelayCoreWithDirectory, ABusyRelayTakesNoNewRoomsAndTheDirectoryPlacesThemE
     h.Settle();
     EXPECT_TRUE(late.recorder.Saw("createFailed:server full")) << "every host is busy";
 
-    h.core.SetLoopBehind(false, h.now);
-    h.Settle();
-    EXPECT_EQ(placedOn(), "worker-1") << "caught up, it takes rooms again";
+    h.core.SetBusy(false, h.now);
+    EXPECT_EQ(placedOn(), "worker-1") << "within its budget again, it takes rooms at once";
 }
