@@ -1,20 +1,15 @@
 // Connection life over real ENet through the relay program: links cut and healed, a relay killed
 // and started again, a wrong address and a refused application key, each as a player meets it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
-#include "engine/core/Clock.h"
-#include "engine/core/Device.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiQuery.h"
 #include "game/core/GameClient.h"
@@ -25,95 +20,19 @@
 #include "game/ui/ConnectionNotice.h"
 #include "multiplayer/client/EnetClientTransport.h"
 #include "multiplayer/client/RelayClient.h"
-
-extern char** environ;
+#include "tests/apps/relay/RelayProcess.h"
+#include "tests/support/EnetPlayers.h"
 
 namespace game {
 namespace {
 
-// The relay program on a loopback port, killed when the test ends.
-class RelayProcess {
-public:
-    explicit RelayProcess(const std::filesystem::path& log) : _log(log) {}
-    ~RelayProcess() { Kill(); }
+using mp::test::RelayProcess;
 
-    // Starts it on port (0: a free one of a random pick); false when it does not listen.
-    bool Start(std::vector<std::string> args, std::uint16_t port = 0, const std::string& appKey = "") {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            _port = port != 0 ? port : static_cast<std::uint16_t>(20000 + std::random_device{}() % 40000);
-            // Two workers: a relay of many needs as many free ports in a row, which a busy machine may lack.
-            std::vector<std::string> argv{RELAY_PROGRAM, "--port", std::to_string(_port), "--workers", "2"};
-            argv.insert(argv.end(), args.begin(), args.end());
-            if (Spawn(argv, appKey) && WaitForListening()) {
-                return true;
-            }
-            Kill();
-            if (port != 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the old socket lingers
-            }
-        }
-        return false;
-    }
-    void Kill() {
-        if (_pid > 0) {
-            ::kill(_pid, SIGKILL);
-            ::waitpid(_pid, nullptr, 0);
-            _pid = -1;
-        }
-    }
-    std::uint16_t Port() const { return _port; }
-    std::size_t LogCount(const std::string& what) const {
-        std::ifstream in(_log);
-        std::size_t count = 0;
-        for (std::string line; std::getline(in, line);) {
-            count += line.find(what) != std::string::npos ? 1 : 0;
-        }
-        return count;
-    }
-
-private:
-    bool Spawn(const std::vector<std::string>& args, const std::string& appKey) {
-        std::vector<char*> argv;
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        std::vector<std::string> envText;
-        for (char** e = environ; *e; ++e) {
-            if (std::string_view(*e).rfind("RELAY_APP_KEY=", 0) != 0) {
-                envText.emplace_back(*e);
-            }
-        }
-        if (!appKey.empty()) {
-            envText.push_back("RELAY_APP_KEY=" + appKey);
-        }
-        std::vector<char*> envp;
-        for (std::string& e : envText) {
-            envp.push_back(e.data());
-        }
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, _log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const int error = posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        return error == 0;
-    }
-    bool WaitForListening() const {
-        for (int i = 0; i < 50; ++i) {
-            if (LogCount("listening on") > 0) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-    std::filesystem::path _log;
-    pid_t _pid = -1;
-    std::uint16_t _port = 0;
-};
+// Two workers: a relay started again on its ports needs one free port in a row for each worker.
+std::vector<std::string> RelayArgs(std::vector<std::string> more = {}) {
+    more.insert(more.begin(), {"--workers", "2"});
+    return more;
+}
 
 // An ENet link the test can cut as a pulled cable: nothing goes out or comes in, and no connection
 // starts, until it is healed. Neither side is told; each finds out by its own time-outs.
@@ -146,13 +65,7 @@ private:
 struct Player {
     Player(const std::filesystem::path& dir, const std::string& name, std::uint16_t port,
            const std::string& appKey = "") {
-        auto device = std::make_shared<engine::SettableDevice>();
-        device->uniqueId = "device-" + name;
-        ClientOptions options;
-        options.dataDir = dir / name;
-        options.clock = std::make_shared<engine::ManualClock>(
-            engine::DateTime::FromCivil(2026, 6, 1, 12, 0, 0, engine::DateTime::Kind::Utc), 0);
-        options.device = device;
+        ClientOptions options = testsupport::EnetClientOptions(dir, name, port);
         options.appKey = appKey;
         options.serverAddress = "127.0.0.1:" + std::to_string(port);
         options.makeTransport = [port, this] { return std::make_unique<CuttableTransport>(port, cut); };
@@ -233,8 +146,8 @@ bool MeetInLocation(Player& a, Player& b) {
 
 TEST(ConnectionLifeOverEnet, ALinkCutAndHealedTakesThePlaceBack) {
     Folder dir;
-    RelayProcess relay(dir.path / "relay.log");
-    ASSERT_TRUE(relay.Start({"--peer-timeout-ms", "4000"}));
+    RelayProcess relay(RelayArgs({"--peer-timeout-ms", "4000"}));
+    ASSERT_NE(relay.Port(), 0) << relay.Log();
     Player a(dir.path, "a", relay.Port());
     Player b(dir.path, "b", relay.Port());
     ASSERT_TRUE(MeetInLocation(a, b));
@@ -260,8 +173,8 @@ TEST(ConnectionLifeOverEnet, ALinkCutAndHealedTakesThePlaceBack) {
 
 TEST(ConnectionLifeOverEnet, APlaceNotTakenBackInTimeIsRemovedAndTheMainMenuSaysSo) {
     Folder dir;
-    RelayProcess relay(dir.path / "relay.log");
-    ASSERT_TRUE(relay.Start({"--peer-timeout-ms", "4000", "--rejoin-seconds", "1"}));
+    RelayProcess relay(RelayArgs({"--peer-timeout-ms", "4000", "--rejoin-seconds", "1"}));
+    ASSERT_NE(relay.Port(), 0) << relay.Log();
     Player a(dir.path, "a", relay.Port());
     Player b(dir.path, "b", relay.Port());
     ASSERT_TRUE(MeetInLocation(a, b));
@@ -279,19 +192,18 @@ TEST(ConnectionLifeOverEnet, APlaceNotTakenBackInTimeIsRemovedAndTheMainMenuSays
 
 TEST(ConnectionLifeOverEnet, AfterTheRelayIsKilledAndStartedAgainEveryoneIsBackInTheLocation) {
     Folder dir;
-    RelayProcess relay(dir.path / "relay.log");
-    ASSERT_TRUE(relay.Start({}));
+    RelayProcess relay(RelayArgs(), {.appKey = "", .restartable = true});
+    ASSERT_NE(relay.Port(), 0) << relay.Log();
     Player a(dir.path, "a", relay.Port());
     Player b(dir.path, "b", relay.Port());
     ASSERT_TRUE(MeetInLocation(a, b));
 
     relay.Kill();
-    RelayProcess again(dir.path / "relay-again.log");
-    ASSERT_TRUE(again.Start({}, relay.Port()));
+    ASSERT_TRUE(relay.Restart()) << relay.Log();
     ASSERT_TRUE(StepUntil(
         {&a, &b},
         [&] {
-            return again.LogCount("logged in") >= 2 && again.LogCount(" created by ") >= 1 &&
+            return relay.LogCount("logged in") >= 2 && relay.LogCount(" created by ") >= 1 &&
                    a.Net().InRoom() && b.Net().InRoom() && a.App().ActiveSceneIndex() == 2 &&
                    b.App().ActiveSceneIndex() == 2 && a.Sees(a.Actor()) && b.Sees(b.Actor());
         },
@@ -303,18 +215,17 @@ TEST(ConnectionLifeOverEnet, AfterTheRelayIsKilledAndStartedAgainEveryoneIsBackI
 
 TEST(ConnectionLifeOverEnet, AWrongAddressIsToldAndRetryWorksOnceTheRelayIsUp) {
     Folder dir;
-    RelayProcess probe(dir.path / "probe.log");
-    ASSERT_TRUE(probe.Start({}));
-    const std::uint16_t port = probe.Port();
-    probe.Kill();  // a port where no relay answers
+    RelayProcess relay(RelayArgs(), {.appKey = "", .restartable = true});
+    ASSERT_NE(relay.Port(), 0) << relay.Log();
+    const std::uint16_t port = relay.Port();
+    relay.Kill();  // a port where no relay answers
     Player c(dir.path, "c", port);
     ASSERT_TRUE(StepUntil({&c}, [&] { return c.Notice().IsShown(); }));
     EXPECT_EQ(c.Notice().Message(), "Cannot reach the server at 127.0.0.1:" + std::to_string(port) +
                                         ": the server does not answer");
     EXPECT_GT(ConnectionKeeper::Instance(c.App())->SecondsUntilRetry(), 0);
 
-    RelayProcess relay(dir.path / "relay.log");
-    ASSERT_TRUE(relay.Start({}, port));
+    ASSERT_TRUE(relay.Restart()) << relay.Log();
     ASSERT_TRUE(c.Press("Global menu/ConnectionNotice/Window/RetryButton"));
     ASSERT_TRUE(StepUntil({&c}, [&] { return c.Net().IsConnectedAndReady(); }));
     StepUntil(
@@ -324,8 +235,8 @@ TEST(ConnectionLifeOverEnet, AWrongAddressIsToldAndRetryWorksOnceTheRelayIsUp) {
 
 TEST(ConnectionLifeOverEnet, ARefusedAppKeyIsTold) {
     Folder dir;
-    RelayProcess relay(dir.path / "relay.log");
-    ASSERT_TRUE(relay.Start({}, 0, "secret-key"));
+    RelayProcess relay(RelayArgs(), {.appKey = "secret-key"});
+    ASSERT_NE(relay.Port(), 0) << relay.Log();
     Player wrong(dir.path, "wrong", relay.Port(), "guess");
     Player right(dir.path, "right", relay.Port(), "secret-key");
     ASSERT_TRUE(StepUntil({&wrong, &right},

@@ -4,16 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
-#include <thread>
 
-#include "multiplayer/client/EnetClientTransport.h"
-#include "multiplayer/client/RelayClient.h"
 #include "multiplayer/protocol/MessageCodec.h"
 #include "multiplayer/protocol/UserIdentity.h"
-#include "tests/apps/relay/RawPeer.h"
 #include "tests/apps/relay/RelayProcess.h"
-#include "tests/multiplayer/RelayHarness.h"
+#include "tests/support/RelayPlayers.h"
 
 using namespace mp;
 using namespace mp::protocol;
@@ -21,46 +16,15 @@ using namespace mp::test;
 
 namespace {
 
-int64_t SteadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-struct Player {
-    Player(uint16_t port, const std::string& secret)
-        : client(std::make_unique<client::EnetClientTransport>("127.0.0.1", port), SteadyMs) {
-        client.AddListener(&recorder);
-        client.Connect(secret);
-    }
-    client::RelayClient client;
-    Recorder recorder;
-};
-
-class HostilePlayersOverEnet : public ::testing::Test {
+class HostilePlayersOverEnet : public ::testing::Test, protected RelayPeers {
 protected:
-    void SetUp() override { ASSERT_NE(relay.Port(), 0) << relay.Log(); }
-
-    // Services everyone until done() holds; real packets need real time, at most 10 s.
-    bool ServiceUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            for (auto& p : players) {
-                p->client.Service();
-            }
-            for (auto& r : raws) {
-                r->transport.Poll(r->events);
-            }
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+    void SetUp() override {
+        ASSERT_NE(relay.Port(), 0) << relay.Log();
+        context = [this] { return relay.Log(); };
     }
-    Player& AddInRoom(const std::string& secret) {
-        Player& p = *players.emplace_back(std::make_unique<Player>(relay.Port(), secret));
-        EXPECT_TRUE(ServiceUntil([&] { return p.client.IsConnectedAndReady(); })) << relay.Log();
+
+    RelayPlayer& AddInRoom(const std::string& secret) {
+        RelayPlayer& p = Connected(relay.Port(), secret);
         if (players.size() == 1) {
             p.client.CreateRoom("arena", LocationRoom(1));
         } else {
@@ -69,15 +33,9 @@ protected:
         EXPECT_TRUE(ServiceUntil([&] { return p.client.InRoom(); }));
         return p;
     }
-    RawPeer& AddRaw() {
-        RawPeer& r = *raws.emplace_back(std::make_unique<RawPeer>(relay.Port()));
-        EXPECT_TRUE(ServiceUntil([&] { return r.Connected(); }));
-        return r;
-    }
+    RawPeer& AddRaw() { return ConnectedRaw(relay.Port()); }
 
     RelayProcess relay;
-    std::vector<std::unique_ptr<Player>> players;
-    std::vector<std::unique_ptr<RawPeer>> raws;
 };
 
 TEST_F(HostilePlayersOverEnet, LoginsUnderTheIdsOfSixPlayersAreRefusedWhileTheyPlayOn) {
@@ -106,8 +64,8 @@ TEST_F(HostilePlayersOverEnet, LoginsUnderTheIdsOfSixPlayersAreRefusedWhileTheyP
 }
 
 TEST_F(HostilePlayersOverEnet, AForgedAnnouncementNamesItsRealCreatorAndTheMasterCannotRemoveAnAvatar) {
-    Player& master = AddInRoom("master");
-    Player& joiner = AddInRoom("joiner");
+    RelayPlayer& master = AddInRoom("master");
+    RelayPlayer& joiner = AddInRoom("joiner");
     joiner.client.Instantiate("Avatar", {}, {0, 0, 0, 1});
     ASSERT_TRUE(ServiceUntil([&] { return !master.recorder.created.empty(); }));
     const ObjectCreated avatar = master.recorder.created[0];
@@ -117,7 +75,7 @@ TEST_F(HostilePlayersOverEnet, AForgedAnnouncementNamesItsRealCreatorAndTheMaste
     ASSERT_TRUE(ServiceUntil([&] { return joiner.recorder.created.size() == 2; }));
     EXPECT_EQ(joiner.recorder.created[0].creatorActor, joiner.client.LocalActorNumber());
     EXPECT_EQ(joiner.recorder.created[1].creatorActor, master.client.LocalActorNumber());
-    Player& late = AddInRoom("late");
+    RelayPlayer& late = AddInRoom("late");
     ASSERT_TRUE(ServiceUntil([&] { return late.recorder.created.size() == 2; }))
         << "a later joiner still gets the joiner's avatar";
     EXPECT_TRUE(joiner.recorder.destroyed.empty());
@@ -126,8 +84,8 @@ TEST_F(HostilePlayersOverEnet, AForgedAnnouncementNamesItsRealCreatorAndTheMaste
 // Frames far past the message limit are refused by ENet itself while they arrive, so the relay's
 // memory stays bounded however many peers send them.
 TEST_F(HostilePlayersOverEnet, PeersSendingHugeFramesLeaveTheRelaysMemoryBounded) {
-    Player& honest = AddInRoom("honest");
-    Player& other = AddInRoom("other");
+    RelayPlayer& honest = AddInRoom("honest");
+    RelayPlayer& other = AddInRoom("other");
     const long before = relay.PeakKb();
     constexpr int kPeers = 12;  // the relay without the bound held 8 MB a peer within the 2 s
     const std::vector<uint8_t> huge(32u << 20, 7);

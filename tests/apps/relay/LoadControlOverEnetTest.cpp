@@ -9,46 +9,15 @@
 #include <functional>
 #include <thread>
 
-#include "multiplayer/client/EnetClientTransport.h"
-#include "multiplayer/client/RelayClient.h"
 #include "multiplayer/protocol/MessageCodec.h"
 #include "tests/apps/relay/RelayProcess.h"
-#include "tests/multiplayer/RelayHarness.h"
+#include "tests/support/RelayPlayers.h"
 
 using namespace mp;
 using namespace mp::protocol;
 using namespace mp::test;
 
 namespace {
-
-int64_t SteadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Services the clients until done() holds, at most 10 s of real time.
-bool Until(const std::function<void()>& service, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        service();
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
-
-struct Player {
-    Player(uint16_t port, const std::string& secret)
-        : client(std::make_unique<client::EnetClientTransport>("127.0.0.1", port), SteadyMs) {
-        client.AddListener(&recorder);
-        client.Connect(secret);
-    }
-    client::RelayClient client;
-    Recorder recorder;
-};
 
 // Raw ENet peers from one loopback address of the test's choosing, as a hostile program would open them.
 class AddressPeers {
@@ -123,16 +92,17 @@ TEST(LoadControlOverEnet, AConnectionStormFromOneAddressLeavesTheRelayOpenToANew
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        Player newcomer(relay.Port(), "newcomer");
+        RelayPlayer newcomer(relay.Port(), "newcomer");
         auto service = [&] {
             newcomer.client.Service();
             if (!halfOpen) {
                 storm.Service();
             }
         };
-        ASSERT_TRUE(Until(service, [&] { return newcomer.client.IsConnectedAndReady(); })) << relay.Log();
+        ASSERT_TRUE(ServiceUntil(service, [&] { return newcomer.client.IsConnectedAndReady(); }))
+            << relay.Log();
         newcomer.client.CreateRoom("", LocationRoom(1));
-        EXPECT_TRUE(Until(service, [&] { return newcomer.client.InRoom(); }));
+        EXPECT_TRUE(ServiceUntil(service, [&] { return newcomer.client.InRoom(); }));
         if (!halfOpen) {
             EXPECT_LE(storm.connected, 8 + 4) << "the address's share, and a few that came and went";
         }
@@ -145,18 +115,18 @@ TEST(LoadControlOverEnet, AConnectionStormFromOneAddressLeavesTheRelayOpenToANew
 TEST(LoadControlOverEnet, AKickedPeersQuickReconnectsAreRefusedAndTheRoomPlaysOn) {
     RelayProcess relay({"--workers", "0", "--kick-refusal-ms", "60000", "--log-level", "debug"});
     ASSERT_NE(relay.Port(), 0) << relay.Log();
-    Player a(relay.Port(), "a");
-    Player b(relay.Port(), "b");
+    RelayPlayer a(relay.Port(), "a");
+    RelayPlayer b(relay.Port(), "b");
     auto players = [&] {
         a.client.Service();
         b.client.Service();
     };
-    ASSERT_TRUE(
-        Until(players, [&] { return a.client.IsConnectedAndReady() && b.client.IsConnectedAndReady(); }));
+    ASSERT_TRUE(ServiceUntil(
+        players, [&] { return a.client.IsConnectedAndReady() && b.client.IsConnectedAndReady(); }));
     a.client.CreateRoom("room", LocationRoom(1));
-    ASSERT_TRUE(Until(players, [&] { return a.client.InRoom(); }));
+    ASSERT_TRUE(ServiceUntil(players, [&] { return a.client.InRoom(); }));
     b.client.JoinRoom("room");
-    ASSERT_TRUE(Until(players, [&] { return b.client.InRoom(); }));
+    ASSERT_TRUE(ServiceUntil(players, [&] { return b.client.InRoom(); }));
 
     enet_initialize();
     AddressPeers flooder("127.0.0.3", 8);
@@ -165,25 +135,25 @@ TEST(LoadControlOverEnet, AKickedPeersQuickReconnectsAreRefusedAndTheRoomPlaysOn
         players();
         flooder.Service();
     };
-    ASSERT_TRUE(Until(all, [&] { return flooder.connected == 1; }));
+    ASSERT_TRUE(ServiceUntil(all, [&] { return flooder.connected == 1; }));
     flooder.Send(flooder.lastConnected, ProvenLogin("flooder"));
     for (int i = 0; i < 700; ++i) {
         flooder.Send(flooder.lastConnected, Ping{i});
     }
-    ASSERT_TRUE(Until(all, [&] { return !flooder.notices.empty(); }));
+    ASSERT_TRUE(ServiceUntil(all, [&] { return !flooder.notices.empty(); }));
     EXPECT_EQ(flooder.notices[0].cause, DisconnectCause::KickedForLimits);
     for (int attempt = 2; attempt <= 4; ++attempt) {
         flooder.Connect(relay.Port(), 1);
-        ASSERT_TRUE(Until(all, [&] { return flooder.notices.size() == static_cast<size_t>(attempt); }))
+        ASSERT_TRUE(ServiceUntil(all, [&] { return flooder.notices.size() == static_cast<size_t>(attempt); }))
             << relay.Log();
         EXPECT_EQ(flooder.notices.back().cause, DisconnectCause::KickedForLimits);
         EXPECT_NE(flooder.notices.back().message.find("refused"), std::string::npos)
             << flooder.notices.back().message;
     }
 
-    Player newcomer(relay.Port(), "newcomer");
+    RelayPlayer newcomer(relay.Port(), "newcomer");
     a.client.RaiseEvent(66, Value("still here"));
-    ASSERT_TRUE(Until(
+    ASSERT_TRUE(ServiceUntil(
         [&] {
             all();
             newcomer.client.Service();
@@ -202,8 +172,8 @@ TEST(LoadControlOverEnet, HonestPlayersKeepTheirEventsWhileInLimitPeersTogetherE
     RelayProcess relay({"--workers", "0", "--inbound-budget", "1500", "--max-connections-per-address", "4095",
                         "--new-connections-per-second", "100000", "--new-connection-burst", "100000"});
     ASSERT_NE(relay.Port(), 0) << relay.Log();
-    std::vector<std::unique_ptr<Player>> honest;
-    std::vector<std::unique_ptr<Player>> load;
+    std::vector<std::unique_ptr<RelayPlayer>> honest;
+    std::vector<std::unique_ptr<RelayPlayer>> load;
     auto serviceAll = [&] {
         for (auto& p : honest) {
             p->client.Service();
@@ -213,20 +183,21 @@ TEST(LoadControlOverEnet, HonestPlayersKeepTheirEventsWhileInLimitPeersTogetherE
         }
     };
     for (int i = 0; i < 4; ++i) {
-        Player& p =
-            *honest.emplace_back(std::make_unique<Player>(relay.Port(), "honest-" + std::to_string(i)));
-        ASSERT_TRUE(Until(serviceAll, [&] { return p.client.IsConnectedAndReady(); }));
+        RelayPlayer& p =
+            *honest.emplace_back(std::make_unique<RelayPlayer>(relay.Port(), "honest-" + std::to_string(i)));
+        ASSERT_TRUE(ServiceUntil(serviceAll, [&] { return p.client.IsConnectedAndReady(); }));
         i == 0 ? p.client.CreateRoom("honest", LocationRoom(1)) : p.client.JoinRoom("honest");
-        ASSERT_TRUE(Until(serviceAll, [&] { return p.client.InRoom(); }));
+        ASSERT_TRUE(ServiceUntil(serviceAll, [&] { return p.client.InRoom(); }));
     }
 
     // The load peers enter rooms of their own while the relay is in time.
     constexpr int kLoadPeers = 24;
     for (int i = 0; i < kLoadPeers; ++i) {
-        Player& p = *load.emplace_back(std::make_unique<Player>(relay.Port(), "load-" + std::to_string(i)));
-        ASSERT_TRUE(Until(serviceAll, [&] { return p.client.IsConnectedAndReady(); }));
+        RelayPlayer& p =
+            *load.emplace_back(std::make_unique<RelayPlayer>(relay.Port(), "load-" + std::to_string(i)));
+        ASSERT_TRUE(ServiceUntil(serviceAll, [&] { return p.client.IsConnectedAndReady(); }));
         p.client.CreateRoom("", LocationRoom(2));
-        ASSERT_TRUE(Until(serviceAll, [&] { return p.client.InRoom(); }));
+        ASSERT_TRUE(ServiceUntil(serviceAll, [&] { return p.client.InRoom(); }));
     }
 
     // Then every load peer sends at 150 a second, the honest ones at 10, each what is due by now.
@@ -247,11 +218,11 @@ TEST(LoadControlOverEnet, HonestPlayersKeepTheirEventsWhileInLimitPeersTogetherE
             }
         }
     };
-    Player* latecomer = nullptr;  // wants a room of its own while the relay is past its budget
+    RelayPlayer* latecomer = nullptr;  // wants a room of its own while the relay is past its budget
     while (SteadyMs() < start + 2500) {
         const int64_t now = SteadyMs();
         if (latecomer == nullptr && now >= start + 1000) {
-            latecomer = load.emplace_back(std::make_unique<Player>(relay.Port(), "latecomer")).get();
+            latecomer = load.emplace_back(std::make_unique<RelayPlayer>(relay.Port(), "latecomer")).get();
         }
         if (latecomer != nullptr && latecomer->client.IsConnectedAndReady() &&
             latecomer->recorder.calls.size() == 1) {
@@ -262,11 +233,8 @@ TEST(LoadControlOverEnet, HonestPlayersKeepTheirEventsWhileInLimitPeersTogetherE
         serviceAll();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    const auto settleUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
-    while (std::chrono::steady_clock::now() < settleUntil) {
-        serviceAll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    ServiceUntil(
+        serviceAll, [] { return false; }, std::chrono::milliseconds(700));  // the last ones arrive
 
     ASSERT_NE(latecomer, nullptr);
     EXPECT_TRUE(latecomer->recorder.Saw("createFailed:server full"))

@@ -13,13 +13,11 @@
 #include <set>
 #include <thread>
 
-#include "multiplayer/client/EnetClientTransport.h"
-#include "multiplayer/client/RelayClient.h"
 #include "multiplayer/protocol/UserIdentity.h"
 #include "multiplayer/server/redis/RedisRoomDirectory.h"
 #include "tests/apps/relay/RelayProcess.h"
-#include "tests/multiplayer/RelayHarness.h"
 #include "tests/support/RedisServerProcess.h"
+#include "tests/support/RelayPlayers.h"
 
 using namespace mp;
 using namespace mp::protocol;
@@ -31,28 +29,13 @@ constexpr int64_t kNodeTtlMs = 1000;  // short, so a crashed node is gone within
 constexpr int kNodes = 3;
 constexpr int32_t kMap = 7;
 
-int64_t SteadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-struct Player {
-    Player(uint16_t port, const std::string& secret)
-        : client(std::make_unique<client::EnetClientTransport>("127.0.0.1", port), SteadyMs) {
-        client.AddListener(&recorder);
-        client.Connect(secret);
-    }
-    ~Player() { client.RemoveListener(&recorder); }
-    client::RelayClient client;
-    Recorder recorder;
-};
-
 // The nodes' names; the last one runs without workers, as one relay that is its own front.
 const char* const kNodeNames[kNodes] = {"alpha", "bravo", "charlie"};
 
-class RelayNodesOverEnet : public ::testing::Test {
+class RelayNodesOverEnet : public ::testing::Test, protected RelayPeers {
 protected:
+    RelayNodesOverEnet() { limit = std::chrono::seconds(15); }
+
     void SetUp() override {
         ASSERT_TRUE(redis.Start()) << redis.Log();
         for (int i = 0; i < kNodes; ++i) {
@@ -83,23 +66,9 @@ protected:
         return -1;
     }
 
-    Player& Join(int node, const std::string& secret) {
-        players.push_back(std::make_unique<Player>(nodes[node]->Port(), secret));
+    RelayPlayer& Join(int node, const std::string& secret) {
+        players.push_back(std::make_unique<RelayPlayer>(nodes[node]->Port(), secret));
         return *players.back();
-    }
-    // Services every player with a short real pause until done, for at most seconds.
-    bool ServiceUntil(const std::function<bool()>& done, double seconds = 15) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            if (done()) {
-                return true;
-            }
-            for (auto& p : players) {
-                p->client.Service();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
     }
     bool AllReady(size_t from = 0) {
         return ServiceUntil([&] {
@@ -114,8 +83,8 @@ protected:
     // The players enter the location at once, as the game does: a random join on the map, and a room
     // of their own when none matches (when createWhenNone). True when each is in a room or, without
     // creation, was told there was no match.
-    bool Enter(const std::vector<Player*>& entering, bool createWhenNone = true) {
-        for (Player* p : entering) {
+    bool Enter(const std::vector<RelayPlayer*>& entering, bool createWhenNone = true) {
+        for (RelayPlayer* p : entering) {
             p->recorder.Clear();
             p->client.JoinRandomRoom({{"map", Value(kMap)}}, 16);
         }
@@ -123,7 +92,7 @@ protected:
         return ServiceUntil([&] {
             bool done = true;
             for (size_t i = 0; i < entering.size(); ++i) {
-                Player& p = *entering[i];
+                RelayPlayer& p = *entering[i];
                 const bool noMatch = p.recorder.Saw("joinRandomFailed:no match");
                 if (noMatch && createWhenNone && !created[i]) {
                     created[i] = p.client.CreateRoom("", LocationRoom(kMap));
@@ -151,7 +120,6 @@ protected:
     testsupport::RedisServerProcess redis;
     std::vector<std::unique_ptr<RelayProcess>> nodes;
     std::unique_ptr<mp::server::RedisRoomDirectory> directory;
-    std::vector<std::unique_ptr<Player>> players;
 };
 
 }  // namespace
@@ -167,7 +135,7 @@ TEST_F(RelayNodesOverEnet, FortyEightPlayersEnteringThroughThreeNodesFillThreeRo
         const int first = round * 16;
         ASSERT_TRUE(Enter({players[first].get()})) << "round " << round;
         EXPECT_TRUE(players[first]->recorder.Saw("created")) << "round " << round;
-        std::vector<Player*> rest;
+        std::vector<RelayPlayer*> rest;
         for (int i = first + 1; i < first + 16 + (round == 2 ? 3 : 0); ++i) {
             rest.push_back(players[i].get());
         }
@@ -194,9 +162,9 @@ TEST_F(RelayNodesOverEnet, FortyEightPlayersEnteringThroughThreeNodesFillThreeRo
 }
 
 TEST_F(RelayNodesOverEnet, ANamedJoinAndAFriendsLookupReachAcrossNodes) {
-    Player& alice = Join(0, "alice");
-    Player& bob = Join(2, "bob");
-    Player& carol = Join(1, "carol");
+    RelayPlayer& alice = Join(0, "alice");
+    RelayPlayer& bob = Join(2, "bob");
+    RelayPlayer& carol = Join(1, "carol");
     ASSERT_TRUE(AllReady());
     RoomOptions options = LocationRoom(kMap);
     options.isVisible = false;
@@ -229,7 +197,7 @@ TEST_F(RelayNodesOverEnet, ANodeKilledLeavesTheDirectoryWithinItsTimeToLiveWhile
     ASSERT_TRUE(AllReady());
     // Three rooms of two, one on each node's worker.
     for (int room = 0; room < 3; ++room) {
-        Player& first = *players[room * 2];
+        RelayPlayer& first = *players[room * 2];
         first.client.CreateRoom("room-of-" + std::to_string(room), LocationRoom(kMap + room));
         ASSERT_TRUE(ServiceUntil([&] { return first.client.InRoom(); }));
         players[room * 2 + 1]->client.JoinRoom("room-of-" + std::to_string(room));
@@ -245,7 +213,8 @@ TEST_F(RelayNodesOverEnet, ANodeKilledLeavesTheDirectoryWithinItsTimeToLiveWhile
         return std::any_of(hosts.begin(), hosts.end(),
                            [&](const auto& h) { return h.id.rfind(kNodeNames[doomed], 0) == 0; });
     };
-    ASSERT_TRUE(ServiceUntil([&] { return HostOf("room-of-0").empty() && !listsDoomedNode(); }, 5));
+    ASSERT_TRUE(ServiceUntil([&] { return HostOf("room-of-0").empty() && !listsDoomedNode(); },
+                             std::chrono::seconds(5)));
     EXPECT_LT(std::chrono::steady_clock::now() - killedAt, std::chrono::milliseconds(kNodeTtlMs + 500))
         << "the node and its rooms are gone within its time-to-live";
     std::vector<std::string> ids;
@@ -259,8 +228,8 @@ TEST_F(RelayNodesOverEnet, ANodeKilledLeavesTheDirectoryWithinItsTimeToLiveWhile
             continue;  // placed on the same node
         }
         EXPECT_FALSE(HostOf(name).empty()) << name;
-        Player& sender = *players[room * 2];
-        Player& receiver = *players[room * 2 + 1];
+        RelayPlayer& sender = *players[room * 2];
+        RelayPlayer& receiver = *players[room * 2 + 1];
         sender.client.RaiseEvent(7, Value(room));
         ASSERT_TRUE(ServiceUntil([&] { return !receiver.recorder.events.empty(); })) << name;
         EXPECT_EQ(receiver.recorder.events.back().content, Value(room));

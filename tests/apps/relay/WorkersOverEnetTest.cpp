@@ -4,45 +4,20 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
 #include <set>
-#include <thread>
 
-#include "multiplayer/client/EnetClientTransport.h"
-#include "multiplayer/client/RelayClient.h"
 #include "multiplayer/protocol/UserIdentity.h"
-#include "tests/apps/relay/RawPeer.h"
 #include "tests/apps/relay/RelayProcess.h"
-#include "tests/multiplayer/RelayHarness.h"
+#include "tests/support/RelayPlayers.h"
 
 using namespace mp;
 using namespace mp::protocol;
 using namespace mp::test;
 
 namespace {
-
-int64_t SteadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-struct Player {
-    Player(uint16_t port, const std::string& secret)
-        : client(std::make_unique<client::EnetClientTransport>("127.0.0.1", port), SteadyMs) {
-        client.AddListener(&recorder);
-        client.Connect(secret);
-    }
-    // The game was told it reached the lobby this often: once, however often the client moved.
-    long LobbyArrivals() const {
-        return std::count(recorder.calls.begin(), recorder.calls.end(), "connected");
-    }
-    client::RelayClient client;
-    Recorder recorder;
-};
 
 // The worker each room was created on, from the relay's log.
 std::map<std::string, std::string> WorkerOfRooms(const std::string& log) {
@@ -55,34 +30,16 @@ std::map<std::string, std::string> WorkerOfRooms(const std::string& log) {
     return workers;
 }
 
-class WorkersOverEnet : public ::testing::Test {
+class WorkersOverEnet : public ::testing::Test, protected RelayPeers {
 protected:
-    void SetUp() override { ASSERT_NE(relay.Port(), 0) << relay.Log(); }
+    void SetUp() override {
+        ASSERT_NE(relay.Port(), 0) << relay.Log();
+        context = [this] { return relay.Log(); };
+    }
 
-    // Services everyone until done() holds; real packets need real time, at most limitMs.
-    bool ServiceUntil(const std::function<bool()>& done, int limitMs = 10000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-        while (std::chrono::steady_clock::now() < deadline) {
-            for (auto& p : players) {
-                p->client.Service();
-            }
-            for (auto& r : raws) {
-                r->transport.Poll(r->events);
-            }
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
-    Player& Connected(const std::string& secret) {
-        Player& p = *players.emplace_back(std::make_unique<Player>(relay.Port(), secret));
-        EXPECT_TRUE(ServiceUntil([&] { return p.client.IsConnectedAndReady(); })) << relay.Log();
-        return p;
-    }
+    RelayPlayer& Connected(const std::string& secret) { return RelayPeers::Connected(relay.Port(), secret); }
     // As the game enters a location: a random join, and a new room when none has space.
-    void EnterLocation(Player& p, int32_t map) {
+    void EnterLocation(RelayPlayer& p, int32_t map) {
         p.client.JoinRandomRoom({{"map", Value(map)}}, 16);
         ASSERT_TRUE(
             ServiceUntil([&] { return p.client.InRoom() || p.recorder.Saw("joinRandomFailed:no match"); }));
@@ -91,7 +48,7 @@ protected:
         }
         ASSERT_TRUE(ServiceUntil([&] { return p.client.InRoom(); })) << relay.Log();
     }
-    void EnterRoom(Player& p, const std::string& name, bool create) {
+    void EnterRoom(RelayPlayer& p, const std::string& name, bool create) {
         create ? p.client.CreateRoom(name, LocationRoom(9)) : p.client.JoinRoom(name);
         ASSERT_TRUE(ServiceUntil([&] { return p.client.InRoom(); })) << relay.Log();
         EXPECT_EQ(p.client.CurrentRoom().name, name);
@@ -100,8 +57,6 @@ protected:
     // Every player comes from 127.0.0.1: the per-address limits are raised out of the way.
     RelayProcess relay{{"--workers", "3", "--max-connections-per-address", "4095",
                         "--new-connections-per-second", "100000", "--new-connection-burst", "100000"}};
-    std::vector<std::unique_ptr<Player>> players;
-    std::vector<std::unique_ptr<RawPeer>> raws;
 };
 
 }  // namespace
@@ -133,7 +88,7 @@ TEST_F(WorkersOverEnet, FortyEightPlayersEnteringOneLocationFillThreeRoomsOfSixt
 // more than 16, however the players race.
 TEST_F(WorkersOverEnet, FortyEightPlayersEnteringAtOnceNeverOverfillARoom) {
     for (int i = 0; i < 48; ++i) {
-        players.push_back(std::make_unique<Player>(relay.Port(), "racer-" + std::to_string(i)));
+        players.push_back(std::make_unique<RelayPlayer>(relay.Port(), "racer-" + std::to_string(i)));
     }
     ASSERT_TRUE(ServiceUntil([&] {
         return std::all_of(players.begin(), players.end(),
@@ -152,7 +107,7 @@ TEST_F(WorkersOverEnet, FortyEightPlayersEnteringAtOnceNeverOverfillARoom) {
         }
         return std::all_of(players.begin(), players.end(), [](const auto& p) { return p->client.InRoom(); });
     })) << relay.Log();
-    ServiceUntil([] { return false; }, 300);  // the last joins reach everyone
+    ServiceFor(std::chrono::milliseconds(300));  // the last joins reach everyone
     std::map<std::string, size_t> members;
     for (const auto& p : players) {
         ++members[p->client.CurrentRoom().name];
@@ -168,15 +123,15 @@ TEST_F(WorkersOverEnet, FortyEightPlayersEnteringAtOnceNeverOverfillARoom) {
 }
 
 TEST_F(WorkersOverEnet, ANamedJoinAndAFriendsLookupReachRoomsOnOtherWorkers) {
-    Player& ann = Connected("ann");
+    RelayPlayer& ann = Connected("ann");
     EnterRoom(ann, "party-a", true);
-    Player& bob = Connected("bob");
+    RelayPlayer& bob = Connected("bob");
     EnterRoom(bob, "party-b", true);
     const auto workers = WorkerOfRooms(relay.Log());
     ASSERT_EQ(workers.size(), 2u);
     EXPECT_NE(workers.at("party-a"), workers.at("party-b"));
 
-    Player& cid = Connected("cid");
+    RelayPlayer& cid = Connected("cid");
     cid.client.FindFriends({ann.client.LocalUserId(), bob.client.LocalUserId(), UserIdForSecret("nobody")});
     ASSERT_TRUE(ServiceUntil([&] { return cid.recorder.friends.size() == 3; }));
     EXPECT_TRUE(cid.recorder.friends[0].isOnline);
@@ -198,7 +153,7 @@ TEST_F(WorkersOverEnet, ANamedJoinAndAFriendsLookupReachRoomsOnOtherWorkers) {
 
 // A worker takes no login that cannot prove its user id, nor a ticket it did not issue to that user.
 TEST_F(WorkersOverEnet, EveryWorkerRefusesForgedTicketsAndUnprovenIds) {
-    Player& ann = Connected("ann");
+    RelayPlayer& ann = Connected("ann");
     EnterRoom(ann, "party", true);
     const uint16_t worker = relay.WorkerPort(1);
     ASSERT_NE(worker, 0) << relay.Log();
@@ -219,8 +174,8 @@ TEST_F(WorkersOverEnet, EveryWorkerRefusesForgedTicketsAndUnprovenIds) {
          DisconnectCause::UserIdNotProven},
     };
     for (const Case& c : cases) {
-        RawPeer& raw = *raws.emplace_back(std::make_unique<RawPeer>(worker));
-        ASSERT_TRUE(ServiceUntil([&] { return raw.Connected(); }));
+        RawPeer& raw = ConnectedRaw(worker);
+        ASSERT_TRUE(raw.Connected());
         raw.Send(c.login);
     }
     ASSERT_TRUE(ServiceUntil([&] {

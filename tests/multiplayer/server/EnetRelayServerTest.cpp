@@ -1,51 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
-#include "multiplayer/client/EnetClientTransport.h"
-#include "multiplayer/client/RelayClient.h"
 #include "multiplayer/server/EnetRelayServer.h"
-#include "tests/multiplayer/RelayHarness.h"
+#include "tests/support/RelayPlayers.h"
 
 using namespace mp;
 using namespace mp::protocol;
 using namespace mp::test;
-
-namespace {
-
-int64_t SteadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-struct EnetPlayer {
-    EnetPlayer(uint16_t port)
-        : client(std::make_unique<client::EnetClientTransport>("127.0.0.1", port), SteadyMs) {
-        client.AddListener(&recorder);
-    }
-    client::RelayClient client;
-    Recorder recorder;
-};
-
-// Services both clients until done() holds; real packets need real time, so this waits, at most 5 s.
-bool ServiceUntil(std::initializer_list<EnetPlayer*> players, const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (EnetPlayer* p : players) {
-            p->client.Service();
-        }
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
-}  // namespace
 
 TEST(EnetRelayServer, TwoClientsMeetInARoomAndExchangeAnEventOverLoopback) {
     server::EnetRelayServer relay({}, "", {});
@@ -53,8 +13,8 @@ TEST(EnetRelayServer, TwoClientsMeetInARoomAndExchangeAnEventOverLoopback) {
     ASSERT_NE(relay.Port(), 0);
     ASSERT_TRUE(relay.RunOnThread());
 
-    EnetPlayer a(relay.Port());
-    EnetPlayer b(relay.Port());
+    RelayPlayer a(relay.Port());
+    RelayPlayer b(relay.Port());
     ASSERT_TRUE(a.client.Connect("enet-a"));
     ASSERT_TRUE(b.client.Connect("enet-b"));
     ASSERT_TRUE(ServiceUntil(
@@ -97,8 +57,8 @@ TEST(EnetRelayServer, APlayerWhoseQueueIsFullIsDroppedAndRejoinsWhileTheRoomGoes
     server::EnetRelayServer relay(limits, "", {});
     ASSERT_TRUE(relay.Start("127.0.0.1", 0));
     ASSERT_TRUE(relay.RunOnThread());
-    EnetPlayer a(relay.Port());
-    EnetPlayer slow(relay.Port());
+    RelayPlayer a(relay.Port());
+    RelayPlayer slow(relay.Port());
     ASSERT_TRUE(a.client.Connect("a") && slow.client.Connect("slow"));
     ASSERT_TRUE(ServiceUntil(
         {&a, &slow}, [&] { return a.client.IsConnectedAndReady() && slow.client.IsConnectedAndReady(); }));
