@@ -5,37 +5,15 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
+#include <vector>
 
-#include "multiplayer/client/EnetClientTransport.h"
-#include "multiplayer/client/RelayClient.h"
 #include "multiplayer/server/EnetRelayServer.h"
-#include "tests/multiplayer/RelayHarness.h"
+#include "tests/support/RelayPlayers.h"
 
 using namespace mp;
+using namespace mp::test;
 
 namespace {
-
-int64_t SteadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Services until done() holds; real packets need real time, so this waits, at most 5 s.
-bool ServiceUntil(const std::function<void()>& service, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-        service();
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
 
 void Drain(ENetHost* host) {
     ENetEvent event;
@@ -126,18 +104,14 @@ TEST(PeerTimeoutRelief, TheRelaysTimeOutsAreRelaxedExactlyWhileItsLoopIsBehind) 
     int64_t now = 0;
     server::EnetRelayServer relay(limits, "", {}, [&] { return now; });
     ASSERT_TRUE(relay.Start("127.0.0.1", 0));
-    client::RelayClient player(std::make_unique<client::EnetClientTransport>("127.0.0.1", relay.Port()),
-                               SteadyMs);
-    test::Recorder recorder;
-    player.AddListener(&recorder);
+    RelayPlayer player(relay.Port(), "behind");
     const auto serviceBoth = [&] {
         relay.Service(0);
-        player.Service();
+        player.client.Service();
     };
-    ASSERT_TRUE(player.Connect("behind"));
-    ASSERT_TRUE(ServiceUntil(serviceBoth, [&] { return player.IsConnectedAndReady(); }));
-    ASSERT_TRUE(player.CreateRoom("late", test::LocationRoom(1)));
-    ASSERT_TRUE(ServiceUntil(serviceBoth, [&] { return player.InRoom(); }));
+    ASSERT_TRUE(ServiceUntil(serviceBoth, [&] { return player.client.IsConnectedAndReady(); }));
+    ASSERT_TRUE(player.client.CreateRoom("late", LocationRoom(1)));
+    ASSERT_TRUE(ServiceUntil(serviceBoth, [&] { return player.client.InRoom(); }));
     EXPECT_FALSE(relay.TimeoutsRelaxed());
 
     now += server::LoopLoadMeter::kWindowMs;  // the window with the login and the room closes
@@ -151,5 +125,5 @@ TEST(PeerTimeoutRelief, TheRelaysTimeOutsAreRelaxedExactlyWhileItsLoopIsBehind) 
     }
     EXPECT_EQ(relay.Load().Level(), server::LoadLevel::Normal);
     EXPECT_FALSE(relay.TimeoutsRelaxed());
-    EXPECT_TRUE(recorder.disconnects.empty());
+    EXPECT_TRUE(player.recorder.disconnects.empty());
 }
