@@ -161,6 +161,7 @@ void RelayCore::Tick(int64_t nowMs) {
         Kick(_peers.at(id), DisconnectCause::ClientTimeout, "no message within the time-out");
     }
     ExpireKeptPlaces();
+    ExpireAwaitingJoiners();
     PumpReplays();
     HeartbeatIfDue();
 }

@@ -160,6 +160,11 @@ private:
     void ForgetPlace(const Room& room);  // a player is gone from room for good
     void AnswerFriendsFromDirectory(RelayPeer& peer, protocol::FindFriends& m);
     void HeartbeatIfDue();
+    // A joiner sent here for a room whose creator is still on the way waits for it, for a ticket's time.
+    void AwaitCreator(RelayPeer& peer, const std::string& roomName, protocol::PlayerProfile profile);
+    void AdmitAwaitingJoiners(Room& room);
+    void FailAwaitingJoiners(const std::string& roomName);
+    void ExpireAwaitingJoiners();
     void TellDirectoryIfRoomsChanged(bool tookRooms, int64_t nowMs);
     bool TakesNewRooms() const { return !_busy && !_loopBehind; }
 
@@ -201,6 +206,12 @@ private:
     DirectoryMembership _membership;  // no directory: the relay alone holds its rooms
     int64_t _nextHeartbeatMs = 0;
     uint64_t _roomSerial = 0;  // of room names drawn for the directory
+    struct AwaitingJoiner {
+        PeerId peer = 0;
+        protocol::PlayerProfile profile;
+        int64_t untilMs = 0;
+    };
+    std::unordered_map<std::string, std::vector<AwaitingJoiner>> _awaitingCreators;  // by room name
 };
 
 }  // namespace mp::server

@@ -128,26 +128,34 @@ void RelayCore::TakeReservedPlace(RelayPeer& peer, const DirectoryRoom& room, Ro
         return;
     }
     Room* local = _lobby.FindByName(room.name);
-    if (local == nullptr) {  // emptied here while the joiner was on the way
-        _membership.directory->ReleasePlace(room.name);
-        FailRoomOperation(peer, operation, gone);
+    if (local != nullptr) {
+        EnterRoom(peer, *local, std::move(profile), false);
         return;
     }
-    EnterRoom(peer, *local, std::move(profile), false);
+    const std::optional<DirectoryRoom> listed = _membership.directory->FindRoom(room.name);
+    if (listed && listed->hostId == _membership.host.id) {  // placed here, its creator not yet arrived
+        peer.grantedRoom = room.name;                       // given back if the peer goes meanwhile
+        AwaitCreator(peer, room.name, std::move(profile));
+        return;
+    }
+    _membership.directory->ReleasePlace(room.name);  // emptied here while the joiner was on the way
+    FailRoomOperation(peer, operation, gone);
 }
 
-// The caller checked the options. A room placed on another relay stays closed and hidden in the
-// directory until its creator arrives there and opens it.
+// The caller checked the options. A room placed on another relay is listed at once, so players who
+// enter the same location meanwhile meet in it; those who reach its relay first wait for its creator.
 void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
     if (!peer.grantedRoom.empty() && peer.grantedRoom == m.name) {
         peer.grantedRoom.clear();  // the name and the first place were claimed before the redirect
         Room* room = CreateLocalRoom(peer, m.name, std::move(m.options));
         if (room == nullptr) {
             _membership.directory->ReleasePlace(m.name);
+            FailAwaitingJoiners(m.name);
             return;
         }
         PublishRoom(*room);
         EnterRoom(peer, *room, std::move(m.profile), true);
+        AdmitAwaitingJoiners(*room);
         return;
     }
     ReleaseGrant(peer);
@@ -158,10 +166,6 @@ void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
     }
     const bool here = host->id == _membership.host.id;
     DirectoryRoom entry = DirectoryEntryOf(m.name, host->id, m.options, 1);
-    if (!here) {
-        entry.isOpen = false;
-        entry.isVisible = false;
-    }
     bool claimed = false;
     for (int draw = 0; !claimed && draw < (m.name.empty() ? kNameDraws : 1); ++draw) {
         if (m.name.empty()) {
@@ -213,6 +217,54 @@ void RelayCore::RedirectTo(RelayPeer& peer, const DirectoryHost& host, const std
                                        _membership.ticketTtlMs);
     Log(LogLevel::Info, PeerName(peer) + " sent to " + host.id + " for room " + roomName);
     Send(peer.id, Redirect{host.publicAddress, ticket, roomName});
+}
+
+// ---- joiners who arrive before the creator
+
+void RelayCore::AwaitCreator(RelayPeer& peer, const std::string& roomName, PlayerProfile profile) {
+    _awaitingCreators[roomName].push_back(
+        AwaitingJoiner{peer.id, std::move(profile), _nowMs + _membership.ticketTtlMs});
+}
+
+void RelayCore::AdmitAwaitingJoiners(Room& room) {
+    auto waiting = _awaitingCreators.extract(room.name);
+    if (waiting.empty()) {
+        return;
+    }
+    for (AwaitingJoiner& joiner : waiting.mapped()) {
+        auto it = _peers.find(joiner.peer);
+        if (it == _peers.end() || it->second.grantedRoom != room.name) {
+            continue;  // gone, or on to another room; its place went back then
+        }
+        it->second.grantedRoom.clear();
+        EnterRoom(it->second, room, std::move(joiner.profile), false);
+    }
+}
+
+void RelayCore::FailAwaitingJoiners(const std::string& roomName) {
+    auto waiting = _awaitingCreators.extract(roomName);
+    if (waiting.empty()) {
+        return;
+    }
+    for (const AwaitingJoiner& joiner : waiting.mapped()) {
+        auto it = _peers.find(joiner.peer);
+        if (it != _peers.end() && it->second.grantedRoom == roomName) {
+            ReleaseGrant(it->second);
+            FailRoomOperation(it->second, RoomOperation::Join, RoomErrorCode::NotFound);
+        }
+    }
+}
+
+void RelayCore::ExpireAwaitingJoiners() {
+    std::vector<std::string> abandoned;
+    for (const auto& [roomName, joiners] : _awaitingCreators) {
+        if (!joiners.empty() && joiners.front().untilMs <= _nowMs) {
+            abandoned.push_back(roomName);  // the creator's ticket ran out before the first joiner's
+        }
+    }
+    for (const std::string& roomName : abandoned) {
+        FailAwaitingJoiners(roomName);
+    }
 }
 
 // ---- what the other relays see

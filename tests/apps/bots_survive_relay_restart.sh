@@ -27,11 +27,11 @@ for attempt in 1 2 3 4 5; do
 done
 [ -n "$started" ] || { echo "the relay did not start"; cat "$work/relay.log"; exit 1; }
 
-"$bots" --server "127.0.0.1:$port" --count 2 --location 3 --seconds 16 --seed 1 --data "$work/bots" \
+"$bots" --server "127.0.0.1:$port" --count 2 --location 3 --seconds 50 --seed 1 --data "$work/bots" \
     >"$work/bots.log" 2>&1 &
 bots_pid=$!
 # A busy machine may take a while to load the bots and let them meet through the front and a worker.
-for _ in $(seq 80); do
+for _ in $(seq 200); do
     grep -q "bots: 2 in rooms" "$work/bots.log" && break
     sleep 0.1
 done
@@ -45,11 +45,26 @@ for _ in 1 2 3 4 5 6 7 8 9 10; do
     sleep 0.3
 done
 [ -n "$restarted" ] || { echo "the relay did not start again"; cat "$work/relay-again.log"; exit 1; }
-wait "$bots_pid"
 
-tail -1 "$work/bots.log"
-logins=$(grep -c "logged in" "$work/relay-again.log")
-if [ "$logins" -lt 2 ] || ! tail -1 "$work/bots.log" | grep -q "bots: 2 in rooms, 0 not yet"; then
+# Both bots log in again, and a status line written after that shows them in a room together.
+logins=0
+for _ in $(seq 200); do
+    logins=$(grep -c "logged in" "$work/relay-again.log")
+    [ "$logins" -ge 2 ] && break
+    sleep 0.1
+done
+lines_before=$(wc -l <"$work/bots.log")
+back=""
+for _ in $(seq 200); do
+    if [ "$logins" -ge 2 ] && tail -n +"$((lines_before + 1))" "$work/bots.log" | grep -q "bots: 2 in rooms, 0 not yet"; then
+        back=yes
+        break
+    fi
+    sleep 0.1
+done
+kill -TERM "$bots_pid" 2>/dev/null
+wait "$bots_pid" 2>/dev/null
+if [ -z "$back" ]; then
     echo "the bots did not come back after the restart ($logins logins)"
     tail -5 "$work/bots.log" "$work/relay-again.log"
     exit 1

@@ -3,6 +3,7 @@
 #include "multiplayer/protocol/MessageCodec.h"
 #include "multiplayer/protocol/UserIdentity.h"
 #include "multiplayer/server/InProcessRoomDirectory.h"
+#include "multiplayer/server/LobbyMatch.h"
 #include "tests/multiplayer/RelayHarness.h"
 
 using namespace mp;
@@ -24,13 +25,22 @@ struct WorkerHarness : RelayHarness {
 
     // A hand-made peer that logs in with ticket; what the relay sent it.
     std::vector<Message> LogIn(const std::string& secret, const std::string& ticket) {
+        return Received(Arrive(secret, ticket));
+    }
+    server::PeerId Arrive(const std::string& secret, const std::string& ticket) {
         server::PeerId link = hub.OpenLink();
         hub.ConnectLink(link);
         Step();
         ConnectRequest login = ProvenLogin(secret);
         login.redirectTicket = ticket;
-        hub.SendOnLink(link, Channel::Reliable, EncodeMessage(login));
+        Send(link, login);
+        return link;
+    }
+    void Send(server::PeerId link, const Message& message) {
+        hub.SendOnLink(link, Channel::Reliable, EncodeMessage(message));
         Settle();
+    }
+    std::vector<Message> Received(server::PeerId link) {
         std::vector<server::InMemoryHub::LinkEvent> events;
         hub.PollLink(link, events);
         std::vector<Message> received;
@@ -41,11 +51,31 @@ struct WorkerHarness : RelayHarness {
         }
         return received;
     }
+    // What the front does for a room it places here: the name with its creator's place, and a ticket.
+    void PlaceForCreator(const std::string& room, const std::string& creatorTicket,
+                         const std::string& secret) {
+        ASSERT_TRUE(directory.ClaimRoom(server::DirectoryEntryOf(room, "worker-1", LocationRoom(4), 1)));
+        directory.IssueTicket(creatorTicket, {UserIdForSecret(secret), "worker-1", room}, 10000);
+    }
+    void ReserveFor(const std::string& room, const std::string& ticket, const std::string& secret) {
+        ASSERT_EQ(directory.ReserveNamed(room).code, RoomErrorCode::Ok);
+        directory.IssueTicket(ticket, {UserIdForSecret(secret), "worker-1", room}, 10000);
+    }
     uint8_t PlacesTaken(const std::string& room) {
         auto entry = directory.FindRoom(room);
         return entry ? entry->placesTaken : 0;
     }
 };
+
+template <class M>
+const M* Find(const std::vector<Message>& received) {
+    for (const Message& m : received) {
+        if (const auto* found = std::get_if<M>(&m)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
 
 bool WasRefused(const std::vector<Message>& received) {
     for (const Message& m : received) {
@@ -129,8 +159,8 @@ TEST(RelayCoreWithDirectory, TheDirectoryCountsEveryPlaceAndForgetsAnEmptyRoom) 
 }
 
 // A front places rooms and reserves places on a worker; a player who never arrives there (this client
-// cannot follow a redirect) holds the place only until the ticket expires, and a room placed for a
-// creator stays closed to others until the creator opens it on the worker.
+// cannot follow a redirect) holds the place only until the ticket expires, and so does a room placed
+// for a creator who never comes.
 TEST(RelayCoreWithDirectory, PlacesAndRoomsHeldForPlayersWhoNeverArriveGoBackWhenTheirTicketsExpire) {
     WorkerHarness worker;
     RelayHarness front;
@@ -151,10 +181,10 @@ TEST(RelayCoreWithDirectory, PlacesAndRoomsHeldForPlayersWhoNeverArriveGoBackWhe
     EXPECT_EQ(worker.PlacesTaken(room), 2);
     ASSERT_TRUE(worker.directory.FindRoom("pending"));
     EXPECT_EQ(worker.directory.FindRoom("pending")->hostId, "worker-1");
-    EXPECT_EQ(worker.directory.ReserveNamed("pending").code, RoomErrorCode::Closed);
-    EXPECT_EQ(worker.directory.ReserveRandom({{"map", Value(4)}}, 16).room.name, room)
-        << "random joins pass a room whose creator is on the way";
-    worker.directory.ReleasePlace(room);
+    EXPECT_EQ(worker.directory.FindRoom("pending")->placesTaken, 1);
+    EXPECT_TRUE(worker.directory.FindRoom("pending")->isOpen &&
+                worker.directory.FindRoom("pending")->isVisible)
+        << "listed at once, so that others entering the location meanwhile meet its creator";
 
     for (int i = 0; i < 130; ++i) {
         worker.Step(16);  // past the ticket's second, and the worker's next heartbeat after it
@@ -162,4 +192,60 @@ TEST(RelayCoreWithDirectory, PlacesAndRoomsHeldForPlayersWhoNeverArriveGoBackWhe
     EXPECT_EQ(worker.PlacesTaken(room), 1);
     EXPECT_FALSE(worker.directory.FindRoom("pending"));
     EXPECT_TRUE(owner->InRoom());
+}
+
+// Two players entering one location at once meet: the second finds the room the first was sent to,
+// and when it reaches the room's relay before the creator, it waits there and enters after it.
+TEST(RelayCoreWithDirectory, AJoinerWhoArrivesBeforeTheRoomsCreatorEntersAfterIt) {
+    WorkerHarness worker;
+    worker.PlaceForCreator("pending", "c1.s1", "creator");
+    EXPECT_EQ(worker.directory.ReserveRandom({{"map", Value(4)}}, 16).room.name, "pending")
+        << "a room whose creator is on the way is found by random joins";
+    worker.directory.ReleasePlace("pending");
+    worker.ReserveFor("pending", "j1.s1", "joiner");
+
+    const server::PeerId joiner = worker.Arrive("joiner", "j1.s1");
+    worker.Send(joiner, JoinRoom{"pending", PlayerProfile{"joiner", {}}});
+    std::vector<Message> meanwhile = worker.Received(joiner);
+    EXPECT_FALSE(Find<RoomJoined>(meanwhile));
+    EXPECT_FALSE(Find<RoomOperationFailed>(meanwhile)) << "the joiner waits for the room";
+
+    const server::PeerId creator = worker.Arrive("creator", "c1.s1");
+    worker.Send(creator, CreateRoom{"pending", LocationRoom(4), PlayerProfile{"creator", {}}});
+    const std::vector<Message> created = worker.Received(creator);
+    ASSERT_TRUE(Find<RoomJoined>(created));
+    EXPECT_TRUE(Find<RoomJoined>(created)->created);
+    const std::vector<Message> joined = worker.Received(joiner);
+    ASSERT_TRUE(Find<RoomJoined>(joined));
+    EXPECT_FALSE(Find<RoomJoined>(joined)->created);
+    EXPECT_EQ(Find<RoomJoined>(joined)->room.players.size(), 2u);
+    EXPECT_EQ(worker.PlacesTaken("pending"), 2);
+}
+
+// A joiner waiting for a creator who never comes is told after a ticket's time, and the room's places
+// go back until nothing of it is left; one who leaves while waiting gives its place back at once.
+TEST(RelayCoreWithDirectory, AJoinerWaitingForACreatorWhoNeverComesIsToldAndThePlacesGoBack) {
+    WorkerHarness worker;
+    worker.PlaceForCreator("abandoned", "c1.s1", "creator");
+    worker.ReserveFor("abandoned", "j1.s1", "joiner");
+    worker.ReserveFor("abandoned", "q1.s1", "quitter");
+    const server::PeerId joiner = worker.Arrive("joiner", "j1.s1");
+    worker.Send(joiner, JoinRoom{"abandoned", PlayerProfile{"joiner", {}}});
+    const server::PeerId quitter = worker.Arrive("quitter", "q1.s1");
+    worker.Send(quitter, JoinRoom{"abandoned", PlayerProfile{"quitter", {}}});
+    worker.hub.CloseLink(quitter);
+    worker.Settle();
+    EXPECT_EQ(worker.PlacesTaken("abandoned"), 2);
+
+    bool told = false;
+    for (int i = 0; i < 700 && !told; ++i) {
+        worker.Step(16);
+        told = Find<RoomOperationFailed>(worker.Received(joiner)) != nullptr;
+    }
+    EXPECT_TRUE(told);
+    EXPECT_EQ(worker.core.PeerCount(), 1u) << "the joiner stays connected to go elsewhere";
+    for (int i = 0; i < 130; ++i) {
+        worker.Step(16);  // the creator's ticket expires at the next heartbeat
+    }
+    EXPECT_FALSE(worker.directory.FindRoom("abandoned"));
 }
