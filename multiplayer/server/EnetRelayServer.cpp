@@ -169,16 +169,18 @@ void EnetRelayServer::Handle(ENetEvent& event) {
             _core.OnPeerConnected(id, Now(), AddressOf(*event.peer));
             break;
         }
-        case ENET_EVENT_TYPE_RECEIVE:
+        case ENET_EVENT_TYPE_RECEIVE: {
             ++_pass.arrived;
-            if (_inbound.Admit(static_cast<size_t>(event.peer - _host->peers),
-                               static_cast<protocol::Channel>(event.channelID))) {
+            const std::span<const uint8_t> frame(event.packet->data, event.packet->dataLength);
+            const bool request = !frame.empty() && !InboundShare::MayBeShed(frame[0]);
+            if (request || _inbound.Admit(static_cast<size_t>(event.peer - _host->peers),
+                                          static_cast<protocol::Channel>(event.channelID))) {
                 ++_pass.admitted;
-                _core.OnPeerFrame(PeerIdOf(event.peer),
-                                  std::span(event.packet->data, event.packet->dataLength), Now());
+                _core.OnPeerFrame(PeerIdOf(event.peer), frame, Now());
             }
             enet_packet_destroy(event.packet);
             break;
+        }
         case ENET_EVENT_TYPE_DISCONNECT: {
             PeerId id = PeerIdOf(event.peer);
             _peers.erase(id);

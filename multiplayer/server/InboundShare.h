@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "multiplayer/protocol/Channel.h"
+#include "multiplayer/protocol/Messages.h"
 
 namespace mp::server {
 
@@ -15,6 +16,15 @@ namespace mp::server {
 // is dropped as well. Peers are known by their transport slot.
 class InboundShare {
 public:
+    // Only game traffic is shared out. A request to log in, enter, leave or change a room, or to create
+    // or remove an object, always passes: such requests are few, and a lost one would leave its client
+    // waiting for an answer that never comes, or rooms that disagree on what they hold.
+    static constexpr bool MayBeShed(protocol::MessageType type) {
+        using namespace protocol;
+        return type == TypeOf<RaiseEvent>() || type == TypeOf<RpcCall>() ||
+               type == TypeOf<SendObjectState>() || type == TypeOf<SendVoice>();
+    }
+
     explicit InboundShare(size_t slots) : _slots(slots) {}
 
     // Opens a window in which at most capacity frames pass (0: all pass).

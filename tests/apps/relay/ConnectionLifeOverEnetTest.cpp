@@ -100,9 +100,11 @@ struct Player {
     std::unique_ptr<GameClient> game;
 };
 
-// Frames of every player with a short real pause, for at most about realSeconds.
+// Frames of every player with a short real pause, for at most about realSeconds. A machine busy with
+// other tests may take a second or more a frame of two debug games, so the limit is generous; a test
+// that passes never waits for it.
 bool StepUntil(std::initializer_list<Player*> players, const std::function<bool()>& done,
-               double realSeconds = 15) {
+               double realSeconds = 40) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
     while (std::chrono::steady_clock::now() < until) {
         if (done()) {

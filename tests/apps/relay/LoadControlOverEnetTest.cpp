@@ -219,8 +219,15 @@ TEST(LoadControlOverEnet, HonestPlayersKeepTheirEventsWhileInLimitPeersTogetherE
         }
     };
     RelayPlayer* latecomer = nullptr;  // wants a room of its own while the relay is past its budget
+    RelayPlayer& leaver = *load[0];    // leaves its room right after a burst far past its share
     while (SteadyMs() < start + 2500) {
         const int64_t now = SteadyMs();
+        if (leaver.client.InRoom() && now >= start + 1500) {
+            for (int i = 0; i < 200; ++i) {
+                leaver.client.RaiseEvent(67, Value(i));
+            }
+            leaver.client.LeaveRoom();
+        }
         if (latecomer == nullptr && now >= start + 1000) {
             latecomer = load.emplace_back(std::make_unique<RelayPlayer>(relay.Port(), "latecomer")).get();
         }
@@ -240,6 +247,7 @@ TEST(LoadControlOverEnet, HonestPlayersKeepTheirEventsWhileInLimitPeersTogetherE
     EXPECT_TRUE(latecomer->recorder.Saw("createFailed:server full"))
         << "past its budget the relay opens no new rooms\n"
         << relay.Log();
+    EXPECT_TRUE(leaver.recorder.Saw("left")) << "a request is never shed with the traffic";
     EXPECT_NE(relay.Log().find("frames of peers over their fair share"), std::string::npos)
         << "the excess of the heavy senders was dropped\n"
         << relay.Log();
