@@ -1,9 +1,9 @@
 // Memory amplification over ENet: hostile peers of plain ENet (its default 32 MiB packet limit, no app
-// key, no login) each send one reliable frame of 32 MiB to the relay program while two honest players
-// in a room exchange events. Prints the relay's resident memory before, its peak during the flood, and
-// whether the honest players went on.
+// key; logged in first with --log-in) each send one reliable frame of 32 MiB to the relay program while
+// two honest players in a room exchange events. Prints the relay's resident memory before, its peak during
+// the flood, and whether the honest players went on.
 //
-//   mp_huge_frames [--peers 40] [--megabytes 32] [--seconds 10]
+//   mp_huge_frames [--peers 40] [--megabytes 32] [--seconds 10] [--log-in]
 
 #include <enet/enet.h>
 #include <CLI/CLI.hpp>
@@ -22,6 +22,8 @@
 #include "multiplayer/client/EnetClientTransport.h"
 #include "multiplayer/client/IRelayListener.h"
 #include "multiplayer/client/RelayClient.h"
+#include "multiplayer/protocol/MessageCodec.h"
+#include "multiplayer/protocol/UserIdentity.h"
 
 namespace mp::bench {
 
@@ -69,8 +71,17 @@ bool Until(double seconds, Done done, const std::function<void()>& service) {
     return false;
 }
 
-void ServiceHostile(std::vector<Hostile>& hostiles, ENetPacket* frame) {
-    for (Hostile& h : hostiles) {
+// The login of a peer that proves a user id of its own, as any program could.
+void LogIn(Hostile& h, size_t index) {
+    const std::string secret = "hostile-secret-" + std::to_string(index);
+    const std::vector<uint8_t> login = protocol::EncodeMessage(protocol::ConnectRequest{
+        protocol::kProtocolVersion, protocol::UserIdForSecret(secret), "", secret, ""});
+    enet_peer_send(h.peer, 0, enet_packet_create(login.data(), login.size(), ENET_PACKET_FLAG_RELIABLE));
+}
+
+void ServiceHostile(std::vector<Hostile>& hostiles, ENetPacket* frame, bool logIn) {
+    for (size_t i = 0; i < hostiles.size(); ++i) {
+        Hostile& h = hostiles[i];
         ENetEvent event;
         while (h.host && enet_host_service(h.host, &event, 0) > 0) {
             if (event.type == ENET_EVENT_TYPE_CONNECT) {
@@ -82,6 +93,9 @@ void ServiceHostile(std::vector<Hostile>& hostiles, ENetPacket* frame) {
             }
         }
         if (h.connected && !h.sent && !h.disconnected) {
+            if (logIn) {
+                LogIn(h, i);
+            }
             h.sent = enet_peer_send(h.peer, 0, frame) == 0;
         }
     }
@@ -93,12 +107,14 @@ int Run(int argc, char** argv) {
     int peers = 40;
     int megabytes = 32;
     double seconds = 10;
+    bool logIn = false;
     std::string program = RELAY_PROGRAM;
     CLI::App app{"Relay memory while peers of plain ENet send huge frames"};
     app.add_option("--peers", peers, "hostile peers, each sending one frame");
     app.add_option("--megabytes", megabytes, "size of each frame");
     app.add_option("--seconds", seconds, "how long the flood runs");
     app.add_option("--relay", program, "the relay program");
+    app.add_flag("--log-in", logIn, "hostile peers log in before they send");
     CLI11_PARSE(app, argc, argv);
 
     const std::string logs = std::filesystem::temp_directory_path() / "mp_huge_frames";
@@ -164,7 +180,7 @@ int Run(int argc, char** argv) {
     Until(
         seconds, [] { return false; },
         [&] {
-            ServiceHostile(hostiles, frame);
+            ServiceHostile(hostiles, frame, logIn);
             if (Clock::now() >= nextEvent) {
                 a.client.RaiseEvent(
                     60, protocol::Value("still here"));  // not the chat code, which has a flood limit
@@ -196,7 +212,7 @@ int Run(int argc, char** argv) {
         "| %d | %d MiB | %d | %d | %.1f MB | %d | %.1f MB | %.1f MB | %.1f -> %.1f MB | %d of %d | %s |\n",
         peers, megabytes, connected, sent, sentMb, dropped, before, peakDuring, peakBefore,
         PeakResidentMb(relay), b.heard, sentByA, a.dropped || b.dropped ? "yes" : "no");
-    std::printf("%s\n", server.Describe().c_str());
+    std::printf("%s; hostile peers %s\n", server.Describe().c_str(), logIn ? "logged in" : "without a login");
 
     for (Hostile& h : hostiles) {
         if (h.host) {
