@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 
+#include "multiplayer/protocol/SecretCompare.h"
+
 namespace mp::protocol {
 
 namespace {
@@ -50,14 +52,7 @@ std::string UserIdForSecret(std::string_view secret) {
 
 bool ProvesUserId(std::string_view userId, std::string_view secret) {
     const std::string expected = UserIdForSecret(secret);
-    if (secret.empty() || expected.empty() || expected.size() != userId.size()) {
-        return false;
-    }
-    unsigned char diff = 0;
-    for (size_t i = 0; i < expected.size(); ++i) {
-        diff |= static_cast<unsigned char>(expected[i] ^ userId[i]);
-    }
-    return diff == 0;
+    return !secret.empty() && !expected.empty() && SameSecret(expected, userId);
 }
 
 }  // namespace mp::protocol

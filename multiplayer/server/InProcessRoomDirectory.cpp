@@ -3,6 +3,7 @@
 #include <chrono>
 #include <tuple>
 
+#include "multiplayer/protocol/SecretCompare.h"
 #include "multiplayer/server/LobbyMatch.h"
 #include "multiplayer/server/RedirectTicket.h"
 
@@ -215,7 +216,7 @@ std::optional<TicketGrant> InProcessRoomDirectory::RedeemTicket(const std::strin
     }
     const std::lock_guard lock(_mutex);
     auto it = _tickets.find(parts->id);
-    if (it == _tickets.end() || !SameSecret(it->second.secret, parts->secret)) {
+    if (it == _tickets.end() || !protocol::SameSecret(it->second.secret, parts->secret)) {
         return std::nullopt;
     }
     TicketEntry entry = std::move(it->second);

@@ -17,15 +17,4 @@ std::optional<TicketParts> SplitTicket(std::string_view ticket) {
     return TicketParts{std::string(ticket.substr(0, dot)), std::string(ticket.substr(dot + 1))};
 }
 
-bool SameSecret(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    unsigned char diff = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    }
-    return diff == 0;
-}
-
 }  // namespace mp::server

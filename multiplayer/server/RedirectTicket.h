@@ -16,7 +16,5 @@ struct TicketParts {
 std::string JoinTicket(std::string_view id, std::string_view secret);
 // Empty when the ticket is not of the form, so a malformed one finds nothing.
 std::optional<TicketParts> SplitTicket(std::string_view ticket);
-// Compares without an early exit, so the time taken does not tell how much of a secret was right.
-bool SameSecret(std::string_view a, std::string_view b);
 
 }  // namespace mp::server

@@ -7,6 +7,7 @@
 
 #include "multiplayer/protocol/MessageCodec.h"
 #include "multiplayer/protocol/Printable.h"
+#include "multiplayer/protocol/SecretCompare.h"
 #include "multiplayer/protocol/UserIdentity.h"
 
 // Sections: entry points, the dispatch table, connection and players, rooms, room traffic, objects,
@@ -17,18 +18,6 @@ namespace mp::server {
 using namespace mp::protocol;
 
 namespace {
-
-// Compares without an early exit, so the time taken does not tell how much of a key was right.
-bool SameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    unsigned char diff = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    }
-    return diff == 0;
-}
 
 // A peer's first errors within a window are logged; the rest are counted and told in one line.
 constexpr uint32_t kLoggedErrorsPerWindow = 3;
@@ -252,7 +241,7 @@ void RelayCore::OnConnect(RelayPeer& peer, ConnectRequest& m) {
                  std::to_string(kProtocolVersion));
         return;
     }
-    if (!_appKey.empty() && !SameKey(m.appKey, _appKey)) {
+    if (!_appKey.empty() && !SameSecret(m.appKey, _appKey)) {
         Kick(peer, DisconnectCause::InvalidAppKey, "invalid application key");
         return;
     }
@@ -570,7 +559,7 @@ bool RelayCore::MayTakeOver(const RelayPeer& holder, const ConnectRequest& login
 // The ticket of the join, for the same user id.
 int32_t RelayCore::PlaceFor(const Room& room, const RelayPeer& peer, const std::string& ticket) const {
     for (const auto& [actor, place] : room.away) {
-        if (place.userId == peer.userId && !ticket.empty() && SameKey(place.ticket, ticket)) {
+        if (place.userId == peer.userId && !ticket.empty() && SameSecret(place.ticket, ticket)) {
             return actor;
         }
     }

@@ -7,25 +7,9 @@ relay="$1"
 bots="$2"
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/relay_on_free_port.sh"
 
-start_relay() {  # start_relay PORT LOG: 0 once it listens
-    "$relay" --port "$1" >"$2" 2>&1 &
-    relay_pid=$!
-    for _ in $(seq 50); do
-        grep -q "listening on" "$2" && return 0
-        sleep 0.1
-    done
-    kill "$relay_pid" 2>/dev/null
-    wait "$relay_pid" 2>/dev/null
-    return 1
-}
-
-started=""
-for attempt in 1 2 3 4 5; do
-    port=$((20000 + RANDOM % 40000))
-    start_relay "$port" "$work/relay.log" && { started=yes; break; }
-done
-[ -n "$started" ] || { echo "the relay did not start"; cat "$work/relay.log"; exit 1; }
+relay_on_free_port "$work/relay.log" "$relay" || { echo "the relay did not start"; cat "$work/relay.log"; exit 1; }
 
 "$bots" --server "127.0.0.1:$port" --count 2 --location 3 --seconds 50 --seed 1 --data "$work/bots" \
     >"$work/bots.log" 2>&1 &
@@ -41,7 +25,7 @@ kill -TERM "$relay_pid"
 wait "$relay_pid" 2>/dev/null
 restarted=""
 for _ in 1 2 3 4 5 6 7 8 9 10; do
-    start_relay "$port" "$work/relay-again.log" && { restarted=yes; break; }
+    relay_on_port "$port" "$work/relay-again.log" "$relay" && { restarted=yes; break; }
     sleep 0.3
 done
 [ -n "$restarted" ] || { echo "the relay did not start again"; cat "$work/relay-again.log"; exit 1; }

@@ -22,17 +22,8 @@ fi
 "$work/moved/bin/game" --help | grep -q -- "--content TEXT=$work/moved/share/socialgame/content" ||
     { echo "the moved game does not read the content beside it"; exit 1; }
 
-# A few tries: the workers' ports after the front's may be taken.
-for attempt in 1 2 3 4 5; do
-    port=$((20000 + RANDOM % 40000))
-    "$work/moved/bin/relay" --config "$packaging/relay.toml" --bind 127.0.0.1 --port "$port" >"$work/relay.log" 2>&1 &
-    for _ in $(seq 50); do
-        grep -q "listening on 127.0.0.1:$port" "$work/relay.log" && break 2
-        grep -q "could not listen" "$work/relay.log" && break
-        sleep 0.1
-    done
-    kill %1 2>/dev/null
-    wait 2>/dev/null
-done
-grep -q "listening on 127.0.0.1:$port" "$work/relay.log" || { echo "the moved relay did not start"; cat "$work/relay.log"; exit 1; }
+source "$(dirname "$0")/relay_on_free_port.sh"
+relay_on_free_port "$work/relay.log" "$work/moved/bin/relay" --config "$packaging/relay.toml" --bind 127.0.0.1 &&
+    grep -q "listening on 127.0.0.1:$port" "$work/relay.log" ||
+    { echo "the moved relay did not start"; cat "$work/relay.log"; exit 1; }
 echo "installed, moved, and both programs ran from the new place"

@@ -151,6 +151,17 @@ uint16_t RelayProcess::WorkerPort(int worker) const {
     return std::regex_search(text, match, logged) ? static_cast<uint16_t>(std::stoi(match[1])) : 0;
 }
 
+std::map<std::string, std::string> RelayProcess::WorkerOfRooms() const {
+    std::map<std::string, std::string> workers;
+    const std::regex created("\\[relay/(worker-[0-9]+)\\] Room (\\S+) created");
+    const std::string text = Log();
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), created); it != std::sregex_iterator();
+         ++it) {
+        workers[(*it)[2]] = (*it)[1];
+    }
+    return workers;
+}
+
 void RelayProcess::Kill() {
     if (_pid != 0) {
         kill(_pid, SIGKILL);

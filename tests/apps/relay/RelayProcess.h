@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ public:
     size_t LogCount(const std::string& what) const;  // lines of the log that contain what
     // The port of a worker as the relay logged it ("worker-1 on port N"); 0 when none.
     uint16_t WorkerPort(int worker) const;
+    // The worker each room was created on ("worker-1"), by room name, as the relay logged it.
+    std::map<std::string, std::string> WorkerOfRooms() const;
     // The most memory the relay held so far, in kB.
     long PeakKb() const;
     // Ends it as a crash does: nobody is told, not the peers nor the directory.

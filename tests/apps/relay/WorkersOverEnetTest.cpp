@@ -6,7 +6,6 @@
 #include <chrono>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 
 #include "multiplayer/protocol/UserIdentity.h"
@@ -18,17 +17,6 @@ using namespace mp::protocol;
 using namespace mp::test;
 
 namespace {
-
-// The worker each room was created on, from the relay's log.
-std::map<std::string, std::string> WorkerOfRooms(const std::string& log) {
-    std::map<std::string, std::string> workers;
-    const std::regex created("\\[relay/(worker-[0-9]+)\\] Room (\\S+) created");
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), created); it != std::sregex_iterator();
-         ++it) {
-        workers[(*it)[2]] = (*it)[1];
-    }
-    return workers;
-}
 
 class WorkersOverEnet : public ::testing::Test, protected RelayPeers {
 protected:
@@ -77,7 +65,7 @@ TEST_F(WorkersOverEnet, FortyEightPlayersEnteringOneLocationFillThreeRoomsOfSixt
     }
     EXPECT_EQ(members.size(), 3u);
     std::set<std::string> workers;
-    for (const auto& [room, worker] : WorkerOfRooms(relay.Log())) {
+    for (const auto& [room, worker] : relay.WorkerOfRooms()) {
         workers.insert(worker);
         EXPECT_EQ(members[room], 16) << room;
     }
@@ -127,7 +115,7 @@ TEST_F(WorkersOverEnet, ANamedJoinAndAFriendsLookupReachRoomsOnOtherWorkers) {
     EnterRoom(ann, "party-a", true);
     RelayPlayer& bob = Connected("bob");
     EnterRoom(bob, "party-b", true);
-    const auto workers = WorkerOfRooms(relay.Log());
+    const auto workers = relay.WorkerOfRooms();
     ASSERT_EQ(workers.size(), 2u);
     EXPECT_NE(workers.at("party-a"), workers.at("party-b"));
 

@@ -16,17 +16,13 @@ fetch() {  # fetch PORT PATH: the whole HTTP answer
     exec 3<&-
 }
 
-# A few tries: the workers' ports after the front's may be taken.
-for attempt in 1 2 3 4 5; do
-    port=$((20000 + RANDOM % 40000))
-    "$relay" --port "$port" --workers 2 --metrics-port 0 >"$work/relay.log" 2>&1 &
-    for _ in $(seq 50); do
-        grep -q "metrics on" "$work/relay.log" && break 2
-        grep -q "could not listen" "$work/relay.log" && break
-        sleep 0.1
-    done
-    kill %1 2>/dev/null
-    wait 2>/dev/null
+source "$(dirname "$0")/../relay_on_free_port.sh"
+
+relay_on_free_port "$work/relay.log" "$relay" --workers 2 --metrics-port 0 ||
+    { echo "the relay did not start"; cat "$work/relay.log"; exit 1; }
+for _ in $(seq 50); do  # the endpoint starts after the relay listens
+    grep -q "metrics on" "$work/relay.log" && break
+    sleep 0.1
 done
 metrics=$(grep -o 'metrics on http://127.0.0.1:[0-9]*' "$work/relay.log" | grep -o '[0-9]*$')
 [ -n "$metrics" ] || { echo "the relay did not start its endpoint"; cat "$work/relay.log"; exit 1; }

@@ -8,6 +8,7 @@
 #include "game/core/Linker.h"
 #include "game/net/EventCodes.h"
 #include "game/net/PlayerManager.h"
+#include "harness/ClientQueries.h"
 #include "ui/MenuTestSteps.h"
 #include "world/WorldTestScene.h"
 
@@ -19,10 +20,6 @@ using mp::protocol::Value;
 using mp::protocol::ValueArray;
 
 constexpr int Cinema = 9;
-
-NetworkManager& Net(HarnessClient& c) {
-    return *NetworkManager::Instance(c.App());
-}
 
 CinemaChair& Chair(HarnessClient& c, int index) {
     CinemaChairsManager* manager = CinemaChairsManager::Instance(c.App());

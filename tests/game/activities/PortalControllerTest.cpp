@@ -11,6 +11,7 @@
 #include "game/core/PlayerData.h"
 #include "game/net/EventCodes.h"
 #include "game/net/NetworkManager.h"
+#include "harness/ClientQueries.h"
 #include "ui/MenuTestSteps.h"
 
 namespace game {
@@ -19,10 +20,6 @@ namespace {
 using namespace testing;
 using mp::protocol::Value;
 using mp::protocol::ValueArray;
-
-NetworkManager& Net(HarnessClient& c) {
-    return *NetworkManager::Instance(c.App());
-}
 
 PortalController& A(HarnessClient& c) {
     PortalController* portal = PortalOf(c, "Portal A");

@@ -11,6 +11,7 @@
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkView.h"
 #include "game/net/PlayerManager.h"
+#include "harness/ClientQueries.h"
 #include "harness/GameHarness.h"
 
 namespace game {
@@ -18,10 +19,6 @@ namespace {
 
 using testing::GameHarness;
 using testing::HarnessClient;
-
-NetworkManager& Net(HarnessClient& c) {
-    return *NetworkManager::Instance(c.App());
-}
 
 int Money(HarnessClient& c) {
     return PlayerData::Of(c.App()).Money();

@@ -14,6 +14,7 @@
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkView.h"
 #include "game/net/PlayerManager.h"
+#include "harness/ClientQueries.h"
 #include "harness/GameHarness.h"
 
 namespace game {
@@ -249,10 +250,6 @@ TEST(PlayerStatusIconsBlock, IconsTakeTheFirstFreeSlotAndCountDownInMinutesAndSe
     icons->HideStatusIcon("Cinema");  // never shown: nothing happens
     EXPECT_TRUE(SlotOf(*row, 1).IsShown());
     EXPECT_EQ(StatusIconEntry::FormatTime(3600 + 59.5f), "01:00") << "hours are not shown";
-}
-
-NetworkManager& Net(HarnessClient& c) {
-    return *NetworkManager::Instance(c.App());
 }
 
 StatusController* StatusOf(HarnessClient& on, HarnessClient& of) {

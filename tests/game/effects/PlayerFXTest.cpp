@@ -11,6 +11,7 @@
 #include "game/net/NetworkView.h"
 #include "game/net/PlayerManager.h"
 #include "game/services/SoundManager.h"
+#include "harness/ClientQueries.h"
 #include "harness/GameHarness.h"
 
 namespace game {
@@ -21,19 +22,6 @@ using testing::HarnessClient;
 
 constexpr int Location = 1;
 constexpr const char* Burst = "Level up fx";
-
-int Actor(HarnessClient& c) {
-    return NetworkManager::Instance(c.App())->LocalActorNumber();
-}
-
-PlayerManager* AvatarOf(HarnessClient& on, int ownerActor) {
-    for (PlayerManager* p : on.App().FindObjectsOfType<PlayerManager>()) {
-        if (p->View() && p->View()->OwnerActor() == ownerActor && p->CharId() >= 0) {
-            return p;
-        }
-    }
-    return nullptr;
-}
 
 int BurstsOn(PlayerManager* avatar) {
     int count = 0;

@@ -3,6 +3,7 @@
 #include "engine/animation/Animator.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkView.h"
+#include "harness/ClientQueries.h"
 #include "harness/GameHarness.h"
 
 namespace game {
@@ -10,10 +11,6 @@ namespace {
 
 using testing::GameHarness;
 using testing::HarnessClient;
-
-NetworkManager& Net(HarnessClient& c) {
-    return *NetworkManager::Instance(c.App());
-}
 
 engine::Animator* AnimatorOf(HarnessClient& seenBy, int ownerActor) {
     for (auto* view : seenBy.App().FindObjectsOfType<NetworkView>()) {

@@ -10,6 +10,7 @@
 #include "game/net/PlayerManager.h"
 #include "game/social/LocalCanvas.h"
 #include "game/ui/ConnectionNotice.h"
+#include "harness/ClientQueries.h"
 #include "harness/GameHarness.h"
 #include "multiplayer/client/RelayClient.h"
 #include "ui/MenuTestSteps.h"
@@ -21,15 +22,11 @@ using namespace testing;
 
 constexpr float kDt = 0.05f;  // coarse frames: these tests span tens of seconds of game time
 
-int Actor(HarnessClient& c) {
-    return NetworkManager::Instance(c.App())->LocalActorNumber();
-}
-
 std::string RoomOf(HarnessClient& c) {
     return NetworkManager::Instance(c.App())->Client()->CurrentRoom().name;
 }
 
-PlayerManager* AvatarOf(HarnessClient& on, int ownerActor) {
+PlayerManager* AnyAvatarOf(HarnessClient& on, int ownerActor) {
     for (PlayerManager* p : on.App().FindObjectsOfType<PlayerManager>()) {
         if (p->View() && p->View()->OwnerActor() == ownerActor) {
             return p;
@@ -61,7 +58,7 @@ struct TwoInALocation {
         EXPECT_TRUE(h.ConnectAll());
         EXPECT_TRUE(h.EnterLocation(a, 2));
         EXPECT_TRUE(h.EnterLocation(b, 2));
-        EXPECT_TRUE(h.StepUntil([&] { return AvatarOf(a, Actor(b)) && AvatarOf(b, Actor(a)); }));
+        EXPECT_TRUE(h.StepUntil([&] { return AnyAvatarOf(a, Actor(b)) && AnyAvatarOf(b, Actor(a)); }));
     }
     HarnessClient& a;
     HarnessClient& b;
@@ -74,9 +71,9 @@ TEST(ConnectionLife, ADroppedLinkComesBackToTheSamePlaceAndNothingDoubles) {
     HarnessClient& b = two.b;
     const std::string room = RoomOf(b);
     const int actor = Actor(b);
-    PlayerManager* own = AvatarOf(b, actor);
-    const glm::vec3 stoodAt = AvatarOf(a, actor)->Object().GetTransform().Position();
-    const engine::Text* title = AvatarOf(a, actor)->Object().GetComponent<LocalCanvas>()->NameText();
+    PlayerManager* own = AnyAvatarOf(b, actor);
+    const glm::vec3 stoodAt = AnyAvatarOf(a, actor)->Object().GetTransform().Position();
+    const engine::Text* title = AnyAvatarOf(a, actor)->Object().GetComponent<LocalCanvas>()->NameText();
     ASSERT_NE(title, nullptr);
     const glm::vec4 present = title->color;
 
@@ -87,8 +84,8 @@ TEST(ConnectionLife, ADroppedLinkComesBackToTheSamePlaceAndNothingDoubles) {
     EXPECT_TRUE(Notice(b).IsShown());
     EXPECT_EQ(Notice(b).Message(), "Connection lost, reconnecting…");
     EXPECT_TRUE(ObjectShown(b, "Global menu/ConnectionNotice/Window/MenuButton"));
-    EXPECT_EQ(AvatarOf(b, actor), own) << "the own avatar stays while reconnecting";
-    EXPECT_FALSE(AvatarOf(b, Actor(a))->View()->IsMine()) << "another's avatar stays another's";
+    EXPECT_EQ(AnyAvatarOf(b, actor), own) << "the own avatar stays while reconnecting";
+    EXPECT_FALSE(AnyAvatarOf(b, Actor(a))->View()->IsMine()) << "another's avatar stays another's";
     h.Step(60, kDt);
     EXPECT_GT(Keeper(b).Attempt(), 1) << "it keeps trying";
 
@@ -97,12 +94,12 @@ TEST(ConnectionLife, ADroppedLinkComesBackToTheSamePlaceAndNothingDoubles) {
     h.Step(10, kDt);
     EXPECT_EQ(RoomOf(b), room);
     EXPECT_EQ(Actor(b), actor) << "the same actor number";
-    EXPECT_EQ(AvatarOf(b, actor), own);
+    EXPECT_EQ(AnyAvatarOf(b, actor), own);
     EXPECT_FALSE(AwayFor(a, actor)) << "the others see the player back";
     EXPECT_EQ(title->color, present);
     EXPECT_EQ(AvatarCount(a), 2u);
     EXPECT_EQ(AvatarCount(b), 2u) << "the rejoiner builds no second copy of the room's avatars";
-    EXPECT_LT(glm::distance(AvatarOf(a, actor)->Object().GetTransform().Position(), stoodAt), 0.5f)
+    EXPECT_LT(glm::distance(AnyAvatarOf(a, actor)->Object().GetTransform().Position(), stoodAt), 0.5f)
         << "the avatar is where it stood";
     EXPECT_FALSE(Notice(b).IsShown());
 }
@@ -116,7 +113,7 @@ TEST(ConnectionLife, APlaceNotTakenBackInTimeGoesEverywhereAndTheMainMenuSaysSo)
 
     b.cutOff = true;
     h.DropLink(b);
-    ASSERT_TRUE(h.StepUntil([&] { return AvatarOf(a, actor) == nullptr; }, 800, kDt))
+    ASSERT_TRUE(h.StepUntil([&] { return AnyAvatarOf(a, actor) == nullptr; }, 800, kDt))
         << "after the window the relay removes the player";
     EXPECT_EQ(NetworkManager::Instance(a.App())->GetPlayer(actor), nullptr);
     ASSERT_TRUE(h.StepUntil([&] { return b.App().ActiveSceneIndex() == 0; }, 100, kDt));
@@ -159,7 +156,7 @@ TEST(ConnectionLife, AfterARelayRestartEveryPlayerIsBackInARoomOfItsLocation) {
                     return false;
                 }
             }
-            return AvatarOf(two.a, Actor(two.b)) && AvatarOf(two.b, Actor(two.a));
+            return AnyAvatarOf(two.a, Actor(two.b)) && AnyAvatarOf(two.b, Actor(two.a));
         },
         600, kDt));
     EXPECT_EQ(RoomOf(two.a), RoomOf(two.b)) << "both found the location's new room";

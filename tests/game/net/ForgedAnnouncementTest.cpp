@@ -9,6 +9,7 @@
 #include "game/net/NetworkObjects.h"
 #include "game/net/NetworkView.h"
 #include "game/net/RelayLink.h"
+#include "harness/ClientQueries.h"
 #include "harness/GameHarness.h"
 #include "multiplayer/client/RelayClient.h"
 
@@ -21,9 +22,6 @@ using testing::HarnessClient;
 
 constexpr int Location = 2;
 
-NetworkManager& Net(HarnessClient& c) {
-    return *NetworkManager::Instance(c.App());
-}
 NetworkObjects& Objects(HarnessClient& c) {
     return *NetworkObjects::Of(c.App());
 }

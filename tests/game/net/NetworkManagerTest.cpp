@@ -11,6 +11,7 @@
 #include "game/economy/ShopDataManager.h"
 #include "game/net/EventCodes.h"
 #include "game/social/FriendsManager.h"
+#include "harness/ClientQueries.h"
 #include "harness/GameHarness.h"
 #include "multiplayer/client/RelayClient.h"
 #include "multiplayer/protocol/UserIdentity.h"
@@ -20,10 +21,6 @@ namespace {
 
 using testing::GameHarness;
 using testing::HarnessClient;
-
-NetworkManager& Net(HarnessClient& c) {
-    return *NetworkManager::Instance(c.App());
-}
 
 std::string RoomOf(HarnessClient& c) {
     return Net(c).Client()->CurrentRoom().name;

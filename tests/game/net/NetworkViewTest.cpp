@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkObjects.h"
+#include "harness/ClientQueries.h"
 #include "harness/GameHarness.h"
 #include "multiplayer/client/RelayClient.h"
 
@@ -19,9 +20,6 @@ using testing::HarnessClient;
 
 constexpr int Location = 2;
 
-NetworkManager& Net(HarnessClient& c) {
-    return *NetworkManager::Instance(c.App());
-}
 NetworkObjects& Objects(HarnessClient& c) {
     return *NetworkObjects::Of(c.App());
 }

@@ -14,6 +14,7 @@
 #include "game/net/RpcArgs.h"
 #include "game/net/Spawner.h"
 #include "game/social/LocalCanvas.h"
+#include "harness/ClientQueries.h"
 #include "harness/GameHarness.h"
 #include "multiplayer/client/RelayClient.h"
 
@@ -25,13 +26,6 @@ using testing::HarnessClient;
 
 constexpr int Location = 1;
 
-NetworkManager& Net(HarnessClient& c) {
-    return *NetworkManager::Instance(c.App());
-}
-int Actor(HarnessClient& c) {
-    return Net(c).LocalActorNumber();
-}
-
 void Enter(GameHarness& h, HarnessClient& c) {
     ASSERT_TRUE(h.StepUntil([&] { return Net(c).IsConnectedAndReady(); }));
     Net(c).JoinOrCreateLocation(Location);
@@ -40,7 +34,7 @@ void Enter(GameHarness& h, HarnessClient& c) {
 }
 
 // The avatar of the given player as one client sees it.
-PlayerManager* AvatarOf(HarnessClient& on, int ownerActor) {
+PlayerManager* AnyAvatarOf(HarnessClient& on, int ownerActor) {
     for (PlayerManager* p : on.App().FindObjectsOfType<PlayerManager>()) {
         if (p->View() && p->View()->OwnerActor() == ownerActor) {
             return p;
@@ -52,7 +46,7 @@ PlayerManager* AvatarOf(HarnessClient& on, int ownerActor) {
 // The location's start spawns the local avatar; this waits until the relay has named it.
 void WaitForOwnAvatar(GameHarness& h, HarnessClient& c) {
     ASSERT_TRUE(h.StepUntil([&] {
-        PlayerManager* own = AvatarOf(c, Actor(c));
+        PlayerManager* own = AnyAvatarOf(c, Actor(c));
         return own && own->View()->ViewId() != 0;
     })) << c.name
         << " should have its avatar";
@@ -77,7 +71,7 @@ struct Location3 {
         ASSERT_TRUE(h.StepUntil([&] {
             for (auto* on : players) {
                 for (auto* of : players) {
-                    if (!AvatarOf(*on, Actor(*of)) || AvatarOf(*on, Actor(*of))->CharId() < 0) {
+                    if (!AnyAvatarOf(*on, Actor(*of)) || AnyAvatarOf(*on, Actor(*of))->CharId() < 0) {
                         return false;
                     }
                 }
@@ -93,12 +87,12 @@ TEST(PlayerManager, JoinerSeesEveryPresentPlayerWithTheirCharacterAtOnce) {
     auto& joiner = l.h.AddClient("joiner");
     Enter(l.h, joiner);
     ASSERT_TRUE(l.h.StepUntil([&] {
-        return AvatarOf(joiner, Actor(*l.players[0])) && AvatarOf(joiner, Actor(*l.players[1])) &&
-               AvatarOf(joiner, Actor(*l.players[2]));
+        return AnyAvatarOf(joiner, Actor(*l.players[0])) && AnyAvatarOf(joiner, Actor(*l.players[1])) &&
+               AnyAvatarOf(joiner, Actor(*l.players[2]));
     }));
 
     for (int i = 0; i < 3; ++i) {
-        const PlayerManager* avatar = AvatarOf(joiner, Actor(*l.players[i]));
+        const PlayerManager* avatar = AnyAvatarOf(joiner, Actor(*l.players[i]));
         ASSERT_NE(avatar, nullptr);
         EXPECT_EQ(avatar->CharId(), i + 1) << "from the buffered call, in the frame the avatar appeared";
         ASSERT_NE(avatar->CharModel(), nullptr);
@@ -114,7 +108,7 @@ TEST(PlayerManager, AJoinerAfterTwoHundredChangesSeesTheNewestCharacterAndTitle)
     auto& changer = h.AddClient("changer");
     Enter(h, changer);
     WaitForOwnAvatar(h, changer);
-    PlayerManager& own = *AvatarOf(changer, Actor(changer));
+    PlayerManager& own = *AnyAvatarOf(changer, Actor(changer));
     PlayerData& data = PlayerData::Of(changer.App());
     const int characters = 4;
     for (int i = 1; i <= 200; ++i) {
@@ -150,7 +144,7 @@ TEST(PlayerManager, LevelUpShowsOnThatAvatarEverywhereAndPublishesTheLevel) {
     std::vector<engine::Connection> subs;
     for (int i = 0; i < 3; ++i) {
         for (auto* of : l.players) {
-            PlayerManager* avatar = AvatarOf(*l.players[i], Actor(*of));
+            PlayerManager* avatar = AnyAvatarOf(*l.players[i], Actor(*of));
             const bool isLeveller = of == &leveller;
             subs.push_back(avatar->LevelUpEvent.Subscribe(
                 [&shown, i, isLeveller] { shown[i] += isLeveller ? 1 : 100; }));
@@ -207,18 +201,18 @@ TEST(PlayerManager, SeatAndStandUpShowOnEveryClient) {
     const glm::vec3 seat(2, 0.5f, 3);
     const glm::quat facing = glm::angleAxis(1.0f, glm::vec3(0, 1, 0));
 
-    AvatarOf(watcher, Actor(sitter))->CmdSeat(seat, facing);
+    AnyAvatarOf(watcher, Actor(sitter))->CmdSeat(seat, facing);
     l.h.Step(3);
-    EXPECT_FALSE(AvatarOf(sitter, Actor(sitter))->IsSeating()) << "only the owner may seat its avatar";
+    EXPECT_FALSE(AnyAvatarOf(sitter, Actor(sitter))->IsSeating()) << "only the owner may seat its avatar";
 
-    AvatarOf(sitter, Actor(sitter))->CmdSeat(seat, facing);
-    ASSERT_TRUE(l.h.StepUntil([&] { return AvatarOf(watcher, Actor(sitter))->IsSeating(); }));
-    EXPECT_TRUE(AvatarOf(sitter, Actor(sitter))->IsSeating());
+    AnyAvatarOf(sitter, Actor(sitter))->CmdSeat(seat, facing);
+    ASSERT_TRUE(l.h.StepUntil([&] { return AnyAvatarOf(watcher, Actor(sitter))->IsSeating(); }));
+    EXPECT_TRUE(AnyAvatarOf(sitter, Actor(sitter))->IsSeating());
     l.h.Step(30);
-    EXPECT_LT(glm::distance(AvatarOf(watcher, Actor(sitter))->GetTransform().Position(), seat), 0.01f);
+    EXPECT_LT(glm::distance(AnyAvatarOf(watcher, Actor(sitter))->GetTransform().Position(), seat), 0.01f);
 
-    AvatarOf(sitter, Actor(sitter))->CmdStandUp(seat + glm::vec3(1, 0, 0));
-    ASSERT_TRUE(l.h.StepUntil([&] { return !AvatarOf(watcher, Actor(sitter))->IsSeating(); }));
+    AnyAvatarOf(sitter, Actor(sitter))->CmdStandUp(seat + glm::vec3(1, 0, 0));
+    ASSERT_TRUE(l.h.StepUntil([&] { return !AnyAvatarOf(watcher, Actor(sitter))->IsSeating(); }));
 }
 
 TEST(PlayerManager, LeavingPlayersAvatarDisappearsFromTheOthers) {
@@ -228,9 +222,9 @@ TEST(PlayerManager, LeavingPlayersAvatarDisappearsFromTheOthers) {
     l.h.RemoveClient(*l.players[2]);
     l.players.pop_back();
     ASSERT_TRUE(l.h.StepUntil([&] {
-        return !AvatarOf(*l.players[0], leaver) && !AvatarOf(*l.players[1], leaver);
+        return !AnyAvatarOf(*l.players[0], leaver) && !AnyAvatarOf(*l.players[1], leaver);
     })) << "the relay removes a leaver's avatar on every client";
-    EXPECT_NE(AvatarOf(*l.players[0], Actor(*l.players[1])), nullptr) << "the others stay";
+    EXPECT_NE(AnyAvatarOf(*l.players[0], Actor(*l.players[1])), nullptr) << "the others stay";
 }
 
 TEST(Spawner, WithoutSpawnPointsLogsAndCreatesNothing) {

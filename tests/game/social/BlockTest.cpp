@@ -13,6 +13,7 @@
 #include "game/social/ChatBox.h"
 #include "game/social/LocalCanvas.h"
 #include "game/ui/GameManager.h"
+#include "harness/ClientQueries.h"
 #include "harness/GameHarness.h"
 
 namespace game {
@@ -22,19 +23,6 @@ using testing::GameHarness;
 using testing::HarnessClient;
 
 constexpr int Location = 1;
-
-int Actor(HarnessClient& c) {
-    return NetworkManager::Instance(c.App())->LocalActorNumber();
-}
-
-PlayerManager* AvatarOf(HarnessClient& on, int owner) {
-    for (PlayerManager* p : on.App().FindObjectsOfType<PlayerManager>()) {
-        if (p->View() && p->View()->OwnerActor() == owner && p->CharId() >= 0) {
-            return p;
-        }
-    }
-    return nullptr;
-}
 
 // Whether `on` sees `of`'s avatar body and overhead canvas (title and emoji).
 bool Sees(HarnessClient& on, HarnessClient& of) {

@@ -13,6 +13,7 @@
 #include "game/social/FriendsManager.h"
 #include "game/social/GamePlayerPanel.h"
 #include "game/ui/GameManager.h"
+#include "harness/ClientQueries.h"
 #include "harness/GameHarness.h"
 
 namespace game {
@@ -22,14 +23,6 @@ using testing::GameHarness;
 using testing::HarnessClient;
 
 constexpr int Location = 1;
-
-NetworkManager& Net(HarnessClient& c) {
-    return *NetworkManager::Instance(c.App());
-}
-
-int Actor(HarnessClient& c) {
-    return Net(c).LocalActorNumber();
-}
 
 // The user id the room knows `of` by, as `on` sees it.
 std::string UserId(HarnessClient& on, HarnessClient& of) {

@@ -12,6 +12,7 @@
 #include "game/social/RemoveFriendPanel.h"
 #include "game/ui/GameManager.h"
 #include "game/ui/StartPanel.h"
+#include "harness/ClientQueries.h"
 #include "harness/GameHarness.h"
 
 namespace game {
@@ -21,10 +22,6 @@ using testing::GameHarness;
 using testing::HarnessClient;
 
 constexpr int Location = 1;
-
-NetworkManager& Net(HarnessClient& c) {
-    return *NetworkManager::Instance(c.App());
-}
 
 std::string OwnId(HarnessClient& c) {
     return Net(c).GetPlayer(Net(c).LocalActorNumber())->userId;

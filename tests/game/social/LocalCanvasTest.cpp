@@ -10,6 +10,7 @@
 #include "game/net/PlayerManager.h"
 #include "game/net/Spawner.h"
 #include "game/services/AdsManager.h"
+#include "harness/ClientQueries.h"
 #include "harness/GameHarness.h"
 
 namespace game {
@@ -20,19 +21,6 @@ using testing::HarnessClient;
 
 constexpr int Location = 1;
 constexpr const char* GoldSeven = "<color=#fac004>7</color> <noparse>Ann</noparse>";
-
-int Actor(HarnessClient& c) {
-    return NetworkManager::Instance(c.App())->LocalActorNumber();
-}
-
-PlayerManager* AvatarOf(HarnessClient& on, int ownerActor) {
-    for (PlayerManager* p : on.App().FindObjectsOfType<PlayerManager>()) {
-        if (p->View() && p->View()->OwnerActor() == ownerActor && p->CharId() >= 0) {
-            return p;
-        }
-    }
-    return nullptr;
-}
 
 // The overhead canvas of `of`'s avatar as `on` sees it.
 LocalCanvas* CanvasOf(HarnessClient& on, HarnessClient& of) {

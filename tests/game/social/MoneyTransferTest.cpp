@@ -13,6 +13,7 @@
 #include "game/social/ReceiveMoneyPanel.h"
 #include "game/social/SendMoneyPanel.h"
 #include "game/ui/GameManager.h"
+#include "harness/ClientQueries.h"
 #include "harness/GameHarness.h"
 
 namespace game {
@@ -22,10 +23,6 @@ using testing::GameHarness;
 using testing::HarnessClient;
 
 constexpr int Location = 1;
-
-int Actor(HarnessClient& c) {
-    return NetworkManager::Instance(c.App())->LocalActorNumber();
-}
 
 int Money(HarnessClient& c) {
     return PlayerData::Of(c.App()).Money();

@@ -15,6 +15,7 @@
 #include "game/social/PlayersListManager.h"
 #include "game/social/PlayersListPanel.h"
 #include "game/ui/GameManager.h"
+#include "harness/ClientQueries.h"
 #include "harness/GameHarness.h"
 
 namespace game {
@@ -24,14 +25,6 @@ using testing::GameHarness;
 using testing::HarnessClient;
 
 constexpr int Location = 1;
-
-NetworkManager& Net(HarnessClient& c) {
-    return *NetworkManager::Instance(c.App());
-}
-
-int Actor(HarnessClient& c) {
-    return Net(c).LocalActorNumber();
-}
 
 PlayersListPanel& List(HarnessClient& c) {
     return *PlayersListManager::Instance(c.App())->Panel();

@@ -11,6 +11,7 @@
 #include "game/social/SpeakerManager.h"
 #include "game/social/SpeakerOverseer.h"
 #include "game/ui/GameManager.h"
+#include "harness/ClientQueries.h"
 #include "harness/GameHarness.h"
 #include "platform/voice/MicrophoneChoice.h"
 #include "platform/voice/VoiceService.h"
@@ -24,10 +25,6 @@ using testing::HarnessClient;
 
 constexpr int Location = 1;
 constexpr float Frame = 1.0f / 60.0f;
-
-int Actor(HarnessClient& c) {
-    return NetworkManager::Instance(c.App())->LocalActorNumber();
-}
 
 platform::VoiceService& Voice(HarnessClient& c) {
     return *platform::VoiceService::Find(c.App());

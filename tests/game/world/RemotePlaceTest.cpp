@@ -5,6 +5,7 @@
 #include "game/net/NetworkView.h"
 #include "game/world/IActionButtonHost.h"
 #include "game/world/InteractablePlace.h"
+#include "harness/ClientQueries.h"
 #include "harness/GameHarness.h"
 
 namespace game {
@@ -20,11 +21,7 @@ struct RecordingHost : IActionButtonHost {
     void ShowPlayerPanel(int) override {}
 };
 
-NetworkManager& Net(HarnessClient& c) {
-    return *NetworkManager::Instance(c.App());
-}
-
-NetworkView* AvatarOf(HarnessClient& seenBy, int ownerActor) {
+NetworkView* AvatarViewOf(HarnessClient& seenBy, int ownerActor) {
     for (auto* view : seenBy.App().FindObjectsOfType<NetworkView>()) {
         if (view->OwnerActor() == ownerActor) {
             return view;
@@ -50,17 +47,17 @@ TEST(InteractablePlace, ARemoteAvatarEnteringDoesNothingHereButTheLocalOneGetsTh
     ASSERT_TRUE(h.EnterLocation(b, 2));
     const int actorA = Net(a).LocalActorNumber();
     const int actorB = Net(b).LocalActorNumber();
-    ASSERT_TRUE(h.StepUntil([&] { return AvatarOf(a, actorB) && AvatarOf(a, actorA); }, 900));
+    ASSERT_TRUE(h.StepUntil([&] { return AvatarViewOf(a, actorB) && AvatarViewOf(a, actorA); }, 900));
     h.Step(30);
 
     RecordingHost host;
     a.App().Services().Set<IActionButtonHost>(&host);
-    auto& remotePlace = PlaceAround(a, AvatarOf(a, actorB)->GetTransform().Position());
+    auto& remotePlace = PlaceAround(a, AvatarViewOf(a, actorB)->GetTransform().Position());
     h.Step(10);
     EXPECT_FALSE(remotePlace.PlayerIn()) << "another player's avatar is not the local player";
     EXPECT_EQ(host.shown, 0);
 
-    auto& localPlace = PlaceAround(a, AvatarOf(a, actorA)->GetTransform().Position());
+    auto& localPlace = PlaceAround(a, AvatarViewOf(a, actorA)->GetTransform().Position());
     h.Step(10);
     EXPECT_TRUE(localPlace.PlayerIn());
     EXPECT_EQ(host.shown, 1);

@@ -1,27 +1,20 @@
 // The client library following redirects of a relay of workers, over real ENet in this process.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 #include "multiplayer/client/EnetClientTransport.h"
 #include "multiplayer/server/InProcessRoomDirectory.h"
 #include "multiplayer/server/RelayWorkerPool.h"
 #include "tests/multiplayer/RelayHarness.h"
+#include "tests/support/RelayPlayers.h"
 
 using namespace mp;
 using namespace mp::protocol;
 using namespace mp::test;
 
 namespace {
-
-int64_t SteadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // An ENet transport whose link the test breaks as a network failure would: the client sees it lost,
 // the relay is told nothing.
@@ -81,17 +74,13 @@ protected:
         });
     }
     bool ServiceUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            for (auto& p : players) {
-                p->client->Service();
-            }
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return mp::test::ServiceUntil(
+            [this] {
+                for (auto& p : players) {
+                    p->client->Service();
+                }
+            },
+            done);
     }
     Player& Connected(const std::string& secret) {
         Player& p = *players.emplace_back(std::make_unique<Player>(pool.Port(0), secret));
