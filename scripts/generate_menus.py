@@ -358,8 +358,8 @@ def game_menu():
     for i, (name, title) in enumerate([("ExpBoostButton", "x2 Exp"), ("CoinsBoostButton", "x2 Coins")]):
         hud.append(button(name, at([1, 0.5], [-40, -120 + i * 130], [280, 100]), title, GOLD, active=False,
                           caption_color=INK))
-    # At the right end of the flag game's band (menus_flag.strip), not in the boosts' column.
-    hud.append(button("JoinFlagButton", at([0.5, 0], [320, 290], [260, 100]), "Join", PRIMARY, active=False,
+    # Under the flag game's board (menus_flag), which a player on the marker sees beside it.
+    hud.append(button("JoinFlagButton", at([0.5, 0], menus_flag.JOIN_BUTTON_POSITION, [260, 100]), "Join", PRIMARY, active=False,
                       caption_color=WHITE))
     notices = [("Menu", "Menu"), ("PlayersList", "Players"), ("NewLevel", "New level!"), ("Rate", "Rate us"),
                ("PlayerCard", "Player"), ("CinemaNoTicket", "No ticket"), ("CinemaExpBoost", "Exp boost"),

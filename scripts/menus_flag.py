@@ -4,6 +4,13 @@ board and the final board with its rewards. generate_menus.py adds them to the "
 
 ENTRIES = 5  # lines of each board
 
+# The flag game's column: the middle of the screen between the left column (status icons, social
+# buttons, chat; up to x = 820 of 1920) and the right one (locations, settings, boosts), centred this far
+# right of the screen's middle. The band and the board stand in it, and under the board the Join button
+# that a player on the marker sees beside the board of a running match.
+COLUMN_X = 200
+JOIN_BUTTON_POSITION = [COLUMN_X, 630]
+
 # Paths the GameManager links, relative to the "Game menu" object.
 GAME_MANAGER_LINKS = {
     "flagInitialPanel": "FlagInitial",
@@ -34,9 +41,9 @@ def board(ui, width, top, pitch=84):
 
 
 def strip(ui, name, component, text_name, caption_text):
-    """A band near the top of the screen, under the money block and the first-time controls hint, for the
-    player standing on the marker; the Join button stands at its right end."""
-    return ui.obj(name, [ui.at([0.5, 0], [-140, 290], [600, 100]), ui.image(ui.CARD, raycastTarget=False),
+    """A band in the flag game's column, under the money block and the first-time controls hint, for the
+    player standing on the marker."""
+    return ui.obj(name, [ui.at([0.5, 0], [COLUMN_X, 290], [600, 100]), ui.image(ui.CARD, raycastTarget=False),
                          component], [
         ui.label(text_name, ui.stretch(), caption_text, 50),
     ], active=False)
@@ -44,10 +51,10 @@ def strip(ui, name, component, text_name, caption_text):
 
 def game_panel(ui):
     width = 600
-    # At the top centre under the money block: the chat, the social buttons and the status icons stay
-    # in sight, and the flag's carrier is seen in the middle of the view below it.
+    # In the flag game's column under the money block: the chat, the social buttons and the status icons
+    # stay in sight, and the flag's carrier is seen in the middle of the view below it.
     pitch = 68  # lines closer than on the final board, so the board ends above the own avatar's head
-    return ui.obj("FlagGame", [ui.at([0.5, 0], [0, 150], [width + 40, 120 + ENTRIES * pitch]),
+    return ui.obj("FlagGame", [ui.at([0.5, 0], [COLUMN_X, 150], [width + 40, 120 + ENTRIES * pitch]),
                                ui.image([0.05, 0.07, 0.14, 0.9], raycastTarget=False),
                                {"type": "FlagGamePanel", "gameTimeText": "GameTime",
                                 "entries": [f"Entry{i + 1}" for i in range(ENTRIES)]}], [
@@ -67,8 +74,8 @@ def final_panel(ui):
                                         "rewardedExpText": "Window/AdButton/Exp",
                                         "noButton": "Window/NoButton", "adButton": "Window/AdButton"},
                                        **REWARD)], [
-        # Below the money block, where the gained coins and experience fly to over the panels.
-        ui.obj("Window", [ui.centre([0, 45], [width + 80, reward_row + 300]), ui.image(ui.CARD)], [
+        # Between the money block and the experience bar, where the gained coins and experience fly to.
+        ui.obj("Window", [ui.centre([0, 17], [width + 80, reward_row + 250]), ui.image(ui.CARD)], [
             ui.label("Title", ui.at([0.5, 0], [0, 20], [width, 90], [0.5, 0]), "Flag game", 56, color=ui.GOLD),
         ] + board(ui, width, 120) + [
             ui.obj("CoinIcon", [ui.at([0.5, 0], [-330, reward_row], [80, 80], [0.5, 0]), ui.image(sprite="Coin")]),

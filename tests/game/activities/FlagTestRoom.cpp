@@ -33,9 +33,10 @@ std::vector<int> FlagTestRoom::ResultActors(HarnessClient& c) {
     return actors;
 }
 
-HarnessClient& FlagTestRoom::Add(const std::string& name) {
+HarnessClient& FlagTestRoom::Add(const std::string& name, int characterIndex) {
     auto& c = h.AddClient(name);
     PlayerData::Of(c.App()).SetPlayerName("Player " + name);
+    PlayerData::Of(c.App()).SetCharacterIndex(characterIndex);
     players.push_back(&c);
     EXPECT_TRUE(h.StepUntil([&] { return Net(c).IsConnectedAndReady(); }));
     Net(c).JoinOrCreateLocation(Park);

@@ -24,8 +24,9 @@ public:
     GameHarness h;
     std::vector<HarnessClient*> players;
 
-    // Adds a player who enters the park and waits until every player sees every avatar.
-    HarnessClient& Add(const std::string& name);
+    // Adds a player who enters the park wearing that character and waits until every player sees every
+    // avatar.
+    HarnessClient& Add(const std::string& name, int characterIndex = 0);
 
     static NetworkManager& Net(HarnessClient& c) { return *NetworkManager::Instance(c.App()); }
     static int Actor(HarnessClient& c) { return Net(c).LocalActorNumber(); }
