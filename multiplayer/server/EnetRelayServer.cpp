@@ -152,6 +152,7 @@ void EnetRelayServer::OnLoadWindow(int64_t nowMs) {
     _core.SetLoopBehind(level >= LoadLevel::Behind, nowMs);
     _timeoutRelief->SetBehind(level >= LoadLevel::Behind);
     _core.SetBusy(level != LoadLevel::Normal, nowMs);
+    _core.SetLoopLoad(_meter.Load(), nowMs);
     ReportShedding(nowMs);
 }
 
