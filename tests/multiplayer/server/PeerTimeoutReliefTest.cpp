@@ -119,11 +119,9 @@ TEST(PeerTimeoutRelief, TheRelaysTimeOutsAreRelaxedExactlyWhileItsLoopIsBehind) 
     ASSERT_EQ(relay.Load().Level(), server::LoadLevel::Behind);
     EXPECT_TRUE(relay.TimeoutsRelaxed());
 
-    for (int window = 0; window < 2; ++window) {  // quiet windows: the loop catches up
-        now += server::LoopLoadMeter::kWindowMs;
-        relay.Service(0);
-    }
-    EXPECT_EQ(relay.Load().Level(), server::LoadLevel::Normal);
+    now += server::LoopLoadMeter::kWindowMs;  // a quiet window: the loop has caught up
+    relay.Service(0);
+    ASSERT_LT(relay.Load().Level(), server::LoadLevel::Behind) << "busy at most, which takes no new rooms";
     EXPECT_FALSE(relay.TimeoutsRelaxed());
     EXPECT_TRUE(player.recorder.disconnects.empty());
 }
