@@ -14,6 +14,7 @@ import menus_activities
 import menus_effects
 import menus_flag
 import menus_bots
+import menus_graphics
 import menus_looks
 import menus_services
 import menus_social
@@ -425,6 +426,7 @@ def main():
     menus_voice.extend_game_menu(sys.modules[__name__], game)
     menus_voice.extend_global_menu(sys.modules[__name__], overlay)
     menus_bots.extend_global_menu(sys.modules[__name__], overlay)
+    menus_graphics.extend_global_menu(sys.modules[__name__], overlay)
     for template in [main, overlay, game, avatar_button(),
                      gain_mark("Coin mark", "Coin"), gain_mark("Exp mark", "Exp")] + \
             menus_services.templates(sys.modules[__name__]) + menus_economy.templates(sys.modules[__name__]) + \

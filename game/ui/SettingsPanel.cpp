@@ -1,6 +1,7 @@
 #include "game/ui/SettingsPanel.h"
 
 #include <algorithm>
+#include <array>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -10,10 +11,36 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/core/PlayerData.h"
+#include "game/services/LocalizationManager.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/UiLinks.h"
 
 namespace game {
+
+namespace {
+
+struct AntiAliasingChoice {
+    int stored;
+    const char* textName;
+};
+
+// In the slider's order, from the renderer's own choice to the dearest.
+constexpr std::array<AntiAliasingChoice, 5> kAntiAliasingChoices = {{{-1, "AntiAliasingAuto"},
+                                                                     {0, "AntiAliasingOff"},
+                                                                     {1, "AntiAliasingEdges"},
+                                                                     {2, "AntiAliasingTwoSamples"},
+                                                                     {4, "AntiAliasingFourSamples"}}};
+
+size_t AntiAliasingChoiceOf(int stored) {
+    for (size_t i = 0; i < kAntiAliasingChoices.size(); ++i) {
+        if (kAntiAliasingChoices[i].stored == stored) {
+            return i;
+        }
+    }
+    return 0;  // a number that names no mode leaves the choice to the renderer, as the window does
+}
+
+}  // namespace
 
 void SettingsPanel::Configure(const nlohmann::json& p) {
     PanelBase::Configure(p);
@@ -22,6 +49,8 @@ void SettingsPanel::Configure(const nlohmann::json& p) {
                                {"senseSlider", _senseSliderPath},
                                {"botsSlider", _botsSliderPath},
                                {"botsValue", _botsValuePath},
+                               {"antiAliasingSlider", _antiAliasingSliderPath},
+                               {"antiAliasingValue", _antiAliasingValuePath},
                                {"closeButton", _closeButtonPath}});
 }
 
@@ -32,6 +61,8 @@ void SettingsPanel::Awake() {
     _senseSlider = FindLinkedComponent<engine::Slider>(*this, _senseSliderPath);
     _botsSlider = FindLinkedComponent<engine::Slider>(*this, _botsSliderPath);
     _botsValue = FindLinkedComponent<engine::Text>(*this, _botsValuePath);
+    _antiAliasingSlider = FindLinkedComponent<engine::Slider>(*this, _antiAliasingSliderPath);
+    _antiAliasingValue = FindLinkedComponent<engine::Text>(*this, _antiAliasingValuePath);
     BindButton(*this, _closeButtonPath, [this] { Hide(); });
 }
 
@@ -39,6 +70,7 @@ void SettingsPanel::OnEnable() {
     PanelBase::OnEnable();
     BindVolumeSliders();
     BindBotsSlider();
+    BindAntiAliasingSlider();
     if (!_senseSlider) {
         return;
     }
@@ -95,6 +127,32 @@ void SettingsPanel::BindBotsSlider() {
 void SettingsPanel::ShowBots(int count) {
     if (_botsValue) {
         _botsValue->text = std::to_string(count);
+    }
+}
+
+void SettingsPanel::BindAntiAliasingSlider() {
+    if (!_antiAliasingSlider) {
+        return;
+    }
+    const size_t choice = AntiAliasingChoiceOf(App().Prefs().GetInt(AntiAliasingKey, -1));
+    _antiAliasingSlider->onValueChanged.RemoveListeners(this);
+    _antiAliasingSlider->SetRange(0, static_cast<float>(kAntiAliasingChoices.size() - 1));
+    _antiAliasingSlider->SetWholeNumbers(true);
+    _antiAliasingSlider->SetValueWithoutNotify(static_cast<float>(choice));
+    ShowAntiAliasing(choice);
+    _antiAliasingSlider->onValueChanged.AddListener(this, [this](float value) {
+        const auto chosen = static_cast<size_t>(
+            std::clamp(static_cast<int>(value + 0.5f), 0, static_cast<int>(kAntiAliasingChoices.size() - 1)));
+        App().Prefs().SetInt(AntiAliasingKey, kAntiAliasingChoices[chosen].stored);
+        App().Prefs().Save();
+        ShowAntiAliasing(chosen);
+    });
+}
+
+void SettingsPanel::ShowAntiAliasing(size_t choice) {
+    if (_antiAliasingValue) {
+        _antiAliasingValue->text =
+            LocalizationManager::Of(App()).GetText(kAntiAliasingChoices[choice].textName);
     }
 }
 

@@ -38,5 +38,49 @@ TEST(SettingsPanel, TheBotsSliderStoresAWholeNumberThatItsValueAndTheNextOpening
     EXPECT_EQ(value->text, "3");
 }
 
+// The slider runs from the renderer's own choice to four samples a pixel; each place stores the number
+// the window reads, and a stored number that names no mode shows as the renderer's choice.
+TEST(SettingsPanel, TheAntiAliasingSliderStoresTheWindowsModeAndShowsItsName) {
+    testing::GameHarness h;
+    auto& c = h.AddClient("a");
+    h.Step();
+    GlobalMenu::Instance(c.App())->ShowPanelOnTop("Settings");
+    h.Step();
+    auto* slider =
+        engine::FindWidget<engine::Slider>(c.App(), "Global menu/Settings/AntiAliasing/AntiAliasingSlider");
+    auto* value =
+        engine::FindWidget<engine::Text>(c.App(), "Global menu/Settings/AntiAliasing/AntiAliasingValue");
+    ASSERT_TRUE(slider && value);
+    EXPECT_FLOAT_EQ(slider->Value(), 0);
+    EXPECT_EQ(value->text, "Auto") << "nothing stored: the renderer chooses";
+
+    struct Place {
+        float dragTo;
+        int stored;
+        const char* shown;
+    };
+    for (const Place& place : {Place{1, 0, "Off"}, Place{2.2f, 1, "Edges"}, Place{3, 2, "2×"},
+                               Place{9, 4, "4×"}, Place{0, -1, "Auto"}}) {
+        SCOPED_TRACE(place.shown);
+        ASSERT_TRUE(slider->DragTo(place.dragTo) || place.dragTo == slider->Value());
+        EXPECT_EQ(c.App().Prefs().GetInt(SettingsPanel::AntiAliasingKey, -7), place.stored);
+        EXPECT_EQ(value->text, place.shown);
+    }
+
+    GlobalMenu::Instance(c.App())->HideActivePanels();
+    h.Step();
+    c.App().Prefs().SetInt(SettingsPanel::AntiAliasingKey, 3);
+    GlobalMenu::Instance(c.App())->ShowPanelOnTop("Settings");
+    h.Step();
+    EXPECT_EQ(value->text, "Auto");
+    c.App().Prefs().SetInt(SettingsPanel::AntiAliasingKey, 2);
+    GlobalMenu::Instance(c.App())->HideActivePanels();
+    h.Step();
+    GlobalMenu::Instance(c.App())->ShowPanelOnTop("Settings");
+    h.Step();
+    EXPECT_FLOAT_EQ(slider->Value(), 3) << "the next opening shows the stored mode";
+    EXPECT_EQ(value->text, "2×");
+}
+
 }  // namespace
 }  // namespace game
