@@ -271,6 +271,7 @@ void RelayCore::OnConnect(RelayPeer& peer, ConnectRequest& m) {
     peer.userId = m.userId;
     _peerByUserId[peer.userId] = peer.id;
     Log(LogLevel::Info, PeerName(peer) + " logged in");
+    DisplaceOtherLogins(peer, m);
     PublishPresence(peer);
     Send(peer.id, ConnectAccepted{kProtocolVersion, peer.userId, _nowMs, _runId});
 }
