@@ -150,6 +150,7 @@ void EnetRelayServer::OnLoadWindow(int64_t nowMs) {
     _inbound.StartWindow(_meter.FrameCapacity(), level == LoadLevel::Shedding);
     _core.SetLoopBehind(level >= LoadLevel::Behind, nowMs);
     _core.SetBusy(level != LoadLevel::Normal, nowMs);
+    _core.SetLoopLoad(_meter.Load(), nowMs);
     ReportShedding(nowMs);
 }
 

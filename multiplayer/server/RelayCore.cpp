@@ -152,6 +152,7 @@ void RelayCore::Tick(int64_t nowMs) {
     ExpireKeptPlaces();
     ExpireAwaitingJoiners();
     PumpReplays();
+    UpdateRoomTaking(nowMs);
     HeartbeatIfDue();
 }
 
@@ -164,9 +165,8 @@ void RelayCore::SetLoopBehind(bool behind, int64_t nowMs) {
     if (behind || _loopBehind) {
         _loopBehindAtMs = nowMs;
     }
-    const bool tookRooms = TakesNewRooms();
     _loopBehind = behind;
-    TellDirectoryIfRoomsChanged(tookRooms, nowMs);
+    UpdateRoomTaking(nowMs);
 }
 
 void RelayCore::Shutdown() {
@@ -422,6 +422,7 @@ void RelayCore::OnCreateRoom(RelayPeer& peer, CreateRoom& m) {
         return;
     }
     Room& room = _lobby.CreateRoom(std::move(m.name), std::move(options));
+    NoteRoomOpened();
     room.creatorAddress = peer.address;
     Log(LogLevel::Info, "Room " + room.name + " created by " + PeerName(peer));
     EnterRoom(peer, room, std::move(m.profile), true);

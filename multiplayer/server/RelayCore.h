@@ -16,6 +16,7 @@
 #include "multiplayer/server/RelayPeer.h"
 #include "multiplayer/server/RelayStats.h"
 #include "multiplayer/server/ReplayCursor.h"
+#include "multiplayer/server/RoomAdmission.h"
 
 namespace mp::server {
 
@@ -51,6 +52,8 @@ public:
     // The loop is past its budget, short of its capacity: new rooms are refused here, and the directory
     // is told at once so that they go to another host; the rooms here keep the headroom.
     void SetBusy(bool busy, int64_t nowMs);
+    // The loop's load of its last window (1: all it can carry), by which rooms still filling are judged.
+    void SetLoopLoad(double load, int64_t nowMs);
     void SetKickListener(KickListener listener) { _kickListener = std::move(listener); }
 
     size_t PeerCount() const { return _peers.size(); }
@@ -165,8 +168,11 @@ private:
     void AdmitAwaitingJoiners(Room& room);
     void FailAwaitingJoiners(const std::string& roomName);
     void ExpireAwaitingJoiners();
-    void TellDirectoryIfRoomsChanged(bool tookRooms, int64_t nowMs);
-    bool TakesNewRooms() const { return !_busy && !_loopBehind; }
+    void UpdateRoomTaking(int64_t nowMs);
+    void NoteRoomOpened();
+    bool TakesNewRooms() const {
+        return !_busy && !_loopBehind && _admission.HasRoom(_lobby.RoomCount(), _nowMs);
+    }
 
     // peers
     void Kick(RelayPeer& peer, protocol::DisconnectCause cause, const std::string& why);
@@ -200,6 +206,8 @@ private:
     int64_t _nowMs = 0;                                     // time of the entry point being served
     bool _loopBehind = false;
     bool _busy = false;
+    RoomAdmission _admission{_limits.load.loopBudget};
+    bool _takingRooms = true;     // as the directory was last told
     int64_t _loopBehindAtMs = 0;  // last time the loop was behind; silence counts from after it
     KickListener _kickListener;
     RelayStats _stats;

@@ -44,19 +44,36 @@ void RelayCore::SetBusy(bool busy, int64_t nowMs) {
                                 ? "The service loop is past its budget: new rooms go elsewhere or are refused"
                                 : "The service loop is within its budget: new rooms are taken again");
     }
-    const bool tookRooms = TakesNewRooms();
     _busy = busy;
-    TellDirectoryIfRoomsChanged(tookRooms, nowMs);
+    UpdateRoomTaking(nowMs);
+}
+
+void RelayCore::SetLoopLoad(double load, int64_t nowMs) {
+    _admission.OnLoad(load, nowMs);
+    UpdateRoomTaking(nowMs);
+}
+
+void RelayCore::NoteRoomOpened() {
+    _admission.OnRoomOpened(_nowMs);
+    UpdateRoomTaking(_nowMs);
 }
 
 // Rooms are placed by what the directory knows: a host that stops or starts taking them says so at
 // once, not with its next heartbeat, or a burst of new rooms lands on a host already past its budget.
-void RelayCore::TellDirectoryIfRoomsChanged(bool tookRooms, int64_t nowMs) {
-    if (tookRooms != TakesNewRooms()) {
-        _nowMs = std::max(_nowMs, nowMs);
-        _nextHeartbeatMs = 0;
-        HeartbeatIfDue();
+void RelayCore::UpdateRoomTaking(int64_t nowMs) {
+    _nowMs = std::max(_nowMs, nowMs);
+    const bool taking = TakesNewRooms();
+    if (taking == _takingRooms) {
+        return;
     }
+    _takingRooms = taking;
+    if (!_busy && !_loopBehind) {
+        Log(LogLevel::Debug, taking ? "New rooms are taken again"
+                                    : "New rooms wait: with the rooms still filling the loop would pass its "
+                                      "budget");
+    }
+    _nextHeartbeatMs = 0;
+    HeartbeatIfDue();
 }
 
 // ---- logins
@@ -201,6 +218,7 @@ Room* RelayCore::CreateLocalRoom(RelayPeer& peer, std::string name, RoomOptions 
         return nullptr;
     }
     Room& room = _lobby.CreateRoom(std::move(name), std::move(options));
+    NoteRoomOpened();
     room.creatorAddress = peer.address;
     Log(LogLevel::Info, "Room " + room.name + " created by " + PeerName(peer));
     return &room;
