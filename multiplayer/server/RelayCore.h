@@ -173,6 +173,18 @@ private:
     bool TakesNewRooms() const {
         return !_busy && !_loopBehind && _admission.HasRoom(_lobby.RoomCount(), _nowMs);
     }
+    // code, or DirectoryUnreachable when the directory's last answer was not a real one.
+    protocol::RoomErrorCode UnlessUnreached(protocol::RoomErrorCode code) const;
+
+    // after the directory forgot this relay, as after an outage past its time-to-live
+    // (RelayCoreRepublish.cpp)
+    void RepublishAfterForgotten();
+    void RepublishPresenceSlice();  // a bounded number of players a tick, so no tick stalls
+    bool IsOwnRoomInDirectory(const std::string& name);
+
+    // a login of a user on another relay takes the user over (RelayCoreTakeover.cpp)
+    void DisplaceOtherLogins(const RelayPeer& peer, const protocol::ConnectRequest& login);
+    void DropUsersLoggedInElsewhere();
 
     // peers
     void Kick(RelayPeer& peer, protocol::DisconnectCause cause, const std::string& why);
@@ -220,6 +232,8 @@ private:
         int64_t untilMs = 0;
     };
     std::unordered_map<std::string, std::vector<AwaitingJoiner>> _awaitingCreators;  // by room name
+    std::vector<PeerId> _presenceToRepublish;  // players to publish again, the next last
+    bool _roomsToRepublish = false;            // a republication did not reach the directory
 };
 
 }  // namespace mp::server

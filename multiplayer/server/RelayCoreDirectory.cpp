@@ -27,14 +27,22 @@ void RelayCore::JoinDirectory(DirectoryMembership membership) {
 }
 
 void RelayCore::HeartbeatIfDue() {
-    if (!HasDirectory() || _nowMs < _nextHeartbeatMs) {
+    if (!HasDirectory()) {
+        return;
+    }
+    RepublishPresenceSlice();
+    DropUsersLoggedInElsewhere();
+    if (_nowMs < _nextHeartbeatMs) {
         return;
     }
     _nextHeartbeatMs = _nowMs + _membership.heartbeatIntervalMs;
     _membership.host.load = static_cast<uint32_t>(_peers.size());
     DirectoryHost host = _membership.host;
     host.acceptsRooms = host.acceptsRooms && TakesNewRooms();  // past its budget new rooms go elsewhere
-    _membership.directory->Heartbeat(host, _membership.hostTtlMs);
+    const HostRenewal renewal = _membership.directory->Heartbeat(host, _membership.hostTtlMs);
+    if (renewal == HostRenewal::Registered || (renewal == HostRenewal::Renewed && _roomsToRepublish)) {
+        RepublishAfterForgotten();
+    }
     _membership.directory->ReleaseExpiredTickets(_membership.host.id);
 }
 
@@ -137,8 +145,9 @@ void RelayCore::TakeReservedPlace(RelayPeer& peer, const DirectoryRoom& room, Ro
     if (room.hostId != _membership.host.id) {
         std::optional<DirectoryHost> host = _membership.directory->FindHost(room.hostId);
         if (!host) {
+            const RoomErrorCode code = UnlessUnreached(gone);
             _membership.directory->ReleasePlace(room.name);
-            FailRoomOperation(peer, operation, gone);
+            FailRoomOperation(peer, operation, code);
             return;
         }
         RedirectTo(peer, *host, room.name);
@@ -177,8 +186,8 @@ void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
     }
     ReleaseGrant(peer);
     std::optional<DirectoryHost> host = _membership.directory->LeastLoadedHost();
-    if (!host) {
-        FailRoomOperation(peer, RoomOperation::Create, RoomErrorCode::ServerFull);  // every host is busy
+    if (!host) {  // every host is busy, or none could be asked
+        FailRoomOperation(peer, RoomOperation::Create, UnlessUnreached(RoomErrorCode::ServerFull));
         return;
     }
     const bool here = host->id == _membership.host.id;
@@ -191,7 +200,7 @@ void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
         claimed = _membership.directory->ClaimRoom(entry);
     }
     if (!claimed) {
-        FailRoomOperation(peer, RoomOperation::Create, RoomErrorCode::NameTaken);
+        FailRoomOperation(peer, RoomOperation::Create, UnlessUnreached(RoomErrorCode::NameTaken));
         return;
     }
     if (!here) {
@@ -204,6 +213,11 @@ void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
         return;
     }
     EnterRoom(peer, *room, std::move(m.profile), true);
+}
+
+// A failed answer of the directory is a no only when the directory was reached.
+RoomErrorCode RelayCore::UnlessUnreached(RoomErrorCode code) const {
+    return _membership.directory->LastCallReached() ? code : RoomErrorCode::DirectoryUnreachable;
 }
 
 Room* RelayCore::CreateLocalRoom(RelayPeer& peer, std::string name, RoomOptions options) {
