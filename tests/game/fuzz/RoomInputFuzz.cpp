@@ -65,6 +65,7 @@ struct Shape {
     int master = 0;
     std::size_t players = 0;
     std::size_t views = 0;
+    mp::server::PeerId link = 0;  // the joiner's link to the relay; another after a kick and a reconnect
     bool operator==(const Shape&) const = default;
 };
 
@@ -183,7 +184,9 @@ private:
 
     void Send(mpp::Channel channel, std::span<const uint8_t> frame) {
         const mp::server::PeerId link = _joiner->transport->Link();
-        _harness.Hub().Send(std::span(&link, 1), channel, frame);
+        if (link != 0) {  // none while the joiner, dropped by the relay, waits to reconnect
+            _harness.Hub().Send(std::span(&link, 1), channel, frame);
+        }
     }
 
     Shape Now() {
@@ -193,6 +196,7 @@ private:
         s.master = s.inRoom ? MasterActor() : 0;
         s.players = Objects().Client().CurrentRoom().players.size();
         s.views = Objects().ViewCount();
+        s.link = _joiner->transport->Link();
         // A few players or objects left over are harmless; more would make each later input slower.
         if (_shape.inRoom && s.players > _shape.players && s.players <= _shape.players + MaxExtraPlayers) {
             s.players = _shape.players;
