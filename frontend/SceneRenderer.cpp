@@ -33,6 +33,9 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aJoints;
 layout(location = 5) in vec4 aWeights;
+#ifdef RIGID
+mat4 Skin() { return mat4(1.0); }
+#else
 uniform bool uSkinned;
 uniform mat4 uJoints[64];
 mat4 Skin() {
@@ -40,11 +43,14 @@ mat4 Skin() {
     return aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
            aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
 }
+#endif
 )";
 
-// The sun's term is worked out per vertex: the props are low-poly with flat faces, so it is the
-// same as per pixel there and costs a software renderer far less. Half-Lambert keeps the shaded
-// side of an object readable instead of flat ambient.
+// Everything but the shadow tap and the fog's curve is worked out per vertex: the sun's term (the
+// props are low-poly with flat faces, so it is the same as per pixel there), the colours in shade
+// and in sun, and the fog's coordinate (depth along the view, exact between vertices). A software
+// renderer pays per pixel for every value passed on, so few are. Half-Lambert keeps the shaded side
+// of an object readable instead of flat ambient.
 const char* const VertexShader = R"(
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
@@ -53,54 +59,54 @@ uniform mat4 uLightViewProjection;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform float uAmbient;
-out vec3 vWorld;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vSun;
+uniform vec4 uColor;
+uniform vec4 uFogPlane;
+out vec4 vShaded;
+out vec4 vSunlit;
 out vec3 vShadowPoint;
+#ifdef TEXTURED
+uniform vec2 uTextureOffset;
+out vec2 vUv;
+#endif
 void main() {
     mat4 skin = Skin();
     vec4 world = uModel * (skin * vec4(aPosition, 1.0));
     vec3 n = normalize(uNormalMatrix * (mat3(skin) * aNormal));
     float facing = dot(n, -uLightDirection);
     float wrap = 0.5 + 0.5 * facing;
-    vSun = (1.0 - uAmbient) * uLightColor * mix(wrap * wrap, max(facing, 0.0), 0.6);
+    vec3 sun = (1.0 - uAmbient) * uLightColor * mix(wrap * wrap, max(facing, 0.0), 0.6);
+    vec4 base = uColor * aColor;
+    vShaded = vec4(base.rgb * (vec3(uAmbient) + 0.35 * sun), base.a);
+    vSunlit = vec4(base.rgb * 0.65 * sun, dot(uFogPlane, world));
     vShadowPoint = (uLightViewProjection * world).xyz * 0.5 + 0.5;
-    vShadowPoint.z -= 0.0015 + 0.003 * (1.0 - abs(facing));
-    vWorld = world.xyz;
-    vUv = aUv;
-    vColor = aColor;
+    vShadowPoint.z = min(vShadowPoint.z - (0.0015 + 0.003 * (1.0 - abs(facing))), 1.0);
+#ifdef TEXTURED
+    vUv = aUv + uTextureOffset;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 // One shadow tap, filtered over four texels by the sampler; outside the sun's box the map's
 // border reads as lit.
-const char* const FragmentShader = R"(#version 330 core
-in vec3 vWorld;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vSun;
+const char* const FragmentShader = R"(
+in vec4 vShaded;
+in vec4 vSunlit;
 in vec3 vShadowPoint;
-uniform vec4 uColor;
-uniform float uAmbient;
-uniform bool uHasTexture;
-uniform sampler2D uTexture;
-uniform vec2 uTextureOffset;
-uniform bool uShadows;
 uniform sampler2DShadow uShadowMap;
-uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
-uniform float uFogStart;
-uniform float uFogEnd;
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * vColor;
-    if (uHasTexture) base *= texture(uTexture, vUv + uTextureOffset);
-    float lit = uShadows && vShadowPoint.z < 1.0 ? texture(uShadowMap, vShadowPoint) : 1.0;
-    vec3 color = base.rgb * (vec3(uAmbient) + vSun * mix(0.35, 1.0, lit));
-    float fog = clamp((distance(vWorld, uCameraPosition) - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
-    fragColor = vec4(mix(color, uFogColor, fog * fog), base.a);
+    vec4 color = vec4(vShaded.rgb + vSunlit.rgb * texture(uShadowMap, vShadowPoint), vShaded.a);
+#ifdef TEXTURED
+    color *= texture(uTexture, vUv);
+#endif
+    float fog = clamp(vSunlit.w, 0.0, 1.0);
+    fragColor = vec4(mix(color.rgb, uFogColor, fog * fog), color.a);
 }
 )";
 
@@ -142,8 +148,13 @@ void main() {
 }
 )";
 
-std::string WithSkinning(const char* body) {
-    return std::string("#version 330 core\n") + SkinningSource + body;
+std::string WithVersion(const char* body, bool textured, bool rigid = false) {
+    return std::string("#version 330 core\n") + (textured ? "#define TEXTURED\n" : "") +
+           (rigid ? "#define RIGID\n" : "") + body;
+}
+
+std::string WithSkinning(const char* body, bool textured = false, bool skinned = true) {
+    return WithVersion((std::string(SkinningSource) + body).c_str(), textured, !skinned);
 }
 
 constexpr int CapsuleSteps = 10;  // capsule meshes are kept per tenth of height over diameter
@@ -189,29 +200,29 @@ unsigned UploadTexture(const engine::Model::Image& image) {
 
 }  // namespace
 
+SceneRenderer::LitProgram::LitProgram(bool textured, bool withSkin)
+    : program(WithSkinning(VertexShader, textured, withSkin).c_str(),
+              WithVersion(FragmentShader, textured).c_str()) {
+    model = program.Location("uModel");
+    viewProjection = program.Location("uViewProjection");
+    normalMatrix = program.Location("uNormalMatrix");
+    color = program.Location("uColor");
+    lightDirection = program.Location("uLightDirection");
+    lightColor = program.Location("uLightColor");
+    ambient = program.Location("uAmbient");
+    skinned = program.Location("uSkinned");
+    joints = program.Location("uJoints");
+    lightViewProjection = program.Location("uLightViewProjection");
+    shadowMap = program.Location("uShadowMap");
+    fogPlane = program.Location("uFogPlane");
+    fogColor = program.Location("uFogColor");
+    texture = program.Location("uTexture");
+    textureOffset = program.Location("uTextureOffset");
+}
+
 SceneRenderer::SceneRenderer()
-    : _shader(WithSkinning(VertexShader).c_str(), FragmentShader),
-      _depthShader(WithSkinning(DepthVertexShader).c_str(), DepthFragmentShader),
+    : _depthShader(WithSkinning(DepthVertexShader).c_str(), DepthFragmentShader),
       _skyShader(SkyVertexShader, SkyFragmentShader) {
-    _uModel = _shader.Location("uModel");
-    _uViewProjection = _shader.Location("uViewProjection");
-    _uNormalMatrix = _shader.Location("uNormalMatrix");
-    _uColor = _shader.Location("uColor");
-    _uLightDirection = _shader.Location("uLightDirection");
-    _uLightColor = _shader.Location("uLightColor");
-    _uAmbient = _shader.Location("uAmbient");
-    _uSkinned = _shader.Location("uSkinned");
-    _uJoints = _shader.Location("uJoints");
-    _uTexture = _shader.Location("uTexture");
-    _uHasTexture = _shader.Location("uHasTexture");
-    _uTextureOffset = _shader.Location("uTextureOffset");
-    _uShadowMap = _shader.Location("uShadowMap");
-    _uLightViewProjection = _shader.Location("uLightViewProjection");
-    _uShadows = _shader.Location("uShadows");
-    _uCameraPosition = _shader.Location("uCameraPosition");
-    _uFogColor = _shader.Location("uFogColor");
-    _uFogStart = _shader.Location("uFogStart");
-    _uFogEnd = _shader.Location("uFogEnd");
     _uDepthModel = _depthShader.Location("uModel");
     _uDepthViewProjection = _depthShader.Location("uViewProjection");
     _uDepthSkinned = _depthShader.Location("uSkinned");
@@ -246,8 +257,10 @@ SceneRenderer::~SceneRenderer() {
 }
 
 const std::string& SceneRenderer::Error() const {
-    if (!_shader.IsValid()) {
-        return _shader.Error();
+    for (const LitProgram* lit : {&_plain, &_textured, &_plainSkinned, &_texturedSkinned}) {
+        if (!lit->program.IsValid()) {
+            return lit->program.Error();
+        }
     }
     return _depthShader.IsValid() ? _skyShader.Error() : _depthShader.Error();
 }
@@ -537,45 +550,68 @@ void SceneRenderer::DrawSky(const Lighting& light, const CameraView& view) {
     glDepthFunc(GL_LESS);
 }
 
+// Without shadows every point maps beyond the map's edge, where its border reads as lit.
 void SceneRenderer::SetFrameUniforms(const Lighting& light, const CameraView& view,
                                      const glm::mat4& lightViewProjection) {
-    _shader.Use();
-    _shader.Set(_uViewProjection, view.ViewProjection());
-    _shader.Set(_uLightDirection, light.direction);
-    _shader.Set(_uLightColor, light.color);
-    _shader.Set(_uAmbient, light.ambient);
-    _shader.Set(_uLightViewProjection, lightViewProjection);
-    _shader.Set(_uCameraPosition, view.position);
-    _shader.Set(_uFogColor, light.skyHorizon);
-    _shader.Set(_uFogStart, light.fogStart);
-    _shader.Set(_uFogEnd, light.fogEnd);
-    glUniform1i(_uShadows, light.shadows ? 1 : 0);
-    glUniform1i(_uTexture, 0);
-    glUniform1i(_uShadowMap, 1);
+    glm::mat4 beyondTheMap(0.0f);
+    beyondTheMap[3] = glm::vec4(-3.0f, -3.0f, -1.0f, 1.0f);
+    const glm::mat4& shadowMatrix = light.shadows && view.fromScene ? lightViewProjection : beyondTheMap;
+    for (LitProgram* lit : {&_texturedSkinned, &_plainSkinned, &_textured, &_plain}) {
+        SetFrameUniforms(*lit, light, view, shadowMatrix);
+    }
+    _current = &_plain;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, _shadowMaps.Texture());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glUniform1i(_uHasTexture, 0);
     _boundTexture = 0;
-    _boundSkinned = -1;
 }
 
-// A software renderer revalidates its state on every change: unchanged textures and skinning are
-// not set again.
+// The fog's coordinate is the depth along the view, scaled so 0 is where the fog starts and 1 where
+// it is whole.
+void SceneRenderer::SetFrameUniforms(LitProgram& lit, const Lighting& light, const CameraView& view,
+                                     const glm::mat4& lightViewProjection) {
+    const glm::vec3 forward = -glm::vec3(glm::inverse(view.view)[2]);
+    const float span = std::max(light.fogEnd - light.fogStart, 1e-3f);
+    const glm::vec4 fogPlane(forward / span, (-glm::dot(forward, view.position) - light.fogStart) / span);
+    lit.program.Use();
+    lit.program.Set(lit.viewProjection, view.ViewProjection());
+    lit.program.Set(lit.lightDirection, light.direction);
+    lit.program.Set(lit.lightColor, light.color);
+    lit.program.Set(lit.ambient, light.ambient);
+    lit.program.Set(lit.lightViewProjection, lightViewProjection);
+    lit.program.Set(lit.fogPlane, fogPlane);
+    lit.program.Set(lit.fogColor, light.skyHorizon);
+    glUniform1i(lit.texture, 0);
+    glUniform1i(lit.shadowMap, 1);
+}
+
+// A software renderer shades vertices on one thread: rigid items get a program without skinning.
+SceneRenderer::LitProgram& SceneRenderer::LitFor(const DrawItem& item) {
+    if (item.joints) {
+        return item.texture != 0 ? _texturedSkinned : _plainSkinned;
+    }
+    return item.texture != 0 ? _textured : _plain;
+}
+
+// A software renderer revalidates its state on every change: unchanged programs and textures are not
+// set again.
 void SceneRenderer::Draw(const DrawItem& item) {
-    _shader.Set(_uModel, item.model);
-    _shader.Set(_uNormalMatrix, glm::mat3(glm::transpose(glm::inverse(item.model))));
-    _shader.Set(_uColor, item.color);
-    if (item.joints || _boundSkinned != 0) {
-        SetJoints(_uSkinned, _uJoints, item.joints);
-        _boundSkinned = item.joints ? 1 : 0;
+    LitProgram& lit = LitFor(item);
+    if (&lit != _current) {
+        lit.program.Use();
+        _current = &lit;
+    }
+    lit.program.Set(lit.model, item.model);
+    lit.program.Set(lit.normalMatrix, glm::mat3(glm::transpose(glm::inverse(item.model))));
+    lit.program.Set(lit.color, item.color);
+    if (item.joints) {
+        SetJoints(lit.skinned, lit.joints, item.joints);
     }
     if (item.texture != 0) {
-        _shader.Set(_uTextureOffset, item.textureOffset);
+        lit.program.Set(lit.textureOffset, item.textureOffset);
     }
     if (item.texture != _boundTexture) {
-        glUniform1i(_uHasTexture, item.texture ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, item.texture);
         _boundTexture = item.texture;
     }
@@ -588,6 +624,8 @@ CameraView SceneRenderer::Render(engine::Application& app, glm::ivec2 framebuffe
     const float aspect =
         framebufferSize.y > 0 ? static_cast<float>(framebufferSize.x) / framebufferSize.y : 1.0f;
     const CameraView view = MakeCameraView(app, aspect);
+    GLint target = 0;  // the window's or an offscreen framebuffer
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     glViewport(0, 0, framebufferSize.x, framebufferSize.y);
     glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.0f);
     glDepthMask(GL_TRUE);
@@ -618,6 +656,7 @@ CameraView SceneRenderer::Render(engine::Application& app, glm::ivec2 framebuffe
     const glm::mat4 lightViewProjection = LightViewProjection(light, view);
     if (light.shadows && view.fromScene) {
         DrawShadowMaps(lightViewProjection);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(0, 0, framebufferSize.x, framebufferSize.y);
     }
 
@@ -628,13 +667,12 @@ CameraView SceneRenderer::Render(engine::Application& app, glm::ivec2 framebuffe
     glFrontFace(GL_CW);  // the view mirrors the engine's left-handed frame
     glDisable(GL_BLEND);
     SetFrameUniforms(light, view, lightViewProjection);
-    glUniform1i(_uShadows, light.shadows && view.fromScene ? 1 : 0);
     for (const DrawItem& item : _visible) {
         Draw(item);
     }
     if (light.sky) {
         DrawSky(light, view);
-        _shader.Use();
+        _current = nullptr;
         glEnable(GL_CULL_FACE);
     }
     glEnable(GL_BLEND);

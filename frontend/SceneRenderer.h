@@ -35,7 +35,10 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
     ~SceneRenderer();
 
-    bool IsValid() const { return _shader.IsValid() && _depthShader.IsValid() && _skyShader.IsValid(); }
+    bool IsValid() const {
+        return _plain.program.IsValid() && _textured.program.IsValid() && _plainSkinned.program.IsValid() &&
+               _texturedSkinned.program.IsValid() && _depthShader.IsValid() && _skyShader.IsValid();
+    }
     const std::string& Error() const;
 
     // Draws the scene into the current framebuffer; returns the view it used, so overlays can project
@@ -67,6 +70,13 @@ private:
         std::size_t piece;  // primitive within the owner
         StaticBatch::State state;
     };
+    // The lit program, built for plain or textured surfaces, rigid or skinned.
+    struct LitProgram {
+        LitProgram(bool textured, bool withSkin);
+        ShaderProgram program;
+        int model, viewProjection, normalMatrix, color, lightDirection, lightColor, ambient, skinned, joints;
+        int lightViewProjection, shadowMap, fogPlane, fogColor, texture, textureOffset;
+    };
     struct Lighting {
         glm::vec3 direction;
         glm::vec3 color;
@@ -91,14 +101,15 @@ private:
     void DrawSky(const Lighting& light, const CameraView& view);
     void SetFrameUniforms(const Lighting& light, const CameraView& view,
                           const glm::mat4& lightViewProjection);
+    void SetFrameUniforms(LitProgram& lit, const Lighting& light, const CameraView& view,
+                          const glm::mat4& lightViewProjection);
+    LitProgram& LitFor(const DrawItem& item);
     void Draw(const DrawItem& item);
     void SetJoints(int skinnedLocation, int jointsLocation, const std::vector<glm::mat4>* joints);
 
-    ShaderProgram _shader, _depthShader, _skyShader;
-    int _uModel, _uViewProjection, _uNormalMatrix, _uColor, _uLightDirection, _uLightColor, _uAmbient;
-    int _uSkinned, _uJoints, _uTexture, _uHasTexture, _uTextureOffset, _uShadowMap, _uLightViewProjection,
-        _uShadows;
-    int _uCameraPosition, _uFogColor, _uFogStart, _uFogEnd;
+    LitProgram _plain{false, false}, _textured{true, false}, _plainSkinned{false, true},
+        _texturedSkinned{true, true};
+    ShaderProgram _depthShader, _skyShader;
     int _uDepthModel, _uDepthViewProjection, _uDepthSkinned, _uDepthJoints;
     int _uSkyViewProjection, _uSkyCamera, _uSkyZenith, _uSkyHorizon, _uSkyGround;
     GpuMesh _box, _sphere, _cylinder, _quad, _skyDome;
@@ -113,8 +124,8 @@ private:
     std::vector<StaticBatch::Piece> _pieces;
     std::vector<std::size_t> _pieceItems;  // the opaque item of each piece
     std::vector<StaticBatch::State> _states;
+    const LitProgram* _current = nullptr;  // the program in use while drawing lit items
     unsigned _boundTexture = 0;
-    int _boundSkinned = -1;
     std::size_t _drawn = 0;
 };
 

@@ -24,7 +24,7 @@ public:
     // Binds the frame's map holding the scenery's depth, for the moving casters; with none, the
     // scenery's map serves the frame as it is.
     void BeginMoving(bool anyMoving);
-    // Back to the window's framebuffer; the caller sets its viewport.
+    // Back to the window's framebuffer; the caller binds another and sets its viewport.
     void End() const;
     // The map the frame samples, after BeginMoving.
     unsigned Texture() const { return _frameTexture; }

@@ -9,6 +9,7 @@
 #include "frontend/ImGuiLayer.h"
 #include "frontend/InputMapper.h"
 #include "frontend/SceneRenderer.h"
+#include "frontend/SceneTarget.h"
 #include "frontend/UiPointer.h"
 #include "frontend/UiRenderer.h"
 #include "frontend/Window.h"
@@ -24,6 +25,7 @@ WindowLoop::WindowLoop(Window& window, engine::Application& app)
       _app(app),
       _imgui(std::make_unique<ImGuiLayer>(window)),
       _scene(std::make_unique<SceneRenderer>()),
+      _sceneTarget(std::make_unique<SceneTarget>()),
       _ui(std::make_unique<UiRenderer>(_imgui->Fonts())),
       _pointer(std::make_unique<UiPointer>()),
       _input(std::make_unique<InputMapper>(*_pointer)) {
@@ -32,6 +34,9 @@ WindowLoop::WindowLoop(Window& window, engine::Application& app)
         _app.GetLog().Info(fonts.line);
     } else {
         _app.GetLog().Error(fonts.line);
+    }
+    if (!_sceneTarget->IsValid()) {
+        _app.GetLog().Error("Edge smoothing could not start, edges stay sharp: " + _sceneTarget->Error());
     }
     if (!_scene->IsValid()) {
         _app.GetLog().Error("The scene renderer could not start: " + _scene->Error());
@@ -120,7 +125,9 @@ bool WindowLoop::PollInput(float dt) {
 void WindowLoop::Render() {
     const glm::ivec2 framebuffer = _window.DrawableSize();
     _imgui->NewFrame();
+    _sceneTarget->Begin(ChosenAntiAliasing(_app), framebuffer);
     _lastView = _scene->Render(_app, framebuffer);
+    _sceneTarget->Finish();
     const glm::vec2 screen = _window.Size();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     _ui->DrawWorldCanvases(_app, list, _lastView, screen);

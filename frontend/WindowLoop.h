@@ -19,6 +19,7 @@ class ImGuiLayer;
 struct FontReport;
 class InputMapper;
 class SceneRenderer;
+class SceneTarget;
 class UiPointer;
 class UiRenderer;
 
@@ -66,6 +67,7 @@ private:
     engine::Application& _app;
     std::unique_ptr<ImGuiLayer> _imgui;
     std::unique_ptr<SceneRenderer> _scene;
+    std::unique_ptr<SceneTarget> _sceneTarget;
     std::unique_ptr<UiRenderer> _ui;
     std::unique_ptr<UiPointer> _pointer;
     std::unique_ptr<InputMapper> _input;

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "DirectoryMetrics.h"
 #include "DirectoryOptions.h"
 #include "LoadOptions.h"
 #include "MetricsServer.h"
@@ -65,6 +66,11 @@ bool StartEndpoint(std::optional<relay::MetricsServer>& endpoint, const relay::R
     return true;
 }
 
+// The shared directory's part of /metrics; nothing without one.
+relay::MetricsServer::Render NodesOf(const relay::DirectoryMetrics* nodes) {
+    return [nodes]() -> std::string { return nodes != nullptr ? nodes->Prometheus() : ""; };
+}
+
 // A node's relay on one thread takes part in the shared directory as one host: its logins and rooms.
 void JoinSharedDirectory(mp::server::EnetRelayServer& server, mp::server::IRoomDirectory& directory,
                          const relay::DirectoryOptions& options) {
@@ -81,7 +87,8 @@ void JoinSharedDirectory(mp::server::EnetRelayServer& server, mp::server::IRoomD
 // One relay on one thread: it takes the logins and hosts the rooms.
 int ServeAlone(const mp::server::RelayLimits& limits, const std::string& appKey, const std::string& bind,
                uint16_t port, const MetricsEndpoint& where, mp::server::IRoomDirectory& directory,
-               const relay::DirectoryOptions& directoryOptions, apps::ProcessLog& log) {
+               const relay::DirectoryOptions& directoryOptions, const relay::DirectoryMetrics* nodes,
+               apps::ProcessLog& log) {
     mp::server::EnetRelayServer server(limits, appKey, log.RelaySink());
     if (!server.Start(bind, port)) {
         log.Error("relay", "could not listen on " + bind + ":" + std::to_string(port));
@@ -95,7 +102,7 @@ int ServeAlone(const mp::server::RelayLimits& limits, const std::string& appKey,
     log.Info("relay", "listening on " + server.BindAddress() + ":" + std::to_string(server.Port()));
     relay::RelayMetrics metrics;
     std::optional<relay::MetricsServer> endpoint;
-    if (!StartEndpoint(endpoint, metrics, where, log)) {
+    if (!StartEndpoint(endpoint, metrics, where, log, NodesOf(nodes))) {
         server.Stop();
         return 1;
     }
@@ -113,7 +120,8 @@ int ServeAlone(const mp::server::RelayLimits& limits, const std::string& appKey,
 // on a thread of its own.
 int ServeWithWorkers(const mp::server::RelayLimits& limits, const std::string& appKey,
                      const mp::server::RelayWorkerPool::Settings& settings, const MetricsEndpoint& where,
-                     mp::server::IRoomDirectory& directory, apps::ProcessLog& log) {
+                     mp::server::IRoomDirectory& directory, const relay::DirectoryMetrics* nodes,
+                     apps::ProcessLog& log) {
     mp::server::RelayWorkerPool pool(limits, appKey, directory, [&log](const std::string& id) {
         return log.RelaySink(id == "front" ? "relay" : "relay/" + id);
     });
@@ -139,7 +147,8 @@ int ServeWithWorkers(const mp::server::RelayLimits& limits, const std::string& a
     }
     log.Info("relay", "listening on " + settings.bindAddress + ":" + std::to_string(pool.Port(0)));
     std::optional<relay::MetricsServer> endpoint;
-    if (!StartEndpoint(endpoint, metrics, where, log, [&loads] { return loads.Prometheus(); })) {
+    if (!StartEndpoint(endpoint, metrics, where, log,
+                       [&loads, nodes = NodesOf(nodes)] { return loads.Prometheus() + nodes(); })) {
         pool.Stop();
         return 1;
     }
@@ -264,8 +273,14 @@ int main(int argc, char** argv) {
         log.Info("relay", "node " + directoryOptions.nodeName + " shares the room directory at " +
                               directoryOptions.address);
     }
+    std::optional<relay::DirectoryMetrics> nodes;
+    if (directoryOptions.IsShared()) {
+        nodes.emplace(*opened.directory);
+    }
+    const relay::DirectoryMetrics* nodesShown = nodes ? &*nodes : nullptr;
     if (workers == 0) {
-        return ServeAlone(limits, appKey.key, bind, port, where, *opened.directory, directoryOptions, log);
+        return ServeAlone(limits, appKey.key, bind, port, where, *opened.directory, directoryOptions,
+                          nodesShown, log);
     }
     if (port != 0 && port + workers > 65535) {
         log.Error("relay", "the workers' ports would pass 65535: choose a lower --port");
@@ -277,5 +292,5 @@ int main(int argc, char** argv) {
         settings.hostTtlMs = directoryOptions.ttlMs;
         settings.heartbeatIntervalMs = directoryOptions.ttlMs / 3;
     }
-    return ServeWithWorkers(limits, appKey.key, settings, where, *opened.directory, log);
+    return ServeWithWorkers(limits, appKey.key, settings, where, *opened.directory, nodesShown, log);
 }

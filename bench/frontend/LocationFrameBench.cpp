@@ -1,10 +1,13 @@
 // Frames of a location with 16 players, seen by one of them in a window: the whole frame (the
 // window's events, all 16 clients' engine frames with the in-memory relay, the drawing) and the
 // drawing alone. Frames per second of the one player is what a person at this machine would see.
+// The argument is the anti-aliasing the viewer chose (0 off, 1 smoothed edges, 2 or 4 samples).
 // draw_cpu_ms is the processor time of all the process's threads (the software renderer's too) while
-// drawing: on a machine busy with other work it varies much less than the wall time.
+// drawing: on a machine busy with other work it varies much less than the wall time, and its quickest
+// frame (draw_cpu_min_ms) less still.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -13,6 +16,7 @@
 
 #include "engine/ui/UiComponents.h"
 #include "frontend/SceneRenderer.h"
+#include "frontend/SceneTarget.h"
 #include "frontend/Window.h"
 #include "frontend/WindowLoop.h"
 #include "frontend/XvfbSession.h"
@@ -81,6 +85,7 @@ void BM_LocationWith16Players(benchmark::State& state) {
         }
     }
     auto& viewer = harness.Client(0).App();
+    viewer.Prefs().SetInt(frontend::AntiAliasingKey, static_cast<int>(state.range(0)));
     for (int f = 0; f < 600 && viewer.FindObjectsOfType<game::PlayerManager>().size() < Players; ++f) {
         step();
     }
@@ -90,6 +95,7 @@ void BM_LocationWith16Players(benchmark::State& state) {
         return;
     }
 
+    double minCpu = 1e9;  // the quickest frame: least disturbed by other work
     double renderSeconds = 0;
     double renderCpuSeconds = 0;
     for (auto _ : state) {
@@ -98,17 +104,28 @@ void BM_LocationWith16Players(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ProcessCpuSeconds();
         loop.Render();
-        renderCpuSeconds += ProcessCpuSeconds() - cpuStart;
+        const double cpu = ProcessCpuSeconds() - cpuStart;
+        renderCpuSeconds += cpu;
+        minCpu = std::min(minCpu, cpu);
         renderSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_ms"] = renderSeconds * 1000.0 / static_cast<double>(state.iterations());
     state.counters["draw_cpu_ms"] = renderCpuSeconds * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["draw_cpu_min_ms"] = minCpu * 1000.0;
     state.counters["meshes"] = static_cast<double>(loop.Scene().DrawnMeshCount());
     state.counters["avatars"] = static_cast<double>(avatars);
 }
-BENCHMARK(BM_LocationWith16Players)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_LocationWith16Players)
+    ->ArgName("aa")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 }  // namespace
 

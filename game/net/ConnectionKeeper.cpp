@@ -196,7 +196,14 @@ void ConnectionKeeper::OnRejoinFailed(mp::client::RejoinFailure reason) {
 void ConnectionKeeper::OnCreateRoomFailed(mp::protocol::RoomErrorCode code, const std::string&) {
     if (code == mp::protocol::RoomErrorCode::RoomLimit ||
         code == mp::protocol::RoomErrorCode::AddressRoomLimit ||
-        code == mp::protocol::RoomErrorCode::ServerFull) {
+        code == mp::protocol::RoomErrorCode::ServerFull ||
+        code == mp::protocol::RoomErrorCode::DirectoryUnreachable) {
+        _locationRefused = code;
+    }
+}
+
+void ConnectionKeeper::OnJoinRoomFailed(mp::protocol::RoomErrorCode code, const std::string&) {
+    if (code == mp::protocol::RoomErrorCode::DirectoryUnreachable) {
         _locationRefused = code;
     }
 }

@@ -34,7 +34,8 @@ public:
     // The room was lost after a drop (the relay no longer kept the place); cleared by DismissRoomLost.
     bool IsRoomLost() const { return _isRoomLost; }
     // The relay could not open a location's room: it hosts its most rooms (RoomLimit), the player's
-    // network address made its most (AddressRoomLimit), or it is past its load (ServerFull). Ok when
+    // network address made its most (AddressRoomLimit), it is past its load (ServerFull), or it cannot
+    // reach the room list its relays share (DirectoryUnreachable, also for a friend's room). Ok when
     // not; cleared by DismissRoomLost too.
     mp::protocol::RoomErrorCode LocationRefused() const { return _locationRefused; }
     std::string ServerAddress() const;
@@ -59,6 +60,7 @@ private:
     void OnRejoinedRoom(std::span<const std::int32_t> roomViewIds) override;
     void OnRejoinFailed(mp::client::RejoinFailure reason) override;
     void OnCreateRoomFailed(mp::protocol::RoomErrorCode code, const std::string& message) override;
+    void OnJoinRoomFailed(mp::protocol::RoomErrorCode code, const std::string& message) override;
 
     void PlanRetry();
     void Try();

@@ -121,6 +121,12 @@ void ConnectionNotice::Update(float) {
              false, false, true);
         return;
     }
+    if (refused == mp::protocol::RoomErrorCode::DirectoryUnreachable) {
+        Show("The server cannot reach its list of rooms right now.",
+             "This usually passes within seconds. Try again soon: choose the location again.", false, false,
+             true);
+        return;
+    }
     if (refused == mp::protocol::RoomErrorCode::RoomLimit) {
         Show("The server has no place for another location game right now.",
              "Try again in a few minutes, or choose another location.", false, false, true);

@@ -17,7 +17,7 @@
 
 namespace mp::protocol {
 
-inline constexpr uint16_t kProtocolVersion = 4;
+inline constexpr uint16_t kProtocolVersion = 5;
 
 // Room property that carries the scene index of the room; only the master client may set it.
 inline constexpr std::string_view kSceneProperty = "scene";

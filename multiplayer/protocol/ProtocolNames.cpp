@@ -64,6 +64,8 @@ std::string_view RoomErrorCodeName(RoomErrorCode code) {
             return "server full";
         case RoomErrorCode::AddressRoomLimit:
             return "this address made its maximum of rooms";
+        case RoomErrorCode::DirectoryUnreachable:
+            return "the room directory cannot be reached";
     }
     return "unknown";
 }

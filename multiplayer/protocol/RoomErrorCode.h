@@ -20,10 +20,12 @@ enum class RoomErrorCode : int16_t {
     // creation: the rooms made from the creator's network address that still exist are at their cap
     AddressRoomLimit = 10,
     ServerFull = 11,  // creation: the server is past its load and serves the rooms it holds first
+    // the directory of rooms shared by the server's relays cannot be reached for now; try again soon
+    DirectoryUnreachable = 12,
 };
 
 constexpr RoomErrorCode EnumLast(RoomErrorCode) {
-    return RoomErrorCode::ServerFull;
+    return RoomErrorCode::DirectoryUnreachable;
 }
 
 std::string_view RoomErrorCodeName(RoomErrorCode code);

@@ -94,6 +94,7 @@ bool EnetRelayServer::Start(const std::string& bindAddress, uint16_t port) {
     _host->duplicatePeers = std::max<size_t>(1, _load.maxConnectionsPerAddress);
     enet::SizeSocketBuffers(*_host, _load.socketBufferBytes, _log);
     _reaper.emplace(*_host, _handshakeTimeoutMs);
+    _timeoutRelief.emplace(*_host);
     ENetAddress bound{};
     enet_socket_get_address(_host->socket, &bound);
     _bindAddress = bindAddress;
@@ -149,7 +150,9 @@ void EnetRelayServer::OnLoadWindow(int64_t nowMs) {
     const LoadLevel level = _meter.Level();
     _inbound.StartWindow(_meter.FrameCapacity(), level == LoadLevel::Shedding);
     _core.SetLoopBehind(level >= LoadLevel::Behind, nowMs);
+    _timeoutRelief->SetBehind(level >= LoadLevel::Behind);
     _core.SetBusy(level != LoadLevel::Normal, nowMs);
+    _core.SetLoopLoad(_meter.Load(), nowMs);
     ReportShedding(nowMs);
 }
 
@@ -163,6 +166,7 @@ void EnetRelayServer::Handle(ENetEvent& event) {
             PeerId id = _nextPeer++;
             event.peer->data = PeerIdAsData(id);
             _peers.emplace(id, event.peer);
+            _timeoutRelief->OnConnected(*event.peer);
             _core.OnPeerConnected(id, Now(), AddressOf(*event.peer));
             break;
         }

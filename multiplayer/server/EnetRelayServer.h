@@ -15,6 +15,7 @@
 #include "multiplayer/server/IRelayOutput.h"
 #include "multiplayer/server/InboundShare.h"
 #include "multiplayer/server/LoopLoadMeter.h"
+#include "multiplayer/server/PeerTimeoutRelief.h"
 #include "multiplayer/server/RelayCore.h"
 #include "multiplayer/server/RelayLimits.h"
 #include "multiplayer/server/ShedCounts.h"
@@ -58,6 +59,7 @@ public:
     const LoopLoadMeter& Load() const { return _meter; }
     const InboundShare& Inbound() const { return _inbound; }
     ShedCounts Shed() const;
+    bool TimeoutsRelaxed() const { return _timeoutRelief && _timeoutRelief->Relaxed(); }
 
 private:
     void Send(std::span<const PeerId> peers, protocol::Channel channel,
@@ -84,6 +86,7 @@ private:
     LoopLoadMeter _meter;
     InboundShare _inbound;
     std::optional<HandshakeReaper> _reaper;
+    std::optional<PeerTimeoutRelief> _timeoutRelief;
     LoopPass _pass;               // what this pass of the loop did so far
     uint64_t _reportedDrops = 0;  // frames the inbound share had dropped when last told in the log
     int64_t _reportedDropsAtMs = 0;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,14 +41,22 @@ struct TicketGrant {
 };
 
 struct Reservation {
-    protocol::RoomErrorCode code = protocol::RoomErrorCode::Ok;
+    protocol::RoomErrorCode code = protocol::RoomErrorCode::Ok;  // DirectoryUnreachable: no answer
     DirectoryRoom room;  // with Ok: the room, its host and the place now counted in placesTaken
+};
+
+// What a heartbeat found of the host it renewed.
+enum class HostRenewal : uint8_t {
+    Renewed,     // the host was live
+    Registered,  // the directory held no live entry of it: a first heartbeat, or one after it was forgotten
+    Unreached,   // the directory could not be reached
 };
 
 struct Presence {
     std::string userId;
     bool isOnline = false;
     std::string roomName;  // empty when not in a room
+    std::string hostId;    // where the user is present, when online
 };
 
 // Where rooms and players are across the hosts of one relay service. Calls are made on logins, room
@@ -58,8 +68,9 @@ public:
     virtual ~IRoomDirectory() = default;
 
     // ---- hosts
-    // Registers or refreshes host; it stays live for ttlMs unless refreshed again.
-    virtual void Heartbeat(const DirectoryHost& host, int64_t ttlMs) = 0;
+    // Registers or refreshes host; it stays live for ttlMs unless refreshed again. Registered after the
+    // first heartbeat tells a host that the directory had forgotten it with its rooms and players.
+    virtual HostRenewal Heartbeat(const DirectoryHost& host, int64_t ttlMs) = 0;
     // The host stops: its entry, its rooms and its players' presence go at once.
     virtual void RemoveHost(const std::string& hostId) = 0;
     virtual std::vector<DirectoryHost> LiveHosts() = 0;
@@ -68,6 +79,8 @@ public:
     virtual std::optional<DirectoryHost> LeastLoadedHost() = 0;
     // The live host of that id, with its address, or empty.
     virtual std::optional<DirectoryHost> FindHost(const std::string& hostId) = 0;
+    // Every live host with the number of rooms the directory holds for it, for an operator.
+    virtual std::map<std::string, size_t> RoomsPerHost() = 0;
 
     // ---- rooms
     // Takes room.name for room.hostId atomically with placesTaken as given (the creator's place);
@@ -107,6 +120,17 @@ public:
     virtual void ClearPresence(const std::string& userId, const std::string& hostId) = 0;
     // One answer per user id, in the order asked; users of no live host are offline.
     virtual std::vector<Presence> FindPresence(const std::vector<std::string>& userIds) = 0;
+    // A new login of userId on hostId, not one sent there by a redirect: the live host another login of
+    // the user is present on, if any, finds the user in its next TakeDisplacedUsers.
+    virtual void DisplaceUser(const std::string& userId, const std::string& hostId) = 0;
+    // The users of hostId that logged in again on another host since the last call; each is told once.
+    virtual std::vector<std::string> TakeDisplacedUsers(const std::string& hostId) = 0;
+
+    // ---- reachability
+    // False when this thread's last call could not reach the directory and was answered as if nothing
+    // were there (no match, no room, no claim, offline): its caller tells that the directory is
+    // unreachable, not that the answer was no.
+    virtual bool LastCallReached() const { return true; }
 };
 
 }  // namespace mp::server

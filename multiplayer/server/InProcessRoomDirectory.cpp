@@ -23,14 +23,25 @@ InProcessRoomDirectory::InProcessRoomDirectory(Clock clock) : _clock(std::move(c
 
 // ---- hosts
 
-void InProcessRoomDirectory::Heartbeat(const DirectoryHost& host, int64_t ttlMs) {
+HostRenewal InProcessRoomDirectory::Heartbeat(const DirectoryHost& host, int64_t ttlMs) {
     const std::lock_guard lock(_mutex);
-    _hosts[host.id] = HostEntry{host, _clock() + ttlMs};
+    const int64_t now = _clock();
+    const bool wasLive = IsLive(host.id, now);
+    if (!wasLive) {
+        ForgetHostLocked(host.id);  // what it had is gone with its time-to-live; it publishes afresh
+    }
+    _hosts[host.id] = HostEntry{host, now + ttlMs};
+    return wasLive ? HostRenewal::Renewed : HostRenewal::Registered;
 }
 
 void InProcessRoomDirectory::RemoveHost(const std::string& hostId) {
     const std::lock_guard lock(_mutex);
+    ForgetHostLocked(hostId);
+}
+
+void InProcessRoomDirectory::ForgetHostLocked(const std::string& hostId) {
     _hosts.erase(hostId);
+    _displaced.erase(hostId);
     std::erase_if(_rooms, [&](const auto& entry) {
         if (entry.second.hostId != hostId) {
             return false;
@@ -77,6 +88,23 @@ std::optional<DirectoryHost> InProcessRoomDirectory::FindHost(const std::string&
     auto it = _hosts.find(hostId);
     return it != _hosts.end() && it->second.untilMs > _clock() ? std::optional(it->second.host)
                                                                : std::nullopt;
+}
+
+std::map<std::string, size_t> InProcessRoomDirectory::RoomsPerHost() {
+    const std::lock_guard lock(_mutex);
+    const int64_t now = _clock();
+    std::map<std::string, size_t> rooms;
+    for (const auto& [id, entry] : _hosts) {
+        if (entry.untilMs > now) {
+            rooms[id] = 0;
+        }
+    }
+    for (const auto& [serial, room] : _rooms) {
+        if (auto it = rooms.find(room.hostId); it != rooms.end()) {
+            ++it->second;
+        }
+    }
+    return rooms;
 }
 
 bool InProcessRoomDirectory::IsLive(const std::string& hostId, int64_t nowMs) const {
@@ -264,9 +292,29 @@ std::vector<Presence> InProcessRoomDirectory::FindPresence(const std::vector<std
     for (const std::string& userId : userIds) {
         auto it = _presence.find(userId);
         const bool online = it != _presence.end() && IsLive(it->second.hostId, now);
-        answers.push_back(Presence{userId, online, online ? it->second.roomName : ""});
+        answers.push_back(
+            Presence{userId, online, online ? it->second.roomName : "", online ? it->second.hostId : ""});
     }
     return answers;
+}
+
+void InProcessRoomDirectory::DisplaceUser(const std::string& userId, const std::string& hostId) {
+    const std::lock_guard lock(_mutex);
+    auto it = _presence.find(userId);
+    if (it != _presence.end() && it->second.hostId != hostId && IsLive(it->second.hostId, _clock())) {
+        _displaced[it->second.hostId].insert(userId);
+    }
+}
+
+std::vector<std::string> InProcessRoomDirectory::TakeDisplacedUsers(const std::string& hostId) {
+    const std::lock_guard lock(_mutex);
+    auto it = _displaced.find(hostId);
+    if (it == _displaced.end()) {
+        return {};
+    }
+    std::vector<std::string> users(it->second.begin(), it->second.end());
+    _displaced.erase(it);
+    return users;
 }
 
 }  // namespace mp::server

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -19,11 +20,12 @@ public:
     // clock empty: the steady clock.
     explicit InProcessRoomDirectory(Clock clock = {});
 
-    void Heartbeat(const DirectoryHost& host, int64_t ttlMs) override;
+    HostRenewal Heartbeat(const DirectoryHost& host, int64_t ttlMs) override;
     void RemoveHost(const std::string& hostId) override;
     std::vector<DirectoryHost> LiveHosts() override;
     std::optional<DirectoryHost> LeastLoadedHost() override;
     std::optional<DirectoryHost> FindHost(const std::string& hostId) override;
+    std::map<std::string, size_t> RoomsPerHost() override;
 
     bool ClaimRoom(const DirectoryRoom& room) override;
     void UpdateRoom(const DirectoryRoom& room) override;
@@ -42,6 +44,8 @@ public:
                      const std::string& roomName) override;
     void ClearPresence(const std::string& userId, const std::string& hostId) override;
     std::vector<Presence> FindPresence(const std::vector<std::string>& userIds) override;
+    void DisplaceUser(const std::string& userId, const std::string& hostId) override;
+    std::vector<std::string> TakeDisplacedUsers(const std::string& hostId) override;
 
 private:
     struct HostEntry {
@@ -60,6 +64,7 @@ private:
     };
 
     // Callers hold _mutex.
+    void ForgetHostLocked(const std::string& hostId);
     bool IsLive(const std::string& hostId, int64_t nowMs) const;
     DirectoryRoom* LiveRoom(const std::string& name, int64_t nowMs);
     void ReleaseLocked(const std::string& name);
@@ -75,6 +80,7 @@ private:
     uint64_t _nextSerial = 1;
     std::unordered_map<std::string, TicketEntry> _tickets;  // by ticket id
     std::unordered_map<std::string, PresenceEntry> _presence;
+    std::unordered_map<std::string, std::set<std::string>> _displaced;  // users by the host to drop them
 };
 
 }  // namespace mp::server

@@ -12,6 +12,9 @@ constexpr double kSaturatedBusy = 0.95;
 constexpr double kRecovered = 0.85;   // of a threshold: under it the level is left
 constexpr double kShareTarget = 0.9;  // of capacity: what the inbound share aims for while behind
 constexpr int kWindowsBeforeShedding = 2;
+// New rooms add their load only as their players arrive and play: a busy loop takes rooms again only
+// after this many calm windows in a row, or a burst of rooms slips in at every dip.
+constexpr int kCalmWindowsBeforeTakingRooms = 8;
 
 double PerWindow(double perSecond) {
     return perSecond * (LoopLoadMeter::kWindowMs / 1000.0);
@@ -74,8 +77,9 @@ LoadLevel LoopLoadMeter::NextLevel() {
     } else if (_load < kRecovered) {
         _behindWindows = 0;
     }
+    _calmWindows = _load < _limits.loopBudget * kRecovered ? _calmWindows + 1 : 0;
     const bool busy = _load >= _limits.loopBudget ||
-                      (_level != LoadLevel::Normal && _load >= _limits.loopBudget * kRecovered);
+                      (_level != LoadLevel::Normal && _calmWindows < kCalmWindowsBeforeTakingRooms);
     return _behindWindows >= kWindowsBeforeShedding ? LoadLevel::Shedding
            : _behindWindows > 0                     ? LoadLevel::Behind
            : busy                                   ? LoadLevel::Busy

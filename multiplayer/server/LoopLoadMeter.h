@@ -50,6 +50,7 @@ private:
     uint32_t _capacity = 0;
     double _load = 0;
     int _behindWindows = 0;  // in a row
+    int _calmWindows = 0;    // in a row, well under the budget
     LoadLevel _level = LoadLevel::Normal;
 };
 

@@ -152,6 +152,7 @@ void RelayCore::Tick(int64_t nowMs) {
     ExpireKeptPlaces();
     ExpireAwaitingJoiners();
     PumpReplays();
+    UpdateRoomTaking(nowMs);
     HeartbeatIfDue();
 }
 
@@ -164,9 +165,8 @@ void RelayCore::SetLoopBehind(bool behind, int64_t nowMs) {
     if (behind || _loopBehind) {
         _loopBehindAtMs = nowMs;
     }
-    const bool tookRooms = TakesNewRooms();
     _loopBehind = behind;
-    TellDirectoryIfRoomsChanged(tookRooms, nowMs);
+    UpdateRoomTaking(nowMs);
 }
 
 void RelayCore::Shutdown() {
@@ -270,6 +270,7 @@ void RelayCore::OnConnect(RelayPeer& peer, ConnectRequest& m) {
     peer.userId = m.userId;
     _peerByUserId[peer.userId] = peer.id;
     Log(LogLevel::Info, PeerName(peer) + " logged in");
+    DisplaceOtherLogins(peer, m);
     PublishPresence(peer);
     Send(peer.id, ConnectAccepted{kProtocolVersion, peer.userId, _nowMs, _runId});
 }
@@ -422,6 +423,7 @@ void RelayCore::OnCreateRoom(RelayPeer& peer, CreateRoom& m) {
         return;
     }
     Room& room = _lobby.CreateRoom(std::move(m.name), std::move(options));
+    NoteRoomOpened();
     room.creatorAddress = peer.address;
     Log(LogLevel::Info, "Room " + room.name + " created by " + PeerName(peer));
     EnterRoom(peer, room, std::move(m.profile), true);
@@ -869,9 +871,19 @@ void RelayCore::OnRpc(RelayPeer& peer, RpcCall& m) {
         return;
     }
     bool keep = m.buffered && (m.target == RpcTarget::All || m.target == RpcTarget::Others);
+    // A later joiner needs only the newest of a sender's calls of one method on one view, so the newer
+    // takes the older's place in the sender's share instead of filling it with repeats.
+    const BufferedRpc* older = keep ? room.BufferedCallOf(peer.actor, m.viewId, m.method) : nullptr;
+    const std::string method = keep ? m.method : std::string();
     std::vector<uint8_t> frame =
         EncodeMessage(RpcDelivery{m.viewId, std::move(m.method), std::move(m.args), peer.actor});
+    if (older) {
+        room.shares.Remove(peer.actor, ReplayKind::Call, older->frame.size());
+    }
     if (keep && !WithinShare(peer, room, peer.actor, ReplayKind::Call, frame.size(), TypeOf<RpcCall>())) {
+        if (older) {
+            room.shares.Add(peer.actor, ReplayKind::Call, older->frame.size());
+        }
         return;
     }
     switch (m.target) {
@@ -890,8 +902,12 @@ void RelayCore::OnRpc(RelayPeer& peer, RpcCall& m) {
     }
     SendFrame(_recipients, frame);
     if (keep) {
+        if (older) {
+            room.bufferedRpcs.erase(room.bufferedRpcs.begin() + (older - room.bufferedRpcs.data()));
+        }
         room.shares.Add(peer.actor, ReplayKind::Call, frame.size());
-        room.bufferedRpcs.push_back(BufferedRpc{peer.actor, m.viewId, std::move(frame), room.nextSequence++});
+        room.bufferedRpcs.push_back(
+            BufferedRpc{peer.actor, m.viewId, method, std::move(frame), room.nextSequence++});
     }
 }
 

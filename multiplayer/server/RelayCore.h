@@ -16,6 +16,7 @@
 #include "multiplayer/server/RelayPeer.h"
 #include "multiplayer/server/RelayStats.h"
 #include "multiplayer/server/ReplayCursor.h"
+#include "multiplayer/server/RoomAdmission.h"
 
 namespace mp::server {
 
@@ -51,6 +52,8 @@ public:
     // The loop is past its budget, short of its capacity: new rooms are refused here, and the directory
     // is told at once so that they go to another host; the rooms here keep the headroom.
     void SetBusy(bool busy, int64_t nowMs);
+    // The loop's load of its last window (1: all it can carry), by which rooms still filling are judged.
+    void SetLoopLoad(double load, int64_t nowMs);
     void SetKickListener(KickListener listener) { _kickListener = std::move(listener); }
 
     size_t PeerCount() const { return _peers.size(); }
@@ -165,8 +168,23 @@ private:
     void AdmitAwaitingJoiners(Room& room);
     void FailAwaitingJoiners(const std::string& roomName);
     void ExpireAwaitingJoiners();
-    void TellDirectoryIfRoomsChanged(bool tookRooms, int64_t nowMs);
-    bool TakesNewRooms() const { return !_busy && !_loopBehind; }
+    void UpdateRoomTaking(int64_t nowMs);
+    void NoteRoomOpened();
+    bool TakesNewRooms() const {
+        return !_busy && !_loopBehind && _admission.HasRoom(_lobby.RoomCount(), _nowMs);
+    }
+    // code, or DirectoryUnreachable when the directory's last answer was not a real one.
+    protocol::RoomErrorCode UnlessUnreached(protocol::RoomErrorCode code) const;
+
+    // after the directory forgot this relay, as after an outage past its time-to-live
+    // (RelayCoreRepublish.cpp)
+    void RepublishAfterForgotten();
+    void RepublishPresenceSlice();  // a bounded number of players a tick, so no tick stalls
+    bool IsOwnRoomInDirectory(const std::string& name);
+
+    // a login of a user on another relay takes the user over (RelayCoreTakeover.cpp)
+    void DisplaceOtherLogins(const RelayPeer& peer, const protocol::ConnectRequest& login);
+    void DropUsersLoggedInElsewhere();
 
     // peers
     void Kick(RelayPeer& peer, protocol::DisconnectCause cause, const std::string& why);
@@ -200,6 +218,8 @@ private:
     int64_t _nowMs = 0;                                     // time of the entry point being served
     bool _loopBehind = false;
     bool _busy = false;
+    RoomAdmission _admission{_limits.load.loopBudget};
+    bool _takingRooms = true;     // as the directory was last told
     int64_t _loopBehindAtMs = 0;  // last time the loop was behind; silence counts from after it
     KickListener _kickListener;
     RelayStats _stats;
@@ -212,6 +232,8 @@ private:
         int64_t untilMs = 0;
     };
     std::unordered_map<std::string, std::vector<AwaitingJoiner>> _awaitingCreators;  // by room name
+    std::vector<PeerId> _presenceToRepublish;  // players to publish again, the next last
+    bool _roomsToRepublish = false;            // a republication did not reach the directory
 };
 
 }  // namespace mp::server

@@ -27,14 +27,22 @@ void RelayCore::JoinDirectory(DirectoryMembership membership) {
 }
 
 void RelayCore::HeartbeatIfDue() {
-    if (!HasDirectory() || _nowMs < _nextHeartbeatMs) {
+    if (!HasDirectory()) {
+        return;
+    }
+    RepublishPresenceSlice();
+    DropUsersLoggedInElsewhere();
+    if (_nowMs < _nextHeartbeatMs) {
         return;
     }
     _nextHeartbeatMs = _nowMs + _membership.heartbeatIntervalMs;
     _membership.host.load = static_cast<uint32_t>(_peers.size());
     DirectoryHost host = _membership.host;
     host.acceptsRooms = host.acceptsRooms && TakesNewRooms();  // past its budget new rooms go elsewhere
-    _membership.directory->Heartbeat(host, _membership.hostTtlMs);
+    const HostRenewal renewal = _membership.directory->Heartbeat(host, _membership.hostTtlMs);
+    if (renewal == HostRenewal::Registered || (renewal == HostRenewal::Renewed && _roomsToRepublish)) {
+        RepublishAfterForgotten();
+    }
     _membership.directory->ReleaseExpiredTickets(_membership.host.id);
 }
 
@@ -44,19 +52,36 @@ void RelayCore::SetBusy(bool busy, int64_t nowMs) {
                                 ? "The service loop is past its budget: new rooms go elsewhere or are refused"
                                 : "The service loop is within its budget: new rooms are taken again");
     }
-    const bool tookRooms = TakesNewRooms();
     _busy = busy;
-    TellDirectoryIfRoomsChanged(tookRooms, nowMs);
+    UpdateRoomTaking(nowMs);
+}
+
+void RelayCore::SetLoopLoad(double load, int64_t nowMs) {
+    _admission.OnLoad(load, nowMs);
+    UpdateRoomTaking(nowMs);
+}
+
+void RelayCore::NoteRoomOpened() {
+    _admission.OnRoomOpened(_nowMs);
+    UpdateRoomTaking(_nowMs);
 }
 
 // Rooms are placed by what the directory knows: a host that stops or starts taking them says so at
 // once, not with its next heartbeat, or a burst of new rooms lands on a host already past its budget.
-void RelayCore::TellDirectoryIfRoomsChanged(bool tookRooms, int64_t nowMs) {
-    if (tookRooms != TakesNewRooms()) {
-        _nowMs = std::max(_nowMs, nowMs);
-        _nextHeartbeatMs = 0;
-        HeartbeatIfDue();
+void RelayCore::UpdateRoomTaking(int64_t nowMs) {
+    _nowMs = std::max(_nowMs, nowMs);
+    const bool taking = TakesNewRooms();
+    if (taking == _takingRooms) {
+        return;
     }
+    _takingRooms = taking;
+    if (!_busy && !_loopBehind) {
+        Log(LogLevel::Debug, taking ? "New rooms are taken again"
+                                    : "New rooms wait: with the rooms still filling the loop would pass its "
+                                      "budget");
+    }
+    _nextHeartbeatMs = 0;
+    HeartbeatIfDue();
 }
 
 // ---- logins
@@ -120,8 +145,9 @@ void RelayCore::TakeReservedPlace(RelayPeer& peer, const DirectoryRoom& room, Ro
     if (room.hostId != _membership.host.id) {
         std::optional<DirectoryHost> host = _membership.directory->FindHost(room.hostId);
         if (!host) {
+            const RoomErrorCode code = UnlessUnreached(gone);
             _membership.directory->ReleasePlace(room.name);
-            FailRoomOperation(peer, operation, gone);
+            FailRoomOperation(peer, operation, code);
             return;
         }
         RedirectTo(peer, *host, room.name);
@@ -160,8 +186,8 @@ void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
     }
     ReleaseGrant(peer);
     std::optional<DirectoryHost> host = _membership.directory->LeastLoadedHost();
-    if (!host) {
-        FailRoomOperation(peer, RoomOperation::Create, RoomErrorCode::ServerFull);  // every host is busy
+    if (!host) {  // every host is busy, or none could be asked
+        FailRoomOperation(peer, RoomOperation::Create, UnlessUnreached(RoomErrorCode::ServerFull));
         return;
     }
     const bool here = host->id == _membership.host.id;
@@ -174,7 +200,7 @@ void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
         claimed = _membership.directory->ClaimRoom(entry);
     }
     if (!claimed) {
-        FailRoomOperation(peer, RoomOperation::Create, RoomErrorCode::NameTaken);
+        FailRoomOperation(peer, RoomOperation::Create, UnlessUnreached(RoomErrorCode::NameTaken));
         return;
     }
     if (!here) {
@@ -189,6 +215,11 @@ void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
     EnterRoom(peer, *room, std::move(m.profile), true);
 }
 
+// A failed answer of the directory is a no only when the directory was reached.
+RoomErrorCode RelayCore::UnlessUnreached(RoomErrorCode code) const {
+    return _membership.directory->LastCallReached() ? code : RoomErrorCode::DirectoryUnreachable;
+}
+
 Room* RelayCore::CreateLocalRoom(RelayPeer& peer, std::string name, RoomOptions options) {
     const bool addressAtCap =
         !peer.address.empty() && RoomsCreatedFrom(peer.address) >= _limits.maxRoomsPerAddress;
@@ -201,6 +232,7 @@ Room* RelayCore::CreateLocalRoom(RelayPeer& peer, std::string name, RoomOptions 
         return nullptr;
     }
     Room& room = _lobby.CreateRoom(std::move(name), std::move(options));
+    NoteRoomOpened();
     room.creatorAddress = peer.address;
     Log(LogLevel::Info, "Room " + room.name + " created by " + PeerName(peer));
     return &room;

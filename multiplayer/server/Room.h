@@ -21,6 +21,7 @@ struct CachedEvent {
 struct BufferedRpc {
     int32_t senderActor = 0;
     int32_t viewId = 0;
+    std::string method;
     std::vector<uint8_t> frame;  // the encoded RpcDelivery
     uint64_t sequence = 0;
 };
@@ -56,6 +57,8 @@ struct Room {
     bool HasActor(int32_t actor) const { return members.contains(actor) || away.contains(actor); }
     // The actor whose state of an object counts: its owner while present, else the master client.
     int32_t ControllerOf(const protocol::ObjectCreated& object) const;
+    // The sender's buffered call of method on the view, which a newer one of the same replaces; or null.
+    const BufferedRpc* BufferedCallOf(int32_t senderActor, int32_t viewId, std::string_view method) const;
 };
 
 }  // namespace mp::server

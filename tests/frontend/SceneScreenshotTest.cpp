@@ -14,6 +14,7 @@
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiQuery.h"
 #include "frontend/SceneRenderer.h"
+#include "frontend/SceneTarget.h"
 #include "frontend/Screenshot.h"
 #include "frontend/TestScene.h"
 #include "frontend/Window.h"
@@ -163,6 +164,29 @@ TEST_F(WindowTest, StillSceneryLooksTheSameOnceMergedAndAMovedPieceIsDrawnWhereI
     const Image settled = Capture(loop);
     EXPECT_TRUE(redAt(settled, {-1.5f, 1.2f, 3})) << "merged again where it stands still";
     EXPECT_LT(ChangedShare(moved, settled), 0.005);
+}
+
+// Each smoothing keeps the picture (surfaces and sky where they were) and changes only a thin share
+// of pixels along the edges; a stored number that names no mode falls back to the default.
+TEST_F(WindowTest, EachAntiAliasingKeepsThePictureAndSoftensOnlyEdges) {
+    engine::Application app(TestConfig("frontend_anti_aliasing_test"));
+    BuildScene(app);
+    WindowLoop loop(*_window, app);
+    app.Prefs().SetInt(AntiAliasingKey, static_cast<int>(AntiAliasing::Off));
+    const Image sharp = Capture(loop);
+    for (const AntiAliasing mode : {AntiAliasing::Edges, AntiAliasing::Samples2, AntiAliasing::Samples4}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        app.Prefs().SetInt(AntiAliasingKey, static_cast<int>(mode));
+        EXPECT_EQ(ChosenAntiAliasing(app), mode);
+        const Image smooth = Capture(loop);
+        ASSERT_EQ(smooth.rgba.size(), sharp.rgba.size());
+        const double changed = ChangedShare(sharp, smooth);
+        EXPECT_GT(changed, 0.0) << "edges are softened";
+        EXPECT_LT(changed, 0.1) << "only edges change";
+        EXPECT_TRUE(IsColor(smooth.At(2, 2), ClearColor, 2));
+    }
+    app.Prefs().SetInt(AntiAliasingKey, 3);
+    EXPECT_EQ(ChosenAntiAliasing(app), DefaultAntiAliasing());
 }
 
 TEST_F(WindowTest, MenuPanelTextColourTagAndButtonAreDrawnWhereTheModelLaysThemOut) {

@@ -54,6 +54,7 @@ public:
             return;
         }
         ::kill(_pid, SIGTERM);
+        ::kill(_pid, SIGCONT);  // a paused server takes the signal only once it runs again
         for (int i = 0; i < 200; ++i) {
             if (::waitpid(_pid, nullptr, WNOHANG) == _pid) {
                 _pid = -1;
@@ -65,6 +66,10 @@ public:
         ::waitpid(_pid, nullptr, 0);
         _pid = -1;
     }
+    // Stops and lets go on the process, as a hung server or one behind a lost network: connections are
+    // still taken by the kernel, commands are not answered.
+    void Pause() { ::kill(_pid, SIGSTOP); }
+    void Resume() { ::kill(_pid, SIGCONT); }
     uint16_t Port() const { return _port; }
     std::string Url() const { return "redis://127.0.0.1:" + std::to_string(_port); }
     std::string Log() const {

@@ -57,6 +57,19 @@ std::optional<RedisReply> RedisConnection::Command(std::initializer_list<std::st
 }
 
 std::optional<RedisReply> RedisConnection::Command(std::span<const std::string> args) {
+    const bool wasConnected = IsConnected();
+    std::optional<RedisReply> reply = Send(args);
+    if (!reply && wasConnected && _closedByServer) {
+        // A link idle through a restart of Redis finds its socket closed: one fresh try, at once. A
+        // time-out is not tried again, so a hung server costs one wait.
+        RetryNow();
+        reply = Send(args);
+    }
+    return reply;
+}
+
+std::optional<RedisReply> RedisConnection::Send(std::span<const std::string> args) {
+    _closedByServer = false;
     if (!EnsureConnected()) {
         return std::nullopt;
     }
@@ -72,6 +85,7 @@ std::optional<RedisReply> RedisConnection::Command(std::span<const std::string> 
         redisCommandArgv(_context, static_cast<int>(argv.size()), argv.data(), lengths.data()));
     if (raw == nullptr) {
         // A late answer would be read as the next command's: the link cannot be trusted any more.
+        _closedByServer = _context->err == REDIS_ERR_EOF;
         Drop(_context->err != 0 ? _context->errstr : "no answer");
         return std::nullopt;
     }

@@ -41,10 +41,13 @@ public:
     std::optional<RedisReply> Command(std::initializer_list<std::string> args);
 
     bool IsConnected() const { return _context != nullptr; }
+    // The next command tries to connect at once, whatever is left of the retry interval.
+    void RetryNow() { _nextAttemptMs = 0; }
     const std::string& LastError() const { return _lastError; }
     std::string Address() const;  // host:port, for log lines
 
 private:
+    std::optional<RedisReply> Send(std::span<const std::string> args);
     bool EnsureConnected();
     bool Connect();
     bool Authenticate();
@@ -56,8 +59,9 @@ private:
     LogSink _log;
     Clock _clock;
     redisContext* _context = nullptr;
-    int64_t _nextAttemptMs = 0;  // no connection attempt before this
-    bool _lostLogged = false;    // one line per outage, not one per failed command
+    int64_t _nextAttemptMs = 0;    // no connection attempt before this
+    bool _lostLogged = false;      // one line per outage, not one per failed command
+    bool _closedByServer = false;  // the last command found the socket closed by the other end
     std::string _lastError;
 };
 

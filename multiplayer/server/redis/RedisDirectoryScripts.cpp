@@ -82,7 +82,8 @@ local function forget_host(id)
   for _, ticket in ipairs(redis.call('ZRANGE', key('host-tickets', id), 0, -1)) do
     redis.call('DEL', key('ticket', ticket))
   end
-  redis.call('DEL', key('host', id), key('host-rooms', id), key('host-users', id), key('host-tickets', id))
+  redis.call('DEL', key('host', id), key('host-rooms', id), key('host-users', id), key('host-tickets', id),
+             key('displaced', id))
   redis.call('SREM', hosts_key, id)
 end
 local function host_reply(id)
@@ -92,9 +93,12 @@ local function host_reply(id)
 end
 )lua";
 
-// Renews the host, its rooms and a slice of its players, and forgets the hosts found dead.
+// Renews the host, its rooms and a slice of its players, and forgets the hosts found dead. A host not
+// live until now starts afresh (what it had expired or went with a restart of Redis): 2, else 1.
 const char* const kHeartbeat = R"lua(
 local id, ttl = ARGV[2], tonumber(ARGV[6])
+local known = redis.call('EXISTS', key('host', id)) == 1
+if not known then forget_host(id) end
 local cursor = redis.call('HGET', key('host', id), 'cursor') or '0'
 redis.call('HSET', key('host', id), 'address', ARGV[3], 'load', ARGV[4], 'accepts', ARGV[5], 'ttl', ttl)
 redis.call('PEXPIRE', key('host', id), ttl)
@@ -121,7 +125,7 @@ redis.call('PEXPIRE', key('host-tickets', id), ttl + spare_ms)
 for _, other in ipairs(redis.call('SMEMBERS', hosts_key)) do
   if not alive(other) then forget_host(other) end
 end
-return 1
+return known and 1 or 2
 )lua";
 
 const char* const kRemoveHost = R"lua(
@@ -136,6 +140,17 @@ for _, id in ipairs(redis.call('SMEMBERS', hosts_key)) do
   if host then hosts[#hosts + 1] = host end
 end
 return hosts
+)lua";
+
+const char* const kRoomsPerHost = R"lua(
+local counts = {}
+for _, id in ipairs(redis.call('SMEMBERS', hosts_key)) do
+  if alive(id) then
+    counts[#counts + 1] = id
+    counts[#counts + 1] = redis.call('SCARD', key('host-rooms', id))
+  end
+end
+return counts
 )lua";
 
 const char* const kFindHost = R"lua(
@@ -293,9 +308,27 @@ const char* const kFindPresence = R"lua(
 local found = {}
 for i = 2, #ARGV do
   local r = redis.call('HMGET', key('user', ARGV[i]), 'host', 'room')
-  if r[1] and alive(r[1]) then found[i - 1] = {1, r[2] or ''} else found[i - 1] = {0, ''} end
+  if r[1] and alive(r[1]) then found[i - 1] = {1, r[2] or '', r[1]} else found[i - 1] = {0, '', ''} end
 end
 return found
+)lua";
+
+// The login on ARGV[3] takes the user over from the live host that has it present, which learns so
+// from its next takeDisplaced.
+const char* const kDisplaceUser = R"lua(
+local user, host = ARGV[2], ARGV[3]
+local holder = redis.call('HGET', key('user', user), 'host')
+if holder and holder ~= host and alive(holder) then
+  redis.call('SADD', key('displaced', holder), user)
+  redis.call('PEXPIRE', key('displaced', holder), ttl_of(holder) + spare_ms)
+end
+return 1
+)lua";
+
+const char* const kTakeDisplaced = R"lua(
+local users = redis.call('SMEMBERS', key('displaced', ARGV[2]))
+redis.call('DEL', key('displaced', ARGV[2]))
+return users
 )lua";
 
 RedisScript Script(const char* body) {
@@ -322,6 +355,9 @@ RedisDirectoryScripts::RedisDirectoryScripts()
       releaseExpiredTickets(Script(kReleaseExpiredTickets)),
       setPresence(Script(kSetPresence)),
       clearPresence(Script(kClearPresence)),
-      findPresence(Script(kFindPresence)) {}
+      findPresence(Script(kFindPresence)),
+      roomsPerHost(Script(kRoomsPerHost)),
+      displaceUser(Script(kDisplaceUser)),
+      takeDisplaced(Script(kTakeDisplaced)) {}
 
 }  // namespace mp::server

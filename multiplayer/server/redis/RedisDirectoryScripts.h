@@ -17,6 +17,7 @@ namespace mp::server {
 //   open-rooms         sorted set of rooms open, visible and not full, scored by serial
 //   room-serial        counter of claims: the creation order
 //   user:<id>          hash: host, room (empty outside a room)
+//   displaced:<id>     set of the host's users that logged in again on another host, until it takes them
 //   ticket:<id>        hash: secret, user, host, room, until, serial (of the room when issued)
 // An entry counts only while its host is alive. Room keys expire with the host's time-to-live, which
 // its heartbeats renew; presence keys are renewed a slice per heartbeat and last a day, and the next
@@ -24,7 +25,7 @@ namespace mp::server {
 struct RedisDirectoryScripts {
     RedisDirectoryScripts();
 
-    RedisScript heartbeat;        // id, address, load, accepts, ttl
+    RedisScript heartbeat;        // id, address, load, accepts, ttl → 1 renewed | 2 registered afresh
     RedisScript removeHost;       // id
     RedisScript liveHosts;        // → {{id, address, load, accepts}, …}
     RedisScript findHost;         // id → {id, address, load, accepts} | nil
@@ -41,7 +42,10 @@ struct RedisDirectoryScripts {
     RedisScript releaseExpiredTickets;  // host
     RedisScript setPresence;            // user, host, room
     RedisScript clearPresence;          // user, host
-    RedisScript findPresence;           // users… → {{online, room}, …}
+    RedisScript findPresence;           // users… → {{online, room, host}, …}
+    RedisScript roomsPerHost;           // → {id, rooms, id, rooms, …} of the live hosts
+    RedisScript displaceUser;           // user, host of the new login
+    RedisScript takeDisplaced;          // host → {user, …}
 };
 // A room in an answer: {name, host, props, open, visible, max, taken, serial}.
 

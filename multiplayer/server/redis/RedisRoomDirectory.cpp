@@ -1,5 +1,6 @@
 #include "multiplayer/server/redis/RedisRoomDirectory.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "multiplayer/protocol/Printable.h"
@@ -12,6 +13,8 @@ namespace mp::server {
 using protocol::RoomErrorCode;
 
 namespace {
+
+constexpr int64_t kProbeIntervalMs = 250;  // how soon after Redis answers again the relays use it
 
 std::string Flag(bool on) {
     return on ? "1" : "0";
@@ -61,13 +64,20 @@ std::optional<RoomErrorCode> CauseOf(const std::string& text) {
 }  // namespace
 
 RedisRoomDirectory::RedisRoomDirectory(RedisEndpoint endpoint, LogSink log, RedisConnection::Clock clock)
-    : _endpoint(std::move(endpoint)), _log(std::move(log)), _clock(std::move(clock)) {}
+    : _endpoint(std::move(endpoint)),
+      _log(std::move(log)),
+      _clock(std::move(clock)),
+      _probe(_endpoint, _log, std::min<int64_t>(_endpoint.retryIntervalMs, kProbeIntervalMs)) {}
 
 // ---- hosts
 
-void RedisRoomDirectory::Heartbeat(const DirectoryHost& host, int64_t ttlMs) {
-    Run(_scripts.heartbeat, {host.id, host.publicAddress, std::to_string(host.load), Flag(host.acceptsRooms),
-                             std::to_string(ttlMs)});
+HostRenewal RedisRoomDirectory::Heartbeat(const DirectoryHost& host, int64_t ttlMs) {
+    auto reply = Run(_scripts.heartbeat, {host.id, host.publicAddress, std::to_string(host.load),
+                                          Flag(host.acceptsRooms), std::to_string(ttlMs)});
+    if (!reply) {
+        return HostRenewal::Unreached;
+    }
+    return reply->IsInteger() && reply->integer == 2 ? HostRenewal::Registered : HostRenewal::Renewed;
 }
 
 void RedisRoomDirectory::RemoveHost(const std::string& hostId) {
@@ -94,6 +104,16 @@ std::optional<DirectoryHost> RedisRoomDirectory::LeastLoadedHost() {
 std::optional<DirectoryHost> RedisRoomDirectory::FindHost(const std::string& hostId) {
     auto reply = Run(_scripts.findHost, {hostId});
     return reply ? HostOf(*reply) : std::nullopt;
+}
+
+std::map<std::string, size_t> RedisRoomDirectory::RoomsPerHost() {
+    std::map<std::string, size_t> rooms;
+    if (auto reply = Run(_scripts.roomsPerHost, {})) {
+        for (size_t i = 0; i + 1 < reply->elements.size(); i += 2) {
+            rooms[reply->elements[i].text] = NumberOf(reply->elements[i + 1]);
+        }
+    }
+    return rooms;
 }
 
 // ---- rooms
@@ -130,12 +150,18 @@ Reservation RedisRoomDirectory::ReserveRandom(const protocol::Properties& expect
         args.push_back(WireText(value));
     }
     auto reply = Run(_scripts.reserveRandom, std::move(args));
+    if (!reply && !LastCallReached()) {
+        return Reservation{RoomErrorCode::DirectoryUnreachable, {}};
+    }
     std::optional<DirectoryRoom> room = reply ? RoomOf(reply->elements) : std::nullopt;
     return room ? Reservation{RoomErrorCode::Ok, std::move(*room)} : Reservation{RoomErrorCode::NoMatch, {}};
 }
 
 Reservation RedisRoomDirectory::ReserveNamed(const std::string& name) {
     auto reply = Run(_scripts.reserveNamed, {name});
+    if (!reply && !LastCallReached()) {
+        return Reservation{RoomErrorCode::DirectoryUnreachable, {}};
+    }
     if (!reply || reply->elements.empty()) {
         return Reservation{RoomErrorCode::NotFound, {}};
     }
@@ -195,32 +221,68 @@ std::vector<Presence> RedisRoomDirectory::FindPresence(const std::vector<std::st
     answers.reserve(userIds.size());
     auto reply = Run(_scripts.findPresence, userIds);
     for (size_t i = 0; i < userIds.size(); ++i) {
-        const bool answered = reply && i < reply->elements.size() && reply->elements[i].elements.size() == 2;
+        const bool answered = reply && i < reply->elements.size() && reply->elements[i].elements.size() == 3;
         const bool online = answered && reply->elements[i].elements[0].integer == 1;
-        answers.push_back(Presence{userIds[i], online, online ? reply->elements[i].elements[1].text : ""});
+        const auto& found = online ? reply->elements[i].elements : std::vector<RedisReply>(3);
+        answers.push_back(Presence{userIds[i], online, found[1].text, found[2].text});
     }
     return answers;
 }
 
+void RedisRoomDirectory::DisplaceUser(const std::string& userId, const std::string& hostId) {
+    Run(_scripts.displaceUser, {userId, hostId});
+}
+
+std::vector<std::string> RedisRoomDirectory::TakeDisplacedUsers(const std::string& hostId) {
+    std::vector<std::string> users;
+    if (auto reply = Run(_scripts.takeDisplaced, {hostId})) {
+        for (RedisReply& user : reply->elements) {
+            users.push_back(std::move(user.text));
+        }
+    }
+    return users;
+}
+
+bool RedisRoomDirectory::LastCallReached() const {
+    return LinkOfThisThread().lastReached;
+}
+
 // ---- helpers
 
+// While the probe has not heard Redis again since a command went unanswered, nothing is sent: the
+// caller is not held up once more by the time-outs.
 std::optional<RedisReply> RedisRoomDirectory::Run(const RedisScript& script, std::vector<std::string> args) {
+    ThreadLink& mine = LinkOfThisThread();
+    if (!_probe.IsUp()) {
+        mine.lastReached = false;
+        return std::nullopt;
+    }
+    if (const uint64_t epoch = _probe.UpEpoch(); epoch != mine.upEpoch) {
+        mine.upEpoch = epoch;
+        mine.link->RetryNow();  // Redis answers again: no need to wait out this link's own retry interval
+    }
     args.insert(args.begin(), kKeyPrefix);
-    std::optional<RedisReply> reply = script.Run(LinkOfThisThread(), args);
-    if (reply && reply->IsError()) {
+    std::optional<RedisReply> reply = script.Run(*mine.link, args);
+    mine.lastReached = reply.has_value();
+    if (!reply) {
+        _probe.ReportLost();
+        return std::nullopt;
+    }
+    if (reply->IsError()) {
         Log(LogLevel::Error, "A room directory script failed in Redis: " + reply->text);
         return std::nullopt;
     }
     return reply;
 }
 
-RedisConnection& RedisRoomDirectory::LinkOfThisThread() {
+RedisRoomDirectory::ThreadLink& RedisRoomDirectory::LinkOfThisThread() const {
     const std::lock_guard lock(_linksMutex);
-    std::unique_ptr<RedisConnection>& link = _links[std::this_thread::get_id()];
-    if (!link) {
-        link = std::make_unique<RedisConnection>(_endpoint, _log, _clock);
+    ThreadLink& mine = _links[std::this_thread::get_id()];
+    if (!mine.link) {
+        mine.link = std::make_unique<RedisConnection>(_endpoint, _log, _clock);
+        mine.upEpoch = _probe.UpEpoch();
     }
-    return *link;
+    return mine;
 }
 
 // props, open, visible, max, taken (withPlaces), then a field and a value per lobby property.

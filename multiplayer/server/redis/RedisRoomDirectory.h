@@ -12,26 +12,29 @@
 #include "multiplayer/server/IRoomDirectory.h"
 #include "multiplayer/server/redis/RedisConnection.h"
 #include "multiplayer/server/redis/RedisDirectoryScripts.h"
+#include "multiplayer/server/redis/RedisProbe.h"
 
 namespace mp::server {
 
 // The room directory of relay nodes on several machines, in one Redis. Each call is one script run
 // atomically by Redis, so concurrent reservations from any number of nodes never overfill a room.
 // Each calling thread has a link of its own, so a slow or missing Redis holds up only that thread,
-// for at most its time-outs. When Redis does not answer, the call answers as if nothing were there
-// (NoMatch, NotFound, no claim, offline), so no operation is told it succeeded; the link logs the
-// outage once and comes back by itself.
+// for at most its time-outs, and only once: after a command finds no answer, every call fails at once
+// until a probe of its own hears Redis again. When Redis does not answer, the call answers as if
+// nothing were there (DirectoryUnreachable, no claim, offline) and LastCallReached is false, so no
+// operation is told it succeeded; the link logs the outage once and comes back by itself.
 class RedisRoomDirectory : public IRoomDirectory {
 public:
     static constexpr const char* kKeyPrefix = "relay:";
 
     RedisRoomDirectory(RedisEndpoint endpoint, LogSink log, RedisConnection::Clock clock = {});
 
-    void Heartbeat(const DirectoryHost& host, int64_t ttlMs) override;
+    HostRenewal Heartbeat(const DirectoryHost& host, int64_t ttlMs) override;
     void RemoveHost(const std::string& hostId) override;
     std::vector<DirectoryHost> LiveHosts() override;
     std::optional<DirectoryHost> LeastLoadedHost() override;
     std::optional<DirectoryHost> FindHost(const std::string& hostId) override;
+    std::map<std::string, size_t> RoomsPerHost() override;
 
     bool ClaimRoom(const DirectoryRoom& room) override;
     void UpdateRoom(const DirectoryRoom& room) override;
@@ -50,6 +53,10 @@ public:
                      const std::string& roomName) override;
     void ClearPresence(const std::string& userId, const std::string& hostId) override;
     std::vector<Presence> FindPresence(const std::vector<std::string>& userIds) override;
+    void DisplaceUser(const std::string& userId, const std::string& hostId) override;
+    std::vector<std::string> TakeDisplacedUsers(const std::string& hostId) override;
+
+    bool LastCallReached() const override;
 
 private:
     // Runs script with the key prefix before args. Empty when Redis did not answer or the script failed.
@@ -58,14 +65,20 @@ private:
     std::optional<DirectoryRoom> RoomOf(std::span<const RedisReply> fields) const;
     void Log(LogLevel level, const std::string& line) const;
 
-    RedisConnection& LinkOfThisThread();
+    struct ThreadLink {
+        std::unique_ptr<RedisConnection> link;
+        uint64_t upEpoch = 0;  // of the probe when this link last tried Redis
+        bool lastReached = true;
+    };
+    ThreadLink& LinkOfThisThread() const;
 
     RedisEndpoint _endpoint;
     LogSink _log;
     RedisConnection::Clock _clock;
-    std::mutex _linksMutex;  // guards the map, not the links: each is used by its thread alone
-    std::unordered_map<std::thread::id, std::unique_ptr<RedisConnection>> _links;
+    mutable std::mutex _linksMutex;  // guards the map, not the links: each is used by its thread alone
+    mutable std::unordered_map<std::thread::id, ThreadLink> _links;
     const RedisDirectoryScripts _scripts;
+    RedisProbe _probe;
 };
 
 }  // namespace mp::server

@@ -21,7 +21,7 @@ class BusyWorkersOverEnet : public ::testing::Test, protected RelayPeers {
 protected:
     static constexpr int kHallPlayers = 9;
     static constexpr int kEventsPerSecond = 30;  // each: 9 x 30 x 8 = 2,160 frames out a second, 0.9 of
-                                                 // the budget: past the 0.8 that takes rooms, short of it all
+                                                 // the budget: past the 0.7 that takes rooms, short of it all
 
     void SetUp() override {
         ASSERT_NE(relay.Port(), 0) << relay.Log();

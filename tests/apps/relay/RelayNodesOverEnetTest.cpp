@@ -29,6 +29,14 @@ constexpr int64_t kNodeTtlMs = 1000;  // short, so a crashed node is gone within
 constexpr int kNodes = 3;
 constexpr int32_t kMap = 7;
 
+std::vector<mp::server::Presence> PresenceOf(const std::vector<FriendInfo>& friends) {
+    std::vector<mp::server::Presence> found;
+    for (const FriendInfo& f : friends) {
+        found.push_back({f.userId, f.isOnline, f.roomName, ""});
+    }
+    return found;
+}
+
 // The nodes' names; the last one runs without workers, as one relay that is its own front.
 const char* const kNodeNames[kNodes] = {"alpha", "bravo", "charlie"};
 
@@ -236,4 +244,52 @@ TEST_F(RelayNodesOverEnet, ANodeKilledLeavesTheDirectoryWithinItsTimeToLiveWhile
         EXPECT_TRUE(presence[room * 2].isOnline) << name;
     }
     EXPECT_FALSE(presence[0].isOnline) << "the players of the dead node are offline";
+}
+
+// Redis went away for longer than the nodes' time-to-live and came back empty: the room that played on
+// was never found again by newcomers, nor its players by their friends. Now every node publishes its
+// rooms, places and players again once the directory answers.
+TEST_F(RelayNodesOverEnet, AfterARedisOutagePastTheTimeToLiveNewcomersFindTheRoomsThatPlayedOn) {
+    RelayPlayer& owner = Join(0, "owner");
+    RelayPlayer& guest = Join(2, "guest");
+    ASSERT_TRUE(AllReady());
+    owner.client.CreateRoom("party", LocationRoom(kMap));
+    ASSERT_TRUE(ServiceUntil([&] { return owner.client.InRoom(); }));
+    guest.client.JoinRoom("party");
+    ASSERT_TRUE(ServiceUntil([&] { return guest.client.InRoom() && owner.recorder.Saw("entered:2"); }));
+
+    redis.Stop();
+    owner.client.RaiseEvent(42, Value("still playing"));
+    ASSERT_TRUE(ServiceUntil([&] { return !guest.recorder.events.empty(); })) << "the room plays on";
+    ServiceFor(std::chrono::milliseconds(kNodeTtlMs + 300));
+    ASSERT_TRUE(redis.Start()) << redis.Log();
+    auto inParty = [&](const std::vector<mp::server::Presence>& found) {
+        return std::all_of(found.begin(), found.end(), [](const auto& p) { return p.roomName == "party"; });
+    };
+    const std::vector<std::string> ids{UserIdForSecret("owner"), UserIdForSecret("guest")};
+    ASSERT_TRUE(
+        ServiceUntil([&] { return directory->FindRoom("party") && inParty(directory->FindPresence(ids)); },
+                     std::chrono::seconds(5)))
+        << "the room and its players are published again";
+    EXPECT_EQ(directory->FindRoom("party")->placesTaken, 2);
+
+    // Through another node, whose own link to Redis comes back in its time.
+    RelayPlayer& newcomer = Join(1, "newcomer");
+    ASSERT_TRUE(AllReady());
+    EXPECT_TRUE(ServiceUntil(
+        [&] {
+            if (newcomer.recorder.Saw("friends") && inParty(PresenceOf(newcomer.recorder.friends))) {
+                return true;
+            }
+            newcomer.recorder.Clear();
+            newcomer.client.FindFriends(ids);
+            return ServiceUntil([&] { return newcomer.recorder.Saw("friends"); }, std::chrono::seconds(1)) &&
+                   inParty(PresenceOf(newcomer.recorder.friends));
+        },
+        std::chrono::seconds(5)))
+        << "a friends' lookup finds them in their room";
+    newcomer.client.JoinRoom("party");
+    ASSERT_TRUE(ServiceUntil([&] { return newcomer.client.InRoom(); })) << newcomer.recorder.calls.back();
+    EXPECT_EQ(newcomer.client.CurrentRoom().players.size(), 3u);
+    EXPECT_TRUE(owner.recorder.disconnects.empty() && guest.recorder.disconnects.empty());
 }

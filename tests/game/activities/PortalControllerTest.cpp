@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "activities/PortalTestSteps.h"
+#include "engine/ui/Text.h"
 #include "game/activities/PortalBase.h"
 #include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
@@ -192,6 +193,45 @@ TEST(PortalController, LateJoinersSeeTheMastersPortal) {
         }
         EXPECT_NEAR(frames / 60.0f, 12.5f, 0.1f) << "it closes 12.5 seconds later";
         EXPECT_EQ(A(joiner).State(), PortalState::EndAnimation);
+    }
+}
+
+// The master tells a joiner how long its portal has left; a time beyond the portal's own life or below
+// zero is cut to the life, so the caption's whole seconds stay within it.
+TEST(PortalController, ALifeOrDelayToldBeyondThePortalsOwnLifeIsCutToIt) {
+    struct Case {
+        const char* name;
+        PortalState state;
+        float lifeLeft;
+        float delayLeft;
+        float expectedLife;
+        const char* caption;
+    };
+    GameHarness h;
+    auto& master = h.AddClient("master");
+    auto& joiner = h.AddClient("joiner");
+    ASSERT_TRUE(h.ConnectAll());
+    EnterPark(h, {&master, &joiner});
+    A(joiner).Configure(nlohmann::json{{"lifeTime", 30.0}});
+    engine::GameObject* caption = joiner.App().Find("Portal A")->FindChild("View/Caption/Text");
+    ASSERT_NE(caption, nullptr);
+    const std::vector<int> toJoiner{Net(joiner).LocalActorNumber()};
+    for (const Case& c :
+         {Case{"past an int", PortalState::Initial, 3.0e9f, 0.0f, 30.0f, "30 s"},
+          Case{"largest float", PortalState::WaitingDelay, 3.4e38f, 3.4e38f, 30.0f, "30 s"},
+          Case{"negative", PortalState::Initial, -5.0f, 0.0f, 0.0f, "0 s"},
+          Case{"far below an int", PortalState::WaitingDelay, -3.0e9f, -3.0e9f, 0.0f, "0 s"}}) {
+        SCOPED_TRACE(c.name);
+        Net(master).RaiseEvent(PORTAL_ALREADY_OPENED_MSG_CODE, toJoiner,
+                               ValueArray{Value(static_cast<std::int32_t>(c.state)), Value(c.lifeLeft),
+                                          Value(c.delayLeft), Value(2)});
+        h.Step(3);
+        EXPECT_NE(A(joiner).State(), PortalState::Closed);
+        EXPECT_NEAR(A(joiner).LifeLeft(), c.expectedLife, 0.2f) << "a frame or two after the message";
+        EXPECT_GE(A(joiner).DelayLeft(), -0.1f);
+        EXPECT_LE(A(joiner).DelayLeft(), 30.0f);
+        const std::string& text = caption->GetComponent<engine::Text>()->text;
+        EXPECT_TRUE(text.ends_with(std::string("\n") + c.caption)) << text;
     }
 }
 

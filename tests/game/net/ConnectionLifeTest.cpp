@@ -13,6 +13,7 @@
 #include "harness/ClientQueries.h"
 #include "harness/GameHarness.h"
 #include "multiplayer/client/RelayClient.h"
+#include "tests/multiplayer/CuttableDirectory.h"
 #include "ui/MenuTestSteps.h"
 
 namespace game {
@@ -239,6 +240,30 @@ TEST(ConnectionLife, ANewRoomRefusedByAFullServerIsToldWithWhatToDo) {
 
     h.Relay().SetLoopBehind(false, 0);
     EXPECT_TRUE(h.EnterLocation(a, 2)) << "once the server has caught up the same choice works";
+}
+
+// During an outage of the directory the relays share, a location was refused as if its name were taken,
+// and the player could not tell that trying again soon would work.
+TEST(ConnectionLife, ALocationRefusedWhileTheRoomDirectoryIsUnreachableSaysToTryAgainSoon) {
+    mp::test::CuttableDirectory directory;  // outlives the harness's relay
+    GameHarness h;
+    mp::server::DirectoryMembership membership;
+    membership.directory = &directory;
+    membership.host = {"worker-1", "127.0.0.1:6001", 0, true};
+    h.Relay().JoinDirectory(membership);
+    HarnessClient& a = h.AddClient("a");
+    ASSERT_TRUE(h.ConnectAll());
+    directory.cut = true;
+    EXPECT_FALSE(h.EnterLocation(a, 2, 30));
+    EXPECT_EQ(Keeper(a).LocationRefused(), mp::protocol::RoomErrorCode::DirectoryUnreachable);
+    EXPECT_TRUE(Notice(a).IsShown());
+    EXPECT_EQ(Notice(a).Message(), "The server cannot reach its list of rooms right now.");
+    ASSERT_TRUE(Press(a, "Global menu/ConnectionNotice/Window/OkButton"));
+    h.Step(2, kDt);
+    EXPECT_FALSE(Notice(a).IsShown());
+
+    directory.cut = false;
+    EXPECT_TRUE(h.EnterLocation(a, 2)) << "once the directory answers the same choice works";
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include <set>
 
 #include "engine/input/InputState.h"
+#include "engine/ui/Text.h"
 #include "game/core/PlayerData.h"
 #include "game/net/EventCodes.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/NetworkObjects.h"
 #include "game/net/NetworkView.h"
+#include "game/net/RpcArgs.h"
 #include "game/net/Spawner.h"
+#include "game/social/LocalCanvas.h"
 #include "harness/ClientQueries.h"
 #include "harness/GameHarness.h"
 #include "multiplayer/client/RelayClient.h"
@@ -96,6 +99,41 @@ TEST(PlayerManager, JoinerSeesEveryPresentPlayerWithTheirCharacterAtOnce) {
         EXPECT_GT(avatar->GetCharHeight(), 0.5f);
         EXPECT_FALSE(const_cast<PlayerManager*>(avatar)->IsMine());
     }
+}
+
+// Every change of character and every level-up is a buffered call; a long session of them must not fill
+// the player's share of the room's buffered calls, or later joiners would miss the newest ones.
+TEST(PlayerManager, AJoinerAfterTwoHundredChangesSeesTheNewestCharacterAndTitle) {
+    GameHarness h;
+    auto& changer = h.AddClient("changer");
+    Enter(h, changer);
+    WaitForOwnAvatar(h, changer);
+    PlayerManager& own = *AnyAvatarOf(changer, Actor(changer));
+    PlayerData& data = PlayerData::Of(changer.App());
+    const int characters = 4;
+    for (int i = 1; i <= 200; ++i) {
+        data.SetCharacterIndex(i % characters);
+        own.View()->Rpc("SetPlayerModel", RpcTarget::All, MakeRpcArgs(data.CharacterIndex()), true);
+        data.SetLevel(data.Level() + 1);
+        h.Step(1);
+    }
+    h.Step(10);
+    EXPECT_FALSE(changer.App().GetLog().Contains("Refused")) << "no call past the player's share";
+
+    auto& joiner = h.AddClient("joiner");
+    Enter(h, joiner);
+    ASSERT_TRUE(h.StepUntil([&] {
+        const PlayerManager* seen = AvatarOf(joiner, Actor(changer));
+        return seen && seen->CharId() >= 0;
+    }));
+    h.Step(3);
+    const PlayerManager* seen = AvatarOf(joiner, Actor(changer));
+    EXPECT_EQ(seen->CharId(), 200 % characters);
+    const LocalCanvas* canvas = seen->Object().GetComponentInChildren<LocalCanvas>();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NE(canvas->NameText(), nullptr);
+    EXPECT_NE(canvas->NameText()->text.find(std::to_string(data.Level())), std::string::npos)
+        << canvas->NameText()->text;
 }
 
 TEST(PlayerManager, LevelUpShowsOnThatAvatarEverywhereAndPublishesTheLevel) {

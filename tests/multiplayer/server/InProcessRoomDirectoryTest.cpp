@@ -146,3 +146,26 @@ TEST_F(InProcessRoomDirectoryTest, AnExpiredTicketGivesItsPlaceBackOnlyToTheRoom
         directory.Heartbeat({"w1", "127.0.0.1:6001", 0, true}, kTtl);
     }
 }
+
+// A host whose entries were lost heard nothing of it, so it never published its rooms again.
+TEST_F(InProcessRoomDirectoryTest, AHeartbeatTellsAHostTheDirectoryHadForgottenIt) {
+    Room("a", "w1", 1);
+    EXPECT_EQ(directory.Heartbeat({"w1", "127.0.0.1:6001", 0, true}, kTtl), HostRenewal::Renewed);
+    now = kTtl + 1;
+    EXPECT_EQ(directory.Heartbeat({"w1", "127.0.0.1:6001", 0, true}, kTtl), HostRenewal::Registered);
+    EXPECT_FALSE(directory.FindRoom("a")) << "what it had went with its time-to-live";
+    directory.RemoveHost("w1");
+    EXPECT_EQ(directory.Heartbeat({"w1", "127.0.0.1:6001", 0, true}, kTtl), HostRenewal::Registered);
+    EXPECT_EQ(directory.Heartbeat({"new", "127.0.0.1:6003", 0, true}, kTtl), HostRenewal::Registered);
+}
+
+TEST_F(InProcessRoomDirectoryTest, ALoginOnAnotherHostDisplacesTheUserOnceFromTheHostItIsOn) {
+    directory.SetPresence("u1", "w1", "a");
+    directory.DisplaceUser("u1", "w1");
+    directory.DisplaceUser("nobody", "w2");
+    EXPECT_TRUE(directory.TakeDisplacedUsers("w1").empty()) << "a login on its own host is its own affair";
+    directory.DisplaceUser("u1", "w2");
+    EXPECT_EQ(directory.TakeDisplacedUsers("w1"), (std::vector<std::string>{"u1"}));
+    EXPECT_TRUE(directory.TakeDisplacedUsers("w1").empty()) << "told once";
+    EXPECT_TRUE(directory.TakeDisplacedUsers("w2").empty());
+}

@@ -5,6 +5,7 @@
 #include "multiplayer/server/InProcessRoomDirectory.h"
 #include "multiplayer/server/InboundShare.h"
 #include "multiplayer/server/LoopLoadMeter.h"
+#include "multiplayer/server/RoomAdmission.h"
 #include "tests/multiplayer/RelayHarness.h"
 
 using namespace mp;
@@ -159,8 +160,12 @@ TEST(LoopLoadMeter, PastItsBudgetTheLoopTakesNoRoomsAtItsCapacityItSharesThenShe
     EXPECT_EQ(meter.Level(), LoadLevel::Shedding) << "just under capacity: not yet recovered";
     run(6000);
     EXPECT_EQ(meter.Level(), LoadLevel::Busy);
+    for (int window = 1; window < 8; ++window) {
+        run(3000);
+        EXPECT_EQ(meter.Level(), LoadLevel::Busy) << "calm for " << window << " windows: rooms wait yet";
+    }
     run(3000);
-    EXPECT_EQ(meter.Level(), LoadLevel::Normal);
+    EXPECT_EQ(meter.Level(), LoadLevel::Normal) << "two seconds calm";
 }
 
 TEST(LoopLoadMeter, AConfiguredInboundBudgetCountsWhatArrivesNotWhatWasLetThrough) {
@@ -182,11 +187,36 @@ TEST(LoopLoadMeter, AConfiguredOutboundBudgetCountsDeliveriesWhereFewFramesArriv
     LoopLoadMeter meter(limits);
     int64_t now = 0;
     RunWindow(meter, now, {10, 2, 2, 32});  // 50 in, 800 out a window
-    EXPECT_EQ(meter.Level(), LoadLevel::Busy) << "at the default budget of 0.8";
+    EXPECT_EQ(meter.Level(), LoadLevel::Busy) << "at the default budget of 0.7";
     EXPECT_EQ(meter.FrameCapacity(), 0u);
     RunWindow(meter, now, {10, 2, 2, 48});  // 1200 out
     EXPECT_EQ(meter.Level(), LoadLevel::Behind);
     EXPECT_LT(meter.FrameCapacity(), 50u) << "fewer frames in, so that fewer go out";
+}
+
+// 1,280 players in 80 rooms at half the loop's capacity once took 34 new rooms in under two seconds,
+// before the load of the first had shown, and the loop fell behind.
+TEST(RoomAdmission, RoomsStillFillingCountAtAnAverageRoomsCostUntilTheyHaveSettled) {
+    RoomAdmission admission(0.7);
+    admission.OnLoad(0.5, 0);
+    size_t rooms = 80;
+    int taken = 0;
+    for (; admission.HasRoom(rooms, 100); ++rooms, ++taken) {
+        admission.OnRoomOpened(100);
+    }
+    EXPECT_EQ(taken, 32) << "0.5 x (1 + 32 / 80) = 0.7: the budget";
+    EXPECT_FALSE(admission.HasRoom(rooms, 100 + RoomAdmission::kFillMs - 1));
+    admission.OnLoad(0.55, 100 + RoomAdmission::kFillMs);
+    EXPECT_NEAR(admission.ProjectedLoad(rooms, 100 + RoomAdmission::kFillMs), 0.55, 1e-9)
+        << "settled, the rooms count in the measured load alone";
+    EXPECT_TRUE(admission.HasRoom(rooms, 100 + RoomAdmission::kFillMs));
+
+    RoomAdmission empty(0.7);
+    empty.OnLoad(0.02, 0);
+    for (int i = 0; i < 40; ++i) {
+        empty.OnRoomOpened(10);
+    }
+    EXPECT_TRUE(empty.HasRoom(40, 10)) << "with no settled room to judge by, the load alone counts";
 }
 
 TEST(RelayCore, SilenceIsNotCountedWhileTheLoopIsBehindNorForAWhileAfter) {

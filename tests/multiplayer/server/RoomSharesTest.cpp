@@ -72,7 +72,9 @@ TEST(RoomShares, AMemberPastItsShareIsRefusedAloneAndTheNextJoinerStillSpawns) {
          RefusalCause::EventShare, kCaps.events},
         {"buffered calls",
          [](RelayHarness& h, TestClient& c) {
-             Paced(h, 500, [&](int i) { c->Rpc(1, "Spam", RpcTarget::Others, {Value(i)}, true); });
+             Paced(h, 500, [&](int i) {
+                 c->Rpc(1, "Spam" + std::to_string(i), RpcTarget::Others, {Value(i)}, true);
+             });
          },
          RefusalCause::CallShare, kCaps.calls},
         {"bytes kept for joiners",
@@ -302,4 +304,40 @@ TEST(RoomShares, AFullRoomsSnapshotReachesAJoiner) {
     EXPECT_TRUE(std::all_of(seen.players.begin(), seen.players.end(),
                             [](const auto& p) { return p.second.properties.contains("blob"); }));
     EXPECT_GT(16 * 8000u, DecodeLimits{}.maxMessageSize);
+}
+
+// A buffered call stands for the sender's older call of the same method on the same view: a joiner needs
+// only the newest, so changing a character all session long never fills the sender's share.
+TEST(RoomShares, ANewerBufferedCallOfTheSameMethodAndViewReplacesTheSendersOlderOne) {
+    RelayHarness h;
+    TestClient& changer = h.InLocation("changer", 1);
+    TestClient& other = h.InLocation("other", 1);
+    changer->Instantiate("Avatar", {}, {0, 0, 0, 1});
+    other->Instantiate("Avatar", {}, {0, 0, 0, 1});
+    h.Settle();
+    const int32_t avatar = changer.recorder.created.at(0).viewId;
+    const int32_t otherAvatar = changer.recorder.created.at(1).viewId;
+    other->Rpc(avatar, "SetPlayerModel", RpcTarget::All, {Value(1)}, true);  // another sender's call stays
+    Paced(h, 200, [&](int i) {
+        changer->Rpc(avatar, "SetPlayerModel", RpcTarget::All, {Value(i)}, true);
+        changer->Rpc(avatar, "RpcSetTitle", RpcTarget::Others, {Value("Ann"), Value(i)}, true);
+    });
+    changer->Rpc(otherAvatar, "SetPlayerModel", RpcTarget::All, {Value(7)}, true);  // another view's stays
+    h.Settle(20);
+    EXPECT_TRUE(changer.recorder.refusals.empty());
+    const server::Room& room = *h.core.GetLobby().FindByName(changer->CurrentRoom().name);
+    EXPECT_EQ(room.shares.Of(changer->LocalActorNumber()).calls, 3u);
+    EXPECT_EQ(room.bufferedRpcs.size(), 4u);
+
+    TestClient& joiner = h.InLocation("joiner", 1);
+    h.Settle(20);
+    std::vector<std::string> replayed;
+    for (const ReceivedRpc& rpc : joiner.recorder.rpcs) {
+        replayed.push_back(std::to_string(rpc.viewId == avatar) + rpc.method + ":" +
+                           std::to_string(rpc.args.back().GetInt().value_or(-1)) + " from " +
+                           std::to_string(rpc.sender == changer->LocalActorNumber()));
+    }
+    EXPECT_EQ(replayed, (std::vector<std::string>{"1SetPlayerModel:1 from 0", "1SetPlayerModel:199 from 1",
+                                                  "1RpcSetTitle:199 from 1", "0SetPlayerModel:7 from 1"}))
+        << "in the order of the newest calls";
 }

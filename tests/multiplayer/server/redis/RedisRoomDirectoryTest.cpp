@@ -287,15 +287,83 @@ TEST_F(RedisRoomDirectoryTest, PresenceIsKeptByTheHostThatSetItLastAndSeenFromEv
     EXPECT_FALSE(directory->FindPresence({"u1"})[0].isOnline);
 }
 
+// A host whose entries were lost heard nothing of it, so it never published its rooms again; after a
+// restart of Redis every host learns it from its next heartbeat.
+TEST_F(RedisRoomDirectoryTest, AHeartbeatTellsAHostTheDirectoryHadForgottenIt) {
+    Room("a", "w1", 1);
+    EXPECT_EQ(directory->Heartbeat({"w1", "127.0.0.1:6001", 0, true}, kTtl), HostRenewal::Renewed);
+    directory->RemoveHost("w1");
+    EXPECT_EQ(directory->Heartbeat({"w1", "127.0.0.1:6001", 0, true}, kTtl), HostRenewal::Registered);
+    EXPECT_FALSE(directory->FindRoom("a"));
+    redis.Stop();
+    EXPECT_EQ(directory->Heartbeat({"w1", "127.0.0.1:6001", 0, true}, kTtl), HostRenewal::Unreached);
+    ASSERT_TRUE(redis.Start()) << redis.Log();
+    HostRenewal renewal = HostRenewal::Unreached;
+    for (int i = 0; i < 100 && renewal == HostRenewal::Unreached; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        renewal = directory->Heartbeat({"w1", "127.0.0.1:6001", 0, true}, kTtl);
+    }
+    EXPECT_EQ(renewal, HostRenewal::Registered) << "a restarted Redis holds nothing of it";
+    EXPECT_EQ(directory->RoomsPerHost(), (std::map<std::string, size_t>{{"w1", 0}}));
+    Room("b", "w1", 1);
+    EXPECT_EQ(directory->RoomsPerHost(), (std::map<std::string, size_t>{{"w1", 1}}));
+}
+
+TEST_F(RedisRoomDirectoryTest, ALoginOnAnotherNodeDisplacesTheUserOnceFromTheHostItIsOn) {
+    auto otherNode = Directory();
+    directory->SetPresence("u1", "w1", "a");
+    otherNode->DisplaceUser("u1", "w1");
+    otherNode->DisplaceUser("nobody", "w2");
+    EXPECT_TRUE(directory->TakeDisplacedUsers("w1").empty()) << "a login on its own host is its own affair";
+    otherNode->DisplaceUser("u1", "w2");
+    EXPECT_EQ(directory->TakeDisplacedUsers("w1"), (std::vector<std::string>{"u1"}));
+    EXPECT_TRUE(directory->TakeDisplacedUsers("w1").empty()) << "told once";
+    EXPECT_TRUE(directory->TakeDisplacedUsers("w2").empty());
+}
+
+// A Redis that hangs (stopped, or its machine unreachable) cost each relay thread a command's time-out
+// once a second, all through the outage; now only the first call waits, the rest fail at once, and
+// Redis is used again soon after it answers.
+TEST_F(RedisRoomDirectoryTest, DuringAnOutageOnlyTheFirstCallWaitsAndRedisIsUsedAgainWhenBack) {
+    RedisEndpoint endpoint = Loopback(redis.Port());
+    endpoint.commandTimeoutMs = 100;
+    endpoint.retryIntervalMs = 200;
+    RedisRoomDirectory hung(endpoint, LogSink{});
+    ASSERT_EQ(hung.Heartbeat({"w1", "127.0.0.1:6001", 0, true}, kTtl), HostRenewal::Renewed);
+    redis.Pause();
+    int slowCalls = 0;
+    int unreached = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+    while (std::chrono::steady_clock::now() < until) {
+        const auto start = std::chrono::steady_clock::now();
+        const Reservation reservation = hung.ReserveRandom({}, 0);
+        slowCalls += std::chrono::steady_clock::now() - start > std::chrono::milliseconds(50) ? 1 : 0;
+        unreached +=
+            reservation.code == RoomErrorCode::DirectoryUnreachable && !hung.LastCallReached() ? 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    redis.Resume();
+    EXPECT_EQ(slowCalls, 1) << "the call that found the outage; a second retry would wait again";
+    EXPECT_GT(unreached, 10) << "each told the directory was unreachable";
+    HostRenewal renewal = HostRenewal::Unreached;
+    for (int i = 0; i < 100 && renewal == HostRenewal::Unreached; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        renewal = hung.Heartbeat({"w1", "127.0.0.1:6001", 0, true}, kTtl);
+    }
+    EXPECT_EQ(renewal, HostRenewal::Renewed);
+    EXPECT_TRUE(hung.LastCallReached());
+}
+
 // Without Redis every answer is a refusal, given at once, and the link comes back with Redis.
 TEST_F(RedisRoomDirectoryTest, WithoutRedisNothingIsToldItSucceeded) {
     Room("a", "w1", 1);
     directory->SetPresence("u1", "w1", "a");
     redis.Stop();
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(directory->ReserveRandom({}, 0).code, RoomErrorCode::NoMatch);
-    EXPECT_EQ(directory->ReserveNamed("a").code, RoomErrorCode::NotFound);
+    EXPECT_EQ(directory->ReserveRandom({}, 0).code, RoomErrorCode::DirectoryUnreachable);
+    EXPECT_EQ(directory->ReserveNamed("a").code, RoomErrorCode::DirectoryUnreachable);
     EXPECT_FALSE(directory->ClaimRoom({"b", "w1", {}, true, true, 4, 1, 0}));
+    EXPECT_FALSE(directory->LastCallReached()) << "so the no is told as the directory unreachable";
     EXPECT_FALSE(directory->FindPresence({"u1"})[0].isOnline);
     EXPECT_FALSE(directory->RedeemTicket("id.secret"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+namespace mp::server {
+
+// Whether the relay can take one more room within its loop budget. A new room costs nothing when it
+// opens and a full room's share once its players have come and play, which takes seconds: rooms
+// opened that recently are counted at what an average room costs now, so a burst of new rooms cannot
+// all be taken before the load they bring shows. Clock-free: every call takes the time.
+class RoomAdmission {
+public:
+    static constexpr int64_t kFillMs = 3000;  // a new room counts as filling this long
+
+    explicit RoomAdmission(double budget) : _budget(budget) {}
+
+    // The loop's load of its last window: 1 is all it can carry.
+    void OnLoad(double load, int64_t nowMs);
+    void OnRoomOpened(int64_t nowMs);
+    // rooms: those the relay holds now, filling ones included.
+    bool HasRoom(size_t rooms, int64_t nowMs) const { return ProjectedLoad(rooms, nowMs) < _budget; }
+    double ProjectedLoad(size_t rooms, int64_t nowMs) const;
+
+private:
+    size_t Filling(int64_t nowMs) const;
+    void Forget(int64_t nowMs);
+
+    double _budget;
+    double _load = 0;
+    std::deque<int64_t> _filling;  // when each recent room opened, oldest first
+};
+
+}  // namespace mp::server

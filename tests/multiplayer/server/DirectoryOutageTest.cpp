@@ -1,0 +1,99 @@
+// A relay whose shared directory cannot be reached, or forgot it: what its players and newcomers are told
+// and find.
+#include <gtest/gtest.h>
+
+#include "tests/multiplayer/CuttableDirectory.h"
+#include "tests/multiplayer/RelayHarness.h"
+
+using namespace mp;
+using namespace mp::protocol;
+using namespace mp::test;
+using server::DirectoryRoom;
+
+namespace {
+
+// One relay of a service, sharing a directory on the in-memory hub.
+struct SharingRelay : RelayHarness {
+    CuttableDirectory directory{[this] { return now; }};
+
+    SharingRelay() {
+        server::DirectoryMembership membership;
+        membership.directory = &directory;
+        membership.host = {"worker-1", "127.0.0.1:6001", 0, true};
+        membership.heartbeatIntervalMs = 100;
+        core.JoinDirectory(membership);
+    }
+};
+
+}  // namespace
+
+// During an outage a new location was refused as "name taken" and a friend's room as "not found",
+// which told the player to do something else; it is the directory, and trying again soon works.
+TEST(RelayCoreWithDirectory, RoomOperationsDuringAnOutageAreToldAsTheDirectoryUnreachable) {
+    SharingRelay h;
+    TestClient& owner = h.Connected("owner");
+    owner->CreateRoom("party", LocationRoom(1));
+    TestClient& guest = h.Connected("guest");
+    guest->JoinRoom("party");
+    TestClient& newcomer = h.Connected("newcomer");
+    h.Settle();
+    ASSERT_TRUE(owner->InRoom() && guest->InRoom());
+
+    h.directory.cut = true;
+    newcomer->JoinRandomRoom({{"map", Value(1)}}, 16);
+    h.Settle();
+    newcomer->CreateRoom("", LocationRoom(1));
+    h.Settle();
+    newcomer->CreateRoom("own", LocationRoom(1));
+    h.Settle();
+    newcomer->JoinRoom("party");
+    h.Settle();
+    EXPECT_EQ(newcomer.recorder.calls,
+              (std::vector<std::string>{"connected", "joinRandomFailed:the room directory cannot be reached",
+                                        "createFailed:the room directory cannot be reached",
+                                        "createFailed:the room directory cannot be reached",
+                                        "joinFailed:the room directory cannot be reached"}));
+
+    owner->RaiseEvent(66, Value("on we play"));
+    h.Settle();
+    ASSERT_EQ(guest.recorder.events.size(), 1u) << "the room's own play needs no directory";
+
+    h.directory.cut = false;
+    newcomer->JoinRoom("party");
+    h.Settle();
+    EXPECT_TRUE(newcomer->InRoom()) << "once the directory answers the same choice works";
+}
+
+// The directory lost the relay's entries (an outage past their time-to-live) while its players played
+// on: newcomers could never find those rooms again, nor friends their players.
+TEST(RelayCoreWithDirectory, ARelayTheDirectoryForgotPublishesItsRoomsPlacesAndPlayersAgain) {
+    SharingRelay h;
+    TestClient& owner = h.Connected("owner");
+    owner->CreateRoom("party", LocationRoom(1));
+    h.Settle();
+    TestClient& guest = h.Connected("guest");
+    guest->JoinRoom("party");
+    h.Settle();
+    TestClient& idle = h.Connected("idle");
+    ASSERT_TRUE(guest->InRoom());
+
+    h.directory.RemoveHost("worker-1");
+    ASSERT_FALSE(h.directory.FindRoom("party"));
+    h.Settle(10);
+
+    const std::optional<DirectoryRoom> party = h.directory.FindRoom("party");
+    ASSERT_TRUE(party) << "the room is found again";
+    EXPECT_EQ(party->placesTaken, 2) << "with its players' places";
+    EXPECT_TRUE(party->isOpen && party->isVisible);
+    const std::vector<server::Presence> found =
+        h.directory.FindPresence({owner->LocalUserId(), guest->LocalUserId(), idle->LocalUserId()});
+    EXPECT_EQ(found[0].roomName, "party");
+    EXPECT_EQ(found[1].roomName, "party");
+    EXPECT_TRUE(found[2].isOnline);
+
+    TestClient& newcomer = h.Connected("newcomer");
+    newcomer->JoinRandomRoom({{"map", Value(1)}}, 16);
+    h.Settle();
+    EXPECT_TRUE(newcomer->InRoom());
+    EXPECT_EQ(newcomer->CurrentRoom().name, "party");
+}
