@@ -131,17 +131,23 @@ def level_template(name):
     return {"name": f"Level_{name}", "children": children}
 
 
+def cinema_spawn_points():
+    """The cinema's players arrive in the foyer, in two rows just before the force field that closes the
+    hall, so the camera behind each of them still has room before the foyer's back wall."""
+    return [[x, 0.05, z] for z in (-4.8, -5.9) for x in (-3.0, -1.0, 1.0, 3.0)]
+
+
 def spawner_template(name):
     rng = random.Random("spawn-" + name)
-    # the cinema's players arrive in the foyer, before the force field that closes the hall
-    centre_z, spread = (-7.5, 0.6) if name == CINEMA else (0.0, 1.0)
     points = []
     for i in range(8):
         angle = 2 * math.pi * i / 8 + rng.uniform(-0.2, 0.2)
-        radius = rng.uniform(2.5, 4.5) * spread
+        radius = rng.uniform(2.5, 4.5)
+        position = [math.cos(angle) * radius, 0.05, math.sin(angle) * radius]
+        if name == CINEMA:
+            position = cinema_spawn_points()[i]
         # Facing the way the location camera first looks, so a newcomer sees their avatar's back.
-        points.append(marker(f"SpawnPoint{i + 1}",
-                             [math.cos(angle) * radius, 0.05, centre_z + math.sin(angle) * radius], 0))
+        points.append(marker(f"SpawnPoint{i + 1}", position, 0))
     return {
         "name": "Spawner",
         "components": [{"type": "Spawner", "spawnItemTemplate": "Avatar"}],

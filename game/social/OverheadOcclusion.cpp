@@ -46,8 +46,10 @@ bool OverheadOcclusion::Check() {
     }
     const Linker* linker = Linker::Instance(App());
     const engine::Transform* camera = linker ? linker->CameraTransform() : nullptr;
-    const bool shown = !camera || IsLocallyOwned(Object()) || !canvas->Object().ActiveInHierarchy() ||
-                       !SceneryHides(camera->Position(), canvas->GetTransform().Position());
+    const glm::vec3 at = canvas->GetTransform().Position();
+    const bool shown =
+        !camera || IsLocallyOwned(Object()) || !canvas->Object().ActiveInHierarchy() ||
+        (glm::distance(camera->Position(), at) >= NearestShown && !SceneryHides(camera->Position(), at));
     if (canvas->IsEnabled() != shown) {
         canvas->SetEnabled(shown);
     }

@@ -77,7 +77,8 @@ struct Sightline {
         const bool shown = canvas.IsEnabled();
         ann.App().Destroy(box);
         h.Step(OverheadOcclusion::CheckEveryFrames + 1);
-        EXPECT_TRUE(canvas.IsEnabled()) << "with the box gone the canvas shows again";
+        EXPECT_TRUE(canvas.IsEnabled() || glm::length(away) < OverheadOcclusion::NearestShown)
+            << "with the box gone the canvas shows again";
         return shown;
     }
 };
@@ -105,6 +106,8 @@ TEST(OverheadOcclusion, OnlyStillSceneryBetweenTheCameraAndATitleHidesIt) {
             EXPECT_EQ(s.Shown(*bobs, away, c.along, c.trigger, c.body), c.shown);
         }
     }
+    EXPECT_FALSE(s.Shown(*bobs, {0, 0.5f, 2.5f}, 1.5f, false, false))
+        << "a title right by the camera would cover the view";
 }
 
 TEST(OverheadOcclusion, TheOwnCanvasIsNeverHidden) {

@@ -31,23 +31,30 @@ float ScreenHeightOf(HarnessClient& c, const glm::vec3& point) {
     return 0.5f - 0.5f * glm::dot(way, camera.Up()) / (depth * std::tan(fov / 2));
 }
 
-// The newcomer's first view of each location, as its authored camera and avatar give it.
+// The newcomer's first view of each location from each of its spawn points, as its authored camera and
+// avatar give it.
 TEST(AvatarFeel, TheCameraShowsTheWholeOwnAvatarLowOnTheScreenInEveryLocation) {
     for (int location = 1; location <= 9; ++location) {
-        SCOPED_TRACE(location);
         GameHarness h;
         auto& c = h.AddClient("Ann");
         ASSERT_TRUE(h.ConnectAll());
         ASSERT_TRUE(h.EnterLocation(c, location));
         ASSERT_TRUE(h.StepUntil([&] { return OwnAvatar(c) && OwnAvatar(c)->CharId() >= 0; }));
-        h.Step(120);  // the camera has come to rest behind the avatar
         PlayerManager& avatar = *OwnAvatar(c);
-        const glm::vec3 feet = avatar.GetTransform().Position();
-        const float head = ScreenHeightOf(c, feet + glm::vec3(0, avatar.GetCharHeight(), 0));
-        const float foot = ScreenHeightOf(c, feet);
-        EXPECT_LT(foot, 0.97f) << "the feet are on the screen";
-        EXPECT_GT(foot, 2.0f / 3.0f) << "the avatar stands in the lower third";
-        EXPECT_GT(head, 0.4f) << "the head leaves the upper part of the view to the location";
+        engine::GameObject* spawner = c.App().Find("Spawner");
+        ASSERT_NE(spawner, nullptr);
+        for (const engine::Transform* point : spawner->GetTransform().Children()) {
+            SCOPED_TRACE(::testing::Message() << "location " << location << ", " << point->Owner().Name());
+            avatar.GetTransform().SetPosition(point->Position());
+            avatar.GetTransform().SetRotation(point->Rotation());
+            h.Step(90);  // the camera has come to rest behind the avatar
+            const glm::vec3 feet = avatar.GetTransform().Position();
+            const float head = ScreenHeightOf(c, feet + glm::vec3(0, avatar.GetCharHeight(), 0));
+            const float foot = ScreenHeightOf(c, feet);
+            EXPECT_LT(foot, 0.97f) << "the feet are on the screen";
+            EXPECT_GT(foot, 2.0f / 3.0f) << "the avatar stands in the lower third";
+            EXPECT_GT(head, 0.4f) << "the head leaves the upper part of the view to the location";
+        }
     }
 }
 
