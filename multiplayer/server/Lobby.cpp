@@ -60,6 +60,14 @@ void Lobby::RemoveRoom(const Room& room) {
     std::erase_if(_rooms, [&room](const auto& r) { return r.get() == &room; });
 }
 
+size_t Lobby::PresentPlayerCount() const {
+    size_t players = 0;
+    for (const auto& room : _rooms) {
+        players += room->members.size();
+    }
+    return players;
+}
+
 std::vector<Room*> Lobby::Rooms() const {
     std::vector<Room*> rooms;
     rooms.reserve(_rooms.size());

@@ -24,6 +24,7 @@ public:
     Room& CreateRoom(std::string name, protocol::RoomOptions options);
     void RemoveRoom(const Room& room);
     size_t RoomCount() const { return _rooms.size(); }
+    size_t PresentPlayerCount() const;  // of every room, away players aside
     // Every room, oldest first; valid until the next creation or removal.
     std::vector<Room*> Rooms() const;
 

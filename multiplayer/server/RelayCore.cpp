@@ -115,9 +115,10 @@ bool RelayCore::RefuseOtherVersion(RelayPeer& peer, std::span<const uint8_t> fra
     return true;
 }
 
+// Read after every pass of the loop for /metrics: by rooms, not by a walk over every peer (a front
+// with thousands of peers spent a fifth of its time here).
 size_t RelayCore::PlayerCount() const {
-    return static_cast<size_t>(std::count_if(_peers.begin(), _peers.end(),
-                                             [](const auto& entry) { return entry.second.room != nullptr; }));
+    return _lobby.PresentPlayerCount();
 }
 
 void RelayCore::OnPeerDisconnected(PeerId id, bool closedByClient) {
