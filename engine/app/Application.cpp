@@ -84,7 +84,15 @@ GameObject* Application::InstantiateJson(const nlohmann::json& definition, const
 }
 
 void Application::RegisterComponent(Component& component) {
+    component._creationIndex = _componentsCreated++;
     _components.push_back(&component);
+    AwaitStart(component);
+}
+
+void Application::AwaitStart(Component& component) {
+    if (!component._started && component.IsActiveAndEnabled()) {
+        _awaitingStart.emplace(component._creationIndex, &component);
+    }
 }
 
 void Application::Destroy(GameObject& object) {
@@ -93,6 +101,7 @@ void Application::Destroy(GameObject& object) {
     for (GameObject* o : tree) {
         o->_destroyPending = true;
     }
+    _destroyRequested = true;
     if (!_inFrame && _deferDestroy == 0) {
         DestroyNow(object);
     }
@@ -122,6 +131,7 @@ void Application::DestroyNow(GameObject& object) {
             _routines.StopAll(*c);
             _routines.CancelAllInvokes(*c);
             std::replace(_components.begin(), _components.end(), c.get(), static_cast<Component*>(nullptr));
+            _awaitingStart.erase(c->_creationIndex);
         }
         o->_destroyed = true;
         o->_life.reset();
@@ -203,12 +213,19 @@ void Application::LoadSceneNow(int sceneIndex) {
 }
 
 void Application::RunStarts() {
-    const std::size_t count = _components.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = _components[i];
-        if (c && !c->_started && c->IsActiveAndEnabled() && !c->_object->_destroyPending) {
+    // In creation order, among the components that existed as the pass began. One made ready by an
+    // earlier Start still starts in this pass when its turn is ahead, else next frame; one that is
+    // no longer ready when its turn comes waits until it is ready again.
+    const std::uint64_t end = _componentsCreated;
+    auto next = _awaitingStart.begin();
+    while (next != _awaitingStart.end() && next->first < end) {
+        const std::uint64_t index = next->first;
+        Component* c = next->second;
+        _awaitingStart.erase(next);
+        if (c->IsActiveAndEnabled() && !c->_object->_destroyPending) {
             c->RunStart();
         }
+        next = _awaitingStart.upper_bound(index);
     }
 }
 
@@ -256,6 +273,10 @@ void Application::RunLateUpdates(float dt) {
 }
 
 void Application::DestroyPendingObjects() {
+    if (!_destroyRequested) {
+        return;
+    }
+    _destroyRequested = false;  // set again by a Destroy from an OnDestroy below, for the next call
     std::vector<GameObject*> doomed;
     for (const auto& o : _objects) {
         if (o->_destroyPending && !o->_destroyed && (!o->Parent() || !o->Parent()->_destroyPending)) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -128,7 +129,9 @@ public:
 
 private:
     friend class GameObject;
+    friend class Component;
     void RegisterComponent(Component& component);
+    void AwaitStart(Component& component);  // when it became active and enabled and has not started
     void RunStarts();
     void RunUpdates(float dt);
     void RunFixedSteps(float dt);
@@ -162,7 +165,12 @@ private:
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components;  // in creation order; nulled when destroyed
     bool _componentsDirty = false;
+    // Components that became ready and have not started, by creation index: each frame visits only
+    // these, not every inactive panel that never started.
+    std::map<std::uint64_t, Component*> _awaitingStart;
+    std::uint64_t _componentsCreated = 0;
     bool _inFrame = false;
+    bool _destroyRequested = false;  // spares the end of each frame a walk of every object
     int _deferDestroy = 0;  // inside a build or a scene load: an Awake may destroy what is still being woken
     double _fixedAccumulator = 0;
 

@@ -32,6 +32,9 @@ void Component::SetEnabled(bool enabled) {
         return;
     }
     _enabled = enabled;
+    if (enabled) {
+        App().AwaitStart(*this);
+    }
     if (!_object->ActiveInHierarchy() || _object->_building) {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -84,7 +85,8 @@ private:
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
-    bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet
+    bool _enabledCalled = false;       // OnEnable ran and OnDisable has not yet
+    std::uint64_t _creationIndex = 0;  // the application's count of components when this one was added
     std::unordered_map<std::string, std::function<void()>> _invokables;
 };
 

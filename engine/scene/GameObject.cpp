@@ -26,13 +26,20 @@ SceneHandle GameObject::Scene() const {
     return root->_scene;
 }
 
-bool GameObject::ActiveInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->Parent()) {
-        if (!o->_activeSelf) {
-            return false;
+void GameObject::RefreshActiveInHierarchy() {
+    const bool active = _activeSelf && (!Parent() || Parent()->_activeInHierarchy);
+    if (active == _activeInHierarchy) {
+        return;  // the subtree below follows this flag, so it is unchanged too
+    }
+    _activeInHierarchy = active;
+    if (active) {
+        for (const auto& c : _components) {
+            _app.AwaitStart(*c);
         }
     }
-    return !_destroyed;
+    for (Transform* child : _transform.Children()) {
+        child->Owner().RefreshActiveInHierarchy();
+    }
 }
 
 void GameObject::CollectHierarchy(std::vector<GameObject*>& out) {
@@ -48,6 +55,7 @@ void GameObject::SetActive(bool active) {
     }
     const bool parentActive = !Parent() || Parent()->ActiveInHierarchy();
     _activeSelf = active;
+    RefreshActiveInHierarchy();
     if (!parentActive || _building) {
         return;
     }
@@ -102,6 +110,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 void GameObject::OnParentChanged() {
+    RefreshActiveInHierarchy();
     if (_building) {
         return;
     }

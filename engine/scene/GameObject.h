@@ -41,7 +41,7 @@ public:
     SceneHandle Scene() const;                           // the scene of the hierarchy's root
 
     bool ActiveSelf() const { return _activeSelf; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return _activeInHierarchy && !_destroyed; }
     void SetActive(bool active);
     bool IsDestroyed() const { return _destroyed; }
     bool IsDestroyPending() const { return _destroyPending; }
@@ -114,6 +114,9 @@ private:
 
     Component& Attach(std::unique_ptr<Component> component);
     void OnParentChanged();
+    // Brings the cached flag of this object and its subtree up to date after an active flag or a
+    // parent changed; components that became ready wait for their Start.
+    void RefreshActiveInHierarchy();
     void ActivateTree();    // Awake and OnEnable where the hierarchy became active
     void DeactivateTree();  // OnDisable where it became inactive
     void CollectHierarchy(std::vector<GameObject*>& out);
@@ -124,6 +127,7 @@ private:
     int _layer = 0;
     SceneHandle _scene;
     bool _activeSelf = true;
+    bool _activeInHierarchy = true;  // this and every ancestor active: read by every frame pass
     bool _destroyPending = false;
     bool _destroyed = false;
     bool _building = false;  // inside an instantiation: lifecycle waits until the whole tree is built

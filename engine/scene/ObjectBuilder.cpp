@@ -129,6 +129,7 @@ GameObject* ObjectBuilder::BuildTree(const nlohmann::json& rawDefinition, Transf
     object.SetTag(definition.value("tag", std::string("Untagged")));
     object.SetLayer(definition.value("layer", 0));
     object._activeSelf = definition.value("active", true);
+    object.RefreshActiveInHierarchy();
     if (parent) {
         object.GetTransform().SetParent(parent, false);
     }

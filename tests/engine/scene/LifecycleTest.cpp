@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/TestApplication.h"
@@ -156,6 +158,155 @@ TEST(Lifecycle, DestroyTakesChildrenAndRefsGoNull) {
     // Disable runs top down, destroy bottom up.
     EXPECT_EQ(log, (Lines{"p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate", "p.OnDisable",
                           "c.OnDisable", "c.OnDestroy", "p.OnDestroy"}));
+}
+
+// Writes "<tag>.Start" and runs an optional action in its Start and in its first Update.
+class StartProbe : public engine::Component {
+public:
+    StartProbe(Lines& log, std::string tag) : _log(log), _tag(std::move(tag)) {}
+    std::function<void()> onStart;
+    std::function<void()> onFirstUpdate;
+
+protected:
+    void Start() override {
+        _log.push_back(_tag + ".Start");
+        if (onStart) {
+            onStart();
+        }
+    }
+    void Update(float) override {
+        if (onFirstUpdate) {
+            std::exchange(onFirstUpdate, nullptr)();
+        }
+    }
+
+private:
+    Lines& _log;
+    std::string _tag;
+};
+
+struct StartOrderCase {
+    const char* rule;
+    std::function<void(engine::Application&, Lines&)> arrange;
+    Lines starts;  // over three frames, each frame closed by "|"
+};
+
+TEST(Lifecycle, StartsFollowCreationOrderWhateverReadiesThem) {
+    using engine::Application;
+    auto probe = [](Application& app, Lines& log, const char* tag, bool active = true) -> StartProbe& {
+        auto& object = app.CreateObject(tag);
+        object.SetActive(active);
+        return object.AddComponent<StartProbe>(log, tag);
+    };
+    const std::vector<StartOrderCase> cases = {
+        {"activated in reverse order, started in creation order",
+         [&](Application& app, Lines& log) {
+             auto& a = probe(app, log, "a", false);
+             auto& b = probe(app, log, "b", false);
+             b.Object().SetActive(true);
+             a.Object().SetActive(true);
+         },
+         {"a.Start", "b.Start", "|", "|", "|"}},
+        {"a Start readying a later component starts it in the same pass",
+         [&](Application& app, Lines& log) {
+             auto& a = probe(app, log, "a");
+             auto& b = probe(app, log, "b", false);
+             a.onStart = [&b] { b.Object().SetActive(true); };
+         },
+         {"a.Start", "b.Start", "|", "|", "|"}},
+        {"a Start readying an earlier component starts it next frame",
+         [&](Application& app, Lines& log) {
+             auto& a = probe(app, log, "a", false);
+             auto& b = probe(app, log, "b");
+             b.onStart = [&a] { a.Object().SetActive(true); };
+         },
+         {"b.Start", "|", "a.Start", "|", "|"}},
+        {"a Start deactivating a later component holds it until it is active again",
+         [&](Application& app, Lines& log) {
+             auto& a = probe(app, log, "a");
+             auto& b = probe(app, log, "b");
+             a.onStart = [&b] { b.Object().SetActive(false); };
+             a.onFirstUpdate = [&b] { b.Object().SetActive(true); };
+         },
+         {"a.Start", "|", "b.Start", "|", "|"}},
+        {"a Start destroying a later component at once means it never starts",
+         [&](Application& app, Lines& log) {
+             auto& a = probe(app, log, "a");
+             auto& b = probe(app, log, "b");
+             a.onStart = [&app, &b] { app.DestroyImmediate(b.Object()); };
+         },
+         {"a.Start", "|", "|", "|"}},
+        {"a component created by a Start waits for the next frame",
+         [&](Application& app, Lines& log) {
+             auto& a = probe(app, log, "a");
+             a.onStart = [&app, &log] { app.CreateObject("c").AddComponent<StartProbe>(log, "c"); };
+         },
+         {"a.Start", "|", "c.Start", "|", "|"}},
+        {"enabled during an Update, started next frame",
+         [&](Application& app, Lines& log) {
+             auto& a = probe(app, log, "a");
+             auto& b = probe(app, log, "b");
+             b.SetEnabled(false);
+             a.onFirstUpdate = [&b] { b.SetEnabled(true); };
+         },
+         {"a.Start", "|", "b.Start", "|", "|"}},
+        {"moved from an inactive parent under an active one, started with its children",
+         [&](Application& app, Lines& log) {
+             auto& a = probe(app, log, "a");
+             auto& hidden = app.CreateObject("hidden");
+             hidden.SetActive(false);
+             auto& b = probe(app, log, "b");
+             b.GetTransform().SetParent(&hidden.GetTransform());
+             auto& c = probe(app, log, "c");
+             c.GetTransform().SetParent(&b.GetTransform());
+             a.onFirstUpdate = [&] { b.GetTransform().SetParent(&a.GetTransform()); };
+         },
+         {"a.Start", "|", "b.Start", "c.Start", "|", "|"}},
+        {"a grandparent deactivated holds the whole tree, reactivated starts it",
+         [&](Application& app, Lines& log) {
+             auto& a = probe(app, log, "a");
+             auto& root = app.CreateObject("root");
+             auto& b = probe(app, log, "b");
+             b.GetTransform().SetParent(&root.GetTransform());
+             auto& c = probe(app, log, "c");
+             c.GetTransform().SetParent(&b.GetTransform());
+             root.SetActive(false);
+             a.onFirstUpdate = [&root] { root.SetActive(true); };
+         },
+         {"a.Start", "|", "b.Start", "c.Start", "|", "|"}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.rule);
+        Lines log;  // outlives the application
+        TestApplication app;
+        testCase.arrange(*app, log);
+        for (int frame = 0; frame < 3; ++frame) {
+            app->Step(ShortFrame);
+            log.push_back("|");
+        }
+        EXPECT_EQ(log, testCase.starts);
+    }
+}
+
+TEST(Lifecycle, ActiveInHierarchyFollowsEveryAncestorAndReparenting) {
+    TestApplication app;
+    auto& root = app->CreateObject("root");
+    auto& middle = app->CreateObject("middle");
+    auto& leaf = app->CreateObject("leaf");
+    middle.GetTransform().SetParent(&root.GetTransform());
+    leaf.GetTransform().SetParent(&middle.GetTransform());
+    root.SetActive(false);
+    EXPECT_FALSE(leaf.ActiveInHierarchy());
+    middle.SetActive(false);
+    root.SetActive(true);
+    EXPECT_FALSE(leaf.ActiveInHierarchy()) << "its parent is still inactive";
+    leaf.GetTransform().SetParent(&root.GetTransform());
+    EXPECT_TRUE(leaf.ActiveInHierarchy()) << "moved out from under the inactive parent";
+    leaf.GetTransform().SetParent(&middle.GetTransform());
+    EXPECT_FALSE(leaf.ActiveInHierarchy());
+    middle.SetActive(true);
+    EXPECT_TRUE(leaf.ActiveInHierarchy());
+    EXPECT_TRUE(middle.ActiveSelf());
 }
 
 TEST(Lifecycle, FindSkipsInactiveAndDoomedObjects) {
