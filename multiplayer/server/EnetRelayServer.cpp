@@ -6,6 +6,7 @@
 #include <chrono>
 #include <utility>
 
+#include "multiplayer/enet/KeepAlive.h"
 #include "multiplayer/enet/SocketBuffers.h"
 #include "multiplayer/protocol/MessageCodec.h"
 #include "multiplayer/server/PeerBacklog.h"
@@ -167,6 +168,7 @@ void EnetRelayServer::Handle(ENetEvent& event) {
             event.peer->data = PeerIdAsData(id);
             _peers.emplace(id, event.peer);
             _timeoutRelief->OnConnected(*event.peer);
+            enet_peer_ping_interval(event.peer, enet::kEnetPingIntervalMs);
             _core.OnPeerConnected(id, Now(), AddressOf(*event.peer));
             break;
         }
