@@ -381,13 +381,15 @@ def game_menu():
         panel("Game", [image(CLEAR, raycastTarget=False),
                        {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}],
               hud + menus_social.hud(sys.modules[__name__])),
+        # right over the heads-up layer, so every panel and notice opened later covers it
+        *menus_looks.game_menu_panels(sys.modules[__name__]),
     ] + menus_flag.flag_panels(sys.modules[__name__]) + [card_notice(name, message) for name, message in notices
          if name not in menus_services.REPLACED_NOTICES | menus_activities.REPLACED_NOTICES |
          menus_social.REPLACED_NOTICES] + \
         menus_services.game_menu_panels(sys.modules[__name__]) + menus_social.game_menu_panels(sys.modules[__name__]) + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
         {"template": "Location music"},
-    ] + menus_activities.panels(sys.modules[__name__]) + menus_looks.game_menu_panels(sys.modules[__name__]))
+    ] + menus_activities.panels(sys.modules[__name__]))
 
 
 # --- small templates --------------------------------------------------------------------------

@@ -145,9 +145,10 @@ def player_row(g, index):
                                    "normalColor": [0.16, 0.21, 0.35, 1], "normalColor2": [0.2, 0.25, 0.4, 1],
                                    "localPlayerColor": [0.15, 0.45, 0.3, 1]}], [
         g.obj("Icon", [g.at([0, 0.5], [10, 0], [64, 64]), g.image(preserveAspect=True)]),
-        g.obj("Name", [g.at([0, 0.5], [90, 0], [460, 64]), g.text("", 34, "MiddleLeft")]),
-        g.obj("LevelIcon", [g.at([0, 0.5], [560, 0], [44, 44]), g.image(sprite="Exp")]),
-        g.obj("Level", [g.at([0, 0.5], [610, 0], [90, 64]), g.text("0", 34, "MiddleLeft", g.GOLD)]),
+        # name and level end left of the talking mark (at x = 600 of the row's 1040)
+        g.obj("Name", [g.at([0, 0.5], [90, 0], [360, 64]), g.text("", 34, "MiddleLeft")]),
+        g.obj("LevelIcon", [g.at([0, 0.5], [460, 0], [44, 44]), g.image(sprite="Exp")]),
+        g.obj("Level", [g.at([0, 0.5], [510, 0], [80, 64]), g.text("0", 34, "MiddleLeft", g.GOLD)]),
         g.obj("VoiceButton", [g.at([1, 0.5], [-330, 0], [110, 60]), g.image(g.NEUTRAL), {"type": "Button"},
                               {"type": "VoiceChatButton", "normalIcon": "VoiceNormal", "activeIcon": "VoiceActive",
                                "mutedIcon": "VoiceMuted", "buttonIconImage": "Icon"}], [
@@ -185,7 +186,7 @@ def player_card(g):
         g.obj("Icon", [g.centre([-220, -150], [220, 220]), g.image(preserveAspect=True)]),
         g.obj("Name", [g.centre([140, -200], [440, 80]), g.text("", 44, "MiddleLeft")]),
         g.obj("LevelIcon", [g.centre([-50, -110], [56, 56]), g.image(sprite="Exp")]),
-        g.obj("Level", [g.centre([170, -110], [380, 80]), g.text("0", 44, "MiddleLeft", g.GOLD)]),
+        g.obj("Level", [g.centre([180, -110], [380, 80]), g.text("0", 44, "MiddleLeft", g.GOLD)]),
         g.button("AddButton", g.centre([-180, 60], [320, 100]), "Add friend", g.POSITIVE, active=False),
         g.label("Requested", g.centre([-180, 60], [320, 100]), "Request sent", 38, active=False),
         g.label("Friend", g.centre([-180, 60], [320, 100]), "Friend", 44, color=g.GOLD, active=False),
