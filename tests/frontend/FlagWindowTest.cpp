@@ -122,13 +122,13 @@ protected:
                                     other != std::string_view(MoneyBlock) &&
                                     other != std::string_view(ExperienceBar);
                 if (const auto hud = Shown(other); hud && !dimmed) {
-                    EXPECT_FALSE(Overlap(*rect, *hud)) << flag << " covers " << other;
+                    EXPECT_FALSE(testsupport::Overlap(*rect, *hud)) << flag << " covers " << other;
                 }
             }
             for (const char* other : FlagPanels) {
                 const auto panel = Shown(other);
                 if (other != flag && panel) {
-                    EXPECT_FALSE(Overlap(*rect, *panel)) << flag << " covers " << other;
+                    EXPECT_FALSE(testsupport::Overlap(*rect, *panel)) << flag << " covers " << other;
                 }
             }
         }
@@ -142,7 +142,7 @@ protected:
             const bool coveredByDesign =
                 other == std::string_view(FullChat) || other == std::string_view(MiniChat);
             if (const auto hud = Shown(other); hud && other != std::string_view(Picker) && !coveredByDesign) {
-                EXPECT_FALSE(Overlap(*picker, *hud)) << "the picker covers " << other;
+                EXPECT_FALSE(testsupport::Overlap(*picker, *hud)) << "the picker covers " << other;
             }
         }
     }
@@ -152,11 +152,6 @@ protected:
             return std::nullopt;
         }
         return object->GetComponent<engine::RectTransform>()->ScreenRect();
-    }
-    static bool Overlap(const engine::Rect& a, const engine::Rect& b) {
-        const glm::vec2 low = glm::max(a.position, b.position);
-        const glm::vec2 high = glm::min(a.Max(), b.Max());
-        return high.x > low.x + 0.5f && high.y > low.y + 0.5f;
     }
 
     testing::XvfbSession _display;

@@ -77,10 +77,6 @@ protected:
     engine::Rect RectOf(const std::string& path) {
         return engine::FindUiObject(Ann().App(), path)->GetComponent<engine::RectTransform>()->ScreenRect();
     }
-    static bool Overlap(const engine::Rect& a, const engine::Rect& b) {
-        const engine::Rect both = a.Intersect(b);
-        return both.size.x > 0.5f && both.size.y > 0.5f;
-    }
     // Place among its siblings: a later sibling is drawn over an earlier one.
     std::ptrdiff_t DrawOrder(const std::string& path) {
         const engine::Transform& object = engine::FindUiObject(Ann().App(), path)->GetTransform();
@@ -131,7 +127,8 @@ TEST_F(SocialWindowTest, ChatPickerPlayersCardAndFriendsAreReachedByClicks) {
     const std::string row = "Game menu/PlayersList/Scroll/Rows/Row 1/";
     for (const char* label : {"Name", "LevelIcon", "Level"}) {
         for (const char* button : {"VoiceButton", "CardButton", "BlockButton"}) {
-            EXPECT_FALSE(Overlap(RectOf(row + label), RectOf(row + button))) << button << " covers " << label;
+            EXPECT_FALSE(testsupport::Overlap(RectOf(row + label), RectOf(row + button)))
+                << button << " covers " << label;
         }
     }
     for (const char* panel : {"Game menu/PlayersList", "Game menu/PlayerCard"}) {
