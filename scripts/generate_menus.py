@@ -167,8 +167,9 @@ def card_notice(name, message, active=False):
 # --- shared panels ----------------------------------------------------------------------------
 
 def character_panel():
-    """The title and the row of avatar buttons on a shelf at the top; the panel moves the row itself
-    so the chosen one stands in the middle (the buttons touch: the row's step is a button's width).
+    """The title and the row of avatar buttons on a shelf at the top; the panel centres the row, or
+    scrolls a row wider than the screen to the chosen one (the side padding lets a drag bring either
+    end's button to the middle; the buttons touch: the row's step is a button's width).
     Nothing covers the preview below the shelf: the buttons keep to the bottom corners."""
     avatar = 160
     shelf_top = 150
