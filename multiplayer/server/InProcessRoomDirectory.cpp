@@ -163,7 +163,8 @@ bool InProcessRoomDirectory::RestoreRoom(const DirectoryRoom& room) {
     entry->isOpen = room.isOpen;
     entry->isVisible = room.isVisible;
     entry->maxPlayers = room.maxPlayers;
-    entry->placesTaken = static_cast<uint8_t>(std::min<size_t>(room.placesTaken + TicketsOutLocked(*entry), 255));
+    entry->placesTaken =
+        static_cast<uint8_t>(std::min<size_t>(room.placesTaken + TicketsOutLocked(*entry), 255));
     return true;
 }
 

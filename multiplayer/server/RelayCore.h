@@ -238,7 +238,9 @@ private:
     std::unordered_map<std::string, std::vector<AwaitingJoiner>> _awaitingCreators;  // by room name
     std::vector<PeerId> _presenceToRepublish;  // players to publish again, the next last
     bool _roomsToRepublish = false;            // a republication did not reach the directory
-    uint64_t _outagesSeen = 0;                 // the directory's OutagesEnded when last republished
+
+    // what an outage may have kept from the directory (RelayCoreRepublish.cpp)
+    uint64_t _outagesSeen = 0;                   // the directory's OutagesEnded when last republished
     std::vector<std::string> _roomsToForget;     // emptied here while the directory could not be told
     std::vector<std::string> _presenceToForget;  // user ids gone from here, likewise
 };

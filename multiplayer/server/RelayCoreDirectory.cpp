@@ -246,8 +246,7 @@ void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
 // Rooms placed here by any front count against it in the directory before their creators arrive, so a
 // burst of placements stops where the rooms opened here would.
 uint32_t RelayCore::RoomCapacity() const {
-    const size_t capacity =
-        std::min(_admission.RoomCapacity(_lobby.RoomCount(), _nowMs), _limits.maxRooms);
+    const size_t capacity = std::min(_admission.RoomCapacity(_lobby.RoomCount(), _nowMs), _limits.maxRooms);
     return static_cast<uint32_t>(std::min<size_t>(capacity, RoomAdmission::kUnbounded));
 }
 

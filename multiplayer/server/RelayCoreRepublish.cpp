@@ -52,7 +52,8 @@ void RelayCore::Republish(bool forgotten) {
     }
     Log(LogLevel::Info, std::string(forgotten ? "The directory had lost this relay's entries"
                                               : "The directory answers again after an outage") +
-                            ": published " + std::to_string(published) + " rooms again with their places; its " +
+                            ": published " + std::to_string(published) +
+                            " rooms again with their places; its " +
                             std::to_string(_presenceToRepublish.size()) + " players follow");
 }
 

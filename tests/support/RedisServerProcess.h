@@ -99,9 +99,10 @@ private:
     std::filesystem::path LogPath() const { return _folder / "redis.log"; }
     bool Spawn(const std::string& password) {
         std::filesystem::remove(LogPath());
+        const std::string save = _keepsData ? "3600 1" : "";  // seconds and changes: a save at the stop
         std::vector<std::string> args{
             "redis-server",   "--port",    std::to_string(_port), "--bind",      "127.0.0.1",
-            "--save",         _keepsData ? "3600 1" : "", "--appendonly", "no",  "--dir",
+            "--save",         save,        "--appendonly",        "no",          "--dir",
             _folder.string(), "--logfile", LogPath().string(),    "--daemonize", "no"};
         if (!password.empty()) {
             args.insert(args.end(), {"--requirepass", password});

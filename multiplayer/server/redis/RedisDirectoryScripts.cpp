@@ -217,7 +217,6 @@ reindex(name)
 return 1
 )lua";
 
-
 const char* const kUpdateRoom = R"lua(
 local name, host = ARGV[2], ARGV[3]
 local r = read_room(name)

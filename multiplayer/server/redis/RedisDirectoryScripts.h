@@ -26,7 +26,7 @@ namespace mp::server {
 struct RedisDirectoryScripts {
     RedisDirectoryScripts();
 
-    RedisScript heartbeat;  // id, address, load, accepts, ttl, capacity → 1 renewed | 2 registered afresh
+    RedisScript heartbeat;        // id, address, load, accepts, ttl, capacity → 1 renewed | 2 afresh
     RedisScript removeHost;       // id
     RedisScript liveHosts;        // → {{id, address, load, accepts, capacity}, …}
     RedisScript findHost;         // id → {id, address, load, accepts, capacity} | nil

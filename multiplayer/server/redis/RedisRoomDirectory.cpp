@@ -73,9 +73,9 @@ RedisRoomDirectory::RedisRoomDirectory(RedisEndpoint endpoint, LogSink log, Redi
 // ---- hosts
 
 HostRenewal RedisRoomDirectory::Heartbeat(const DirectoryHost& host, int64_t ttlMs) {
-    auto reply = Run(_scripts.heartbeat, {host.id, host.publicAddress, std::to_string(host.load),
-                                          Flag(host.acceptsRooms), std::to_string(ttlMs),
-                                          std::to_string(host.roomCapacity)});
+    auto reply = Run(_scripts.heartbeat,
+                     {host.id, host.publicAddress, std::to_string(host.load), Flag(host.acceptsRooms),
+                      std::to_string(ttlMs), std::to_string(host.roomCapacity)});
     if (!reply) {
         return HostRenewal::Unreached;
     }

@@ -175,7 +175,8 @@ TEST_F(InProcessRoomDirectoryTest, ALoginOnAnotherHostDisplacesTheUserOnceFromTh
 
 // After an outage a host puts its rooms back as it holds them: the places it holds plus those of the
 // tickets still out to the room (a joiner on its way), whatever the directory had counted meanwhile.
-TEST_F(InProcessRoomDirectoryTest, ARestoredRoomHasTheHostsPlacesAndTheTicketsStillOutAndOnlyItsHostRestoresIt) {
+TEST_F(InProcessRoomDirectoryTest,
+       ARestoredRoomHasTheHostsPlacesAndTheTicketsStillOutAndOnlyItsHostRestoresIt) {
     Room("a", "w1", 1, 8);
     for (int i = 0; i < 4; ++i) {
         ASSERT_EQ(directory.ReserveNamed("a").code, RoomErrorCode::Ok);
