@@ -13,6 +13,7 @@
 #include "FriendHabit.h"
 #include "LootboxHabit.h"
 #include "PortalHabit.h"
+#include "RefusedLocationHabit.h"
 #include "VoiceHabit.h"
 #include "game/core/GameClient.h"
 
@@ -67,6 +68,7 @@ private:
     LootboxHabit _lootboxes;
     VoiceHabit _voice;
     ComebackHabit _comeback;
+    RefusedLocationHabit _refused;
 };
 
 }  // namespace bots
