@@ -48,6 +48,7 @@ public:
     std::string RoomName() const;
     engine::Application& App() { return _game->App(); }
     const std::string& Name() const { return _name; }
+    mp::protocol::RoomErrorCode LocationRefused() const { return _refused.LastRefusal(); }
 
 private:
     void Dress(bool anyCharacter);

@@ -7,7 +7,6 @@
 #include "engine/core/Format.h"
 #include "game/net/ConnectionKeeper.h"
 #include "game/net/NetworkManager.h"
-#include "multiplayer/protocol/RoomErrorCode.h"
 
 namespace bots {
 
@@ -23,11 +22,13 @@ bool RefusedLocationHabit::Step(engine::Application& app, float dt, int location
     if (!net || !keeper || net->InRoom()) {
         _refusals = 0;
         _wait = -1;
+        _lastRefusal = mp::protocol::RoomErrorCode::Ok;
         return false;
     }
     if (const mp::protocol::RoomErrorCode refused = keeper->LocationRefused();
         refused != mp::protocol::RoomErrorCode::Ok) {
         keeper->DismissRoomLost();  // the notice's OK
+        _lastRefusal = refused;
         _refusals = std::min(_refusals + 1, kMostRefusalsCounted);
         _wait = std::min(LongestWait, FirstWait * std::pow(2.0f, static_cast<float>(_refusals - 1))) *
                 app.Rng().Range(0.8f, 1.2f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/GameObject.h"
+#include "multiplayer/protocol/RoomErrorCode.h"
 
 namespace bots {
 
@@ -15,8 +16,11 @@ public:
 
     // True while it holds the bot back after a refusal: nothing else should enter the location then.
     bool Step(engine::Application& app, float dt, int location);
+    // Why the location was last refused, until the bot is in a room again; Ok when it was not.
+    mp::protocol::RoomErrorCode LastRefusal() const { return _lastRefusal; }
 
 private:
+    mp::protocol::RoomErrorCode _lastRefusal = mp::protocol::RoomErrorCode::Ok;
     int _refusals = 0;  // in a row, for the growing wait
     float _wait = -1;   // seconds until the next try; negative: none planned
 };

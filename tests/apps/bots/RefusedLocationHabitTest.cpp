@@ -47,6 +47,7 @@ TEST(RefusedLocationHabit, ARefusedBotWaitsLongerAfterEachRefusalAndEntersOnceTh
     EXPECT_LE(waits[1], 2.4f * RefusedLocationHabit::FirstWait + 0.5f);
     EXPECT_TRUE(bot.App().GetLog().Contains("Location 1 was refused (server full; 2 in a row)"));
     EXPECT_EQ(keeper->LocationRefused(), RoomErrorCode::Ok) << "the notice is closed";
+    EXPECT_EQ(habit.LastRefusal(), RoomErrorCode::ServerFull);
 
     h.Relay().SetBusy(false, 0);
     for (int frame = 0; frame < 600 && !net->InRoom(); ++frame) {
@@ -55,6 +56,7 @@ TEST(RefusedLocationHabit, ARefusedBotWaitsLongerAfterEachRefusalAndEntersOnceTh
     EXPECT_TRUE(net->InRoom());
     EXPECT_TRUE(bot.App().GetLog().Contains("Trying location 1 again."));
     EXPECT_FALSE(habit.Step(bot.App(), dt, 1)) << "in a room the habit holds nothing back";
+    EXPECT_EQ(habit.LastRefusal(), RoomErrorCode::Ok);
 }
 
 }  // namespace
