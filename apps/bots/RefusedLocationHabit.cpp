@@ -1,6 +1,5 @@
 #include "RefusedLocationHabit.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/app/Application.h"
@@ -10,17 +9,14 @@
 
 namespace bots {
 
-namespace {
-
-constexpr int kMostRefusalsCounted = 16;  // the wait is at its longest long before
-
-}  // namespace
-
 bool RefusedLocationHabit::Step(engine::Application& app, float dt, int location) {
+    if (!_waits) {
+        _waits.emplace(Waits, [&app] { return static_cast<double>(app.Rng().Value()); });
+    }
     auto* net = game::NetworkManager::Instance(app);
     auto* keeper = game::ConnectionKeeper::Instance(app);
     if (!net || !keeper || net->InRoom()) {
-        _refusals = 0;
+        _waits->Reset();
         _wait = -1;
         _lastRefusal = mp::protocol::RoomErrorCode::Ok;
         return false;
@@ -29,12 +25,11 @@ bool RefusedLocationHabit::Step(engine::Application& app, float dt, int location
         refused != mp::protocol::RoomErrorCode::Ok) {
         keeper->DismissRoomLost();  // the notice's OK
         _lastRefusal = refused;
-        _refusals = std::min(_refusals + 1, kMostRefusalsCounted);
-        _wait = std::min(LongestWait, FirstWait * std::pow(2.0f, static_cast<float>(_refusals - 1))) *
-                app.Rng().Range(0.8f, 1.2f);
-        app.GetLog().Info(engine::Format(
-            "Location {0} was refused ({1}; {2} in a row): trying again in {3} s.", location,
-            mp::protocol::RoomErrorCodeName(refused), _refusals, static_cast<int>(std::lround(_wait))));
+        _wait = static_cast<float>(_waits->NextDelayMs()) / 1000.0f;
+        app.GetLog().Info(
+            engine::Format("Location {0} was refused ({1}; {2} in a row): trying again in {3} s.", location,
+                           mp::protocol::RoomErrorCodeName(refused), _waits->Failures(),
+                           static_cast<int>(std::lround(_wait))));
         return true;
     }
     if (_wait < 0) {

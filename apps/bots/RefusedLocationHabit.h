@@ -1,28 +1,33 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/scene/GameObject.h"
+#include "multiplayer/client/RetryBackoff.h"
 #include "multiplayer/protocol/RoomErrorCode.h"
 
 namespace bots {
 
 // How a bot takes a location the server refused (full, unable to reach its list of rooms, with no
 // place for another room): as a player would, it closes the notice and tries again later, each wait
-// twice the one before up to a minute, drawn a little apart so that a crowd of bots does not come back
-// all at once. Each refusal and each new try is logged.
+// up to twice the one before and at most a minute, half of it left to chance so that a crowd of bots
+// does not come back all at once. Each refusal and each new try is logged.
 class RefusedLocationHabit {
 public:
-    static constexpr float FirstWait = 2.0f;  // seconds after the first refusal in a row
-    static constexpr float LongestWait = 60.0f;
+    static constexpr mp::client::BackoffSettings Waits{
+        .firstDelayMs = 2000, .longestDelayMs = 60000, .jitter = 0.5};
 
-    // True while it holds the bot back after a refusal: nothing else should enter the location then.
+    // app: the bot's, the same at every call. True while it holds the bot back after a refusal: nothing
+    // else should enter the location then.
     bool Step(engine::Application& app, float dt, int location);
     // Why the location was last refused, until the bot is in a room again; Ok when it was not.
     mp::protocol::RoomErrorCode LastRefusal() const { return _lastRefusal; }
 
 private:
     mp::protocol::RoomErrorCode _lastRefusal = mp::protocol::RoomErrorCode::Ok;
-    int _refusals = 0;  // in a row, for the growing wait
-    float _wait = -1;   // seconds until the next try; negative: none planned
+    // Drawn from the chance of the bot the habit serves, made at its first step.
+    std::optional<mp::client::RetryBackoff> _waits;
+    float _wait = -1;  // seconds until the next try; negative: none planned
 };
 
 }  // namespace bots

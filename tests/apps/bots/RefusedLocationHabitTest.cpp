@@ -41,10 +41,13 @@ TEST(RefusedLocationHabit, ARefusedBotWaitsLongerAfterEachRefusalAndEntersOnceTh
     }
     ASSERT_EQ(refusedAt.size(), 3u);
     const float waits[] = {refusedAt[1] - refusedAt[0], refusedAt[2] - refusedAt[1]};
-    EXPECT_GE(waits[0], 0.8f * RefusedLocationHabit::FirstWait);
-    EXPECT_LE(waits[0], 1.2f * RefusedLocationHabit::FirstWait + 0.5f);
-    EXPECT_GE(waits[1], 1.6f * RefusedLocationHabit::FirstWait) << "twice the first";
-    EXPECT_LE(waits[1], 2.4f * RefusedLocationHabit::FirstWait + 0.5f);
+    constexpr float first = RefusedLocationHabit::Waits.firstDelayMs / 1000.0f;
+    constexpr float chance = RefusedLocationHabit::Waits.jitter;
+    constexpr float roundTrip = 0.5f;  // of the try that is refused, in frames of the harness
+    EXPECT_GE(waits[0], (1 - chance) * first);
+    EXPECT_LE(waits[0], first + roundTrip);
+    EXPECT_GE(waits[1], (1 - chance) * 2 * first) << "up to twice the first";
+    EXPECT_LE(waits[1], 2 * first + roundTrip);
     EXPECT_TRUE(bot.App().GetLog().Contains("Location 1 was refused (server full; 2 in a row)"));
     EXPECT_EQ(keeper->LocationRefused(), RoomErrorCode::Ok) << "the notice is closed";
     EXPECT_EQ(habit.LastRefusal(), RoomErrorCode::ServerFull);
