@@ -320,6 +320,20 @@ KneeSearch SearchKnee(const Options& o, Stage& stage) {
     return search;
 }
 
+// A knee that passed one window often fails the next at the same rate: it sits on the relay's edge. The
+// honest rooms of an overload run need a load the relay carries steadily, so the knee is measured again
+// and, while it fails, lowered by one step.
+std::optional<Step> SteadyKnee(const Options& o, Stage& stage, double rate) {
+    constexpr int kTries = 4;
+    for (int i = 0; i < kTries; ++i, rate /= o.rateStep) {
+        Step again = MeasureStep(o, stage, rate);
+        if (again.pass) {
+            return again;
+        }
+    }
+    return std::nullopt;
+}
+
 // ---- the modes
 
 int Ceiling(const Options& o) {
@@ -383,9 +397,13 @@ int Overload(const Options& o) {
     double kneeRate = o.kneeRate;
     if (kneeRate <= 0) {
         auto stage = StartStage(o, ServerPlan::Kind::Relay, workers, o.rooms, label + " (knee search)");
-        const std::optional<Step> knee = stage ? SearchKnee(o, *stage).knee : std::nullopt;
+        std::optional<Step> knee = stage ? SearchKnee(o, *stage).knee : std::nullopt;
+        if (knee) {
+            Print("| (the knee again: it must pass twice) |\n");
+            knee = SteadyKnee(o, *stage, knee->rate);
+        }
         if (!knee) {
-            Print("\nno knee: not even the first step passed\n");
+            Print("\nno knee: no step passed twice\n");
             return 1;
         }
         kneeRate = knee->rate;
