@@ -21,7 +21,7 @@ constexpr std::array Lines = {"hi all",
                               "see you at the cinema",
                               "lol",
                               "brb",
-                              "this park is cool"};
+                              "love this spot"};
 
 bool Press(engine::Application& app, const char* path) {
     auto* button = engine::FindWidget<engine::Button>(app, path);

@@ -13,7 +13,8 @@ using namespace mp::protocol;
 
 namespace {
 
-constexpr int64_t kRefusalRetryUs = 2'000'000;
+constexpr client::BackoffSettings kRefusalPauses{
+    .firstDelayMs = 2000, .longestDelayMs = 60000, .jitter = 0.5};
 constexpr int64_t kReconnectUs = 1'000'000;
 
 int64_t SteadyMs() {
@@ -25,14 +26,17 @@ int64_t SteadyMs() {
 }  // namespace
 
 RelayLoadClient::RelayLoadClient(const ServerAddress& server, std::string userSecret, std::string roomName,
-                                 uint8_t roomSize, const BenchEvent& event, LoadTally& tally)
+                                 uint8_t roomSize, const BenchEvent& event, LoadTally& tally, uint32_t seed)
     : _transport(new client::EnetClientTransport(server.host, server.port)),
       _client(std::unique_ptr<client::IClientTransport>(_transport), SteadyMs),
       _userSecret(std::move(userSecret)),
       _roomName(std::move(roomName)),
       _roomSize(roomSize),
       _event(event),
-      _tally(tally) {
+      _tally(tally),
+      _random(seed),
+      _refusalPauses(kRefusalPauses,
+                     [this] { return std::uniform_real_distribution<double>(0.0, 1.0)(_random); }) {
     _client.AddListener(this);
 }
 
@@ -118,7 +122,7 @@ void RelayLoadClient::OnCreateRoomFailed(RoomErrorCode code, const std::string&)
 void RelayLoadClient::Refused(RoomErrorCode code) {
     ++_tally.refusals[std::string(RoomErrorCodeName(code))];
     _retry = Retry::Join;
-    _retryAtUs = _nowUs + kRefusalRetryUs;
+    _retryAtUs = _nowUs + _refusalPauses.NextDelayMs() * 1000;
 }
 
 void RelayLoadClient::OnEvent(uint8_t code, const Value& content, int32_t, bool) {

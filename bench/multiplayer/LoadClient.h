@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "bench/multiplayer/BenchEvent.h"
 #include "bench/multiplayer/LoadTally.h"
 #include "multiplayer/client/IRelayListener.h"
 #include "multiplayer/client/RelayClient.h"
+#include "multiplayer/client/RetryBackoff.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
@@ -38,12 +40,13 @@ public:
     virtual int SocketHandle() const = 0;  // -1 while it has none
 };
 
-// A game client of the relay: logs in, joins its room by name or creates it when there is none, and
-// tries again two seconds after a refusal and a second after losing its link.
+// A game client of the relay: logs in, joins its room by name or creates it when there is none. Like a
+// player told the server is full, it tries again after growing pauses spread by chance (2 s at first,
+// at most a minute); a lost link it tries again a second later. seed: its own chance.
 class RelayLoadClient : public LoadClient, private client::IRelayListener {
 public:
     RelayLoadClient(const ServerAddress& server, std::string userSecret, std::string roomName,
-                    uint8_t roomSize, const BenchEvent& event, LoadTally& tally);
+                    uint8_t roomSize, const BenchEvent& event, LoadTally& tally, uint32_t seed);
     ~RelayLoadClient() override;
     void Start(int64_t nowUs) override;
     bool InGroup() const override { return _client.InRoom(); }
@@ -55,6 +58,7 @@ public:
 private:
     enum class Retry { None, Connect, Join };
     void OnConnectedToMaster() override;
+    void OnJoinedRoom() override { _refusalPauses.Reset(); }
     void OnDisconnected(protocol::DisconnectCause cause) override;
     void OnConnectionLost() override;
     void OnJoinRoomFailed(protocol::RoomErrorCode code, const std::string& message) override;
@@ -72,6 +76,8 @@ private:
     int64_t _nowUs = 0;
     Retry _retry = Retry::None;
     int64_t _retryAtUs = 0;
+    std::minstd_rand _random;
+    client::RetryBackoff _refusalPauses;
 };
 
 // A raw ENet peer of the bare fan-out server: its first packet names its group.

@@ -80,7 +80,7 @@ std::vector<Slot> MakeClients(const Options& o, const BenchEvent& event, LoadTal
                 slot.client = std::make_unique<RelayLoadClient>(
                     server, o.roomPrefix + "-secret-" + std::to_string(global),
                     o.roomPrefix + "-" + std::to_string(room), static_cast<uint8_t>(o.playersPerRoom), event,
-                    tally);
+                    tally, static_cast<uint32_t>(global) + 1);
             } else {
                 slot.client = std::make_unique<FanoutLoadClient>(server, static_cast<uint32_t>(room),
                                                                  o.playersPerRoom, event, tally);

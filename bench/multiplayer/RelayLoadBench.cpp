@@ -240,6 +240,8 @@ std::unique_ptr<Stage> StartStage(const Options& o, ServerPlan::Kind kind, int w
 struct Step {
     double rate = 0;
     Measurement m;
+    // The server delivered at least the ratio asked within the p99 asked. A step that passes while the
+    // generator is the limit still passes: the generator's own delay only adds to the latencies.
     bool pass = false;
     // The load processes could not send what was asked, one of them used a whole core, or the machine
     // had no core left: past this step the figures say more about the machine than the server.
@@ -262,8 +264,7 @@ Step MeasureStep(const Options& o, Stage& stage, double rate, std::vector<LoadFl
     const bool processFull = step.m.busiestClientCores > 0.9;
     const bool machineFull = step.m.serverCores + step.m.clientCores > 0.9 * cores;
     step.generatorLimited = sentShort || processFull || machineFull;
-    step.pass = c.DeliveredRatio() >= o.minRatio && c.latency.QuantileMs(0.99) <= o.maxP99Ms &&
-                !step.generatorLimited;
+    step.pass = c.DeliveredRatio() >= o.minRatio && c.latency.QuantileMs(0.99) <= o.maxP99Ms;
     PrintRow(stage.label, rate, step.m);
     if (sentShort) {
         Print("    (the load processes sent %.0f of the %.0f events/s asked)\n", step.m.SentPerSecond(),
@@ -283,25 +284,27 @@ Step MeasureStep(const Options& o, Stage& stage, double rate, std::vector<LoadFl
 
 struct KneeSearch {
     std::optional<Step> knee;
-    bool endedByGenerator = false;  // the last step failed for the load generator, not the server
-    bool broke = false;             // a step failed before --rate-max
+    bool endedByGenerator = false;  // the last step was limited by the load generator or machine
+    bool broke = false;             // the search stopped before --rate-max
 };
 
-// Steps the rate up by rateStep until a step breaks, then narrows the gap refineSteps times. The
-// knee: the passing step that delivered the most.
+// Steps the rate up by rateStep until a step breaks or the generator is the limit, then narrows the gap
+// to a broken step refineSteps times. The knee: the highest step that passed.
 KneeSearch SearchKnee(const Options& o, Stage& stage) {
     PrintRowHeader();
     KneeSearch search;
     double failRate = 0;
     for (double rate = o.rate; rate <= o.rateMax; rate *= o.rateStep) {
         Step step = MeasureStep(o, stage, rate);
-        if (!step.pass) {
+        if (step.pass) {
+            search.knee = step;
+        }
+        if (!step.pass || step.generatorLimited) {
             search.broke = true;
             search.endedByGenerator = step.generatorLimited;
             failRate = step.generatorLimited ? 0 : rate;
             break;
         }
-        search.knee = step;
     }
     for (int i = 0; i < o.refineSteps && search.knee && failRate > 0; ++i) {
         const double rate = (search.knee->rate + failRate) / 2;
@@ -358,10 +361,13 @@ int Ceiling(const Options& o) {
                                                       : "the server";
         if (l.search.knee) {
             const Step& k = *l.search.knee;
-            Print("| %s | %.1f | %.0f | %.2f | %.4f | %.2f | %.2f | %s |\n", l.label.c_str(), k.rate,
-                  k.m.DeliveredPerSecond(), oneThread > 0 ? k.m.DeliveredPerSecond() / oneThread : 0,
-                  k.m.fleets[0].DeliveredRatio(), k.m.fleets[0].latency.QuantileMs(0.99), k.m.serverCores,
-                  end);
+            char share[16] = "-";
+            if (oneThread > 0) {
+                std::snprintf(share, sizeof share, "%.2f", k.m.DeliveredPerSecond() / oneThread);
+            }
+            Print("| %s | %.1f | %.0f | %s | %.4f | %.2f | %.2f | %s |\n", l.label.c_str(), k.rate,
+                  k.m.DeliveredPerSecond(), share, k.m.fleets[0].DeliveredRatio(),
+                  k.m.fleets[0].latency.QuantileMs(0.99), k.m.serverCores, end);
         } else {
             Print("| %s | - | no step passed | | | | | %s |\n", l.label.c_str(), end);
         }

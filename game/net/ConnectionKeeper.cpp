@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/app/Application.h"
 #include "game/net/NetworkManager.h"
@@ -14,8 +15,9 @@ namespace {
 
 using mp::protocol::DisconnectCause;
 
-constexpr double kFirstPause = 2.0;  // seconds before the first automatic try; each next one doubles
-constexpr double kLongestPause = 30.0;
+// Before the first automatic try; each next one doubles. Half of each pause is left to chance.
+constexpr mp::client::BackoffSettings kRetryPauses{
+    .firstDelayMs = 2000, .longestDelayMs = 30000, .jitter = 0.5};
 
 std::string CauseText(DisconnectCause cause) {
     switch (cause) {
@@ -51,6 +53,7 @@ ConnectionKeeper* ConnectionKeeper::Instance(engine::Application& app) {
 }
 
 void ConnectionKeeper::Awake() {
+    _retryPauses.emplace(kRetryPauses, [this] { return static_cast<double>(App().Rng().Value()); });
     if (ConnectionKeeper* existing = Instance(App()); existing && existing != this) {
         return;  // the object goes with its NetworkManager duplicate
     }
@@ -124,14 +127,12 @@ void ConnectionKeeper::Try() {
         // The address does not resolve, or the device has no network: nothing started.
         _problem = ConnectionProblem::CannotReach;
         _cause = "the address cannot be used";
-        ++_failedTries;
         PlanRetry();
     }
 }
 
 void ConnectionKeeper::PlanRetry() {
-    const double pause = std::min(kLongestPause, kFirstPause * std::pow(2.0, std::max(0, _failedTries - 1)));
-    _retryAt = App().Time().unscaledTime + pause;
+    _retryAt = App().Time().unscaledTime + static_cast<double>(_retryPauses->NextDelayMs()) / 1000.0;
 }
 
 void ConnectionKeeper::LeaveToMainMenu() {
@@ -150,7 +151,7 @@ void ConnectionKeeper::LeaveToMainMenu() {
 void ConnectionKeeper::OnConnectedToMaster() {
     _problem = ConnectionProblem::None;
     _cause.clear();
-    _failedTries = 0;
+    _retryPauses->Reset();
     _retryAt = -1;
 }
 
@@ -173,7 +174,6 @@ void ConnectionKeeper::OnDisconnected(DisconnectCause cause) {
             return;
         default:
             _problem = ConnectionProblem::CannotReach;
-            ++_failedTries;
             PlanRetry();
     }
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/scene/Component.h"
 #include "multiplayer/client/IRelayListener.h"
+#include "multiplayer/client/RetryBackoff.h"
 
 namespace mp::client {
 class RelayClient;
@@ -20,8 +22,9 @@ enum class ConnectionProblem {
     Refused,       // the relay refused the login for another reason (another version, another login)
 };
 
-// Keeps the client on the relay: after a failed connection it tries again with growing pauses, and
-// it says what went wrong for the connection notice. Sits beside NetworkManager and lives as long.
+// Keeps the client on the relay: after a failed connection it tries again with growing pauses, spread
+// by chance so that the players of a relay that went down do not all come back at once, and it says
+// what went wrong for the connection notice. Sits beside NetworkManager and lives as long.
 class ConnectionKeeper : public engine::Component, private mp::client::IRelayListener {
 public:
     static ConnectionKeeper* Instance(engine::Application& app);
@@ -69,7 +72,7 @@ private:
     bool _isInstance = false;
     ConnectionProblem _problem = ConnectionProblem::None;
     std::string _cause;
-    int _failedTries = 0;  // connections failed in a row, for the growing pause
+    std::optional<mp::client::RetryBackoff> _retryPauses;  // over the connections failed in a row
     double _retryAt = -1;  // unscaled time of the next automatic try; negative: none
     bool _reconnectAfterHangUp = false;
     bool _isRoomLost = false;

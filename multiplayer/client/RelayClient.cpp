@@ -36,6 +36,9 @@ RoomOperation OperationOf(const Message& request) {
                                                                  : RoomOperation::JoinRandom;
 }
 
+// The window the relay keeps a place for ends the reconnection before this.
+constexpr int64_t kLongestReconnectPauseMs = 60000;
+
 RoomPlayer ToPlayer(PlayerRecord record) {
     return RoomPlayer{record.actorNumber, std::move(record.userId), std::move(record.nickName),
                       std::move(record.properties), record.away};
@@ -45,7 +48,13 @@ RoomPlayer ToPlayer(PlayerRecord record) {
 
 RelayClient::RelayClient(std::unique_ptr<IClientTransport> transport, Clock clock, LogSink log,
                          RelayClientSettings settings)
-    : _transport(std::move(transport)), _clock(std::move(clock)), _log(std::move(log)), _settings(settings) {}
+    : _transport(std::move(transport)),
+      _clock(std::move(clock)),
+      _log(std::move(log)),
+      _settings(settings),
+      _reconnectPauses(
+          BackoffSettings{_settings.firstRetryDelayMs, kLongestReconnectPauseMs, _settings.retryJitter},
+          _settings.chance) {}
 
 RelayClient::~RelayClient() {
     if (_state != State::Disconnected) {
@@ -185,6 +194,7 @@ void RelayClient::LoseLink(DisconnectCause cause) {
     }
     if (_state == State::InRoom && !_rejoinTicket.empty() && _rejoinWindowMs > 0) {
         _rejoin = Rejoin{_room.name, _rejoinTicket, _relayRunId, now + _rejoinWindowMs, 0, now};
+        _reconnectPauses.Reset();
         _state = State::Reconnecting;
         Log(LogLevel::Info, "Link lost (" + std::string(DisconnectCauseName(cause)) +
                                 "): reconnecting to room " + _room.name);
@@ -197,7 +207,7 @@ void RelayClient::LoseLink(DisconnectCause cause) {
 
 void RelayClient::ScheduleRetry(int64_t nowMs) {
     _state = State::Reconnecting;
-    const int64_t delay = _settings.firstRetryDelayMs << std::min(_rejoin->attempt, 20);
+    const int64_t delay = _reconnectPauses.NextDelayMs();
     // The last try comes a little before the window closes, however long the pause would be.
     const int64_t lastTryMs = _rejoin->deadlineMs - _settings.firstRetryDelayMs / 2;
     _rejoin->nextTryMs = std::min(nowMs + delay, lastTryMs);

@@ -9,6 +9,7 @@
 
 #include "multiplayer/client/IClientTransport.h"
 #include "multiplayer/client/IRelayListener.h"
+#include "multiplayer/client/RetryBackoff.h"
 #include "multiplayer/client/RoomInfo.h"
 #include "multiplayer/protocol/DecodeLimits.h"
 #include "multiplayer/protocol/LogSink.h"
@@ -22,6 +23,8 @@ struct RelayClientSettings {
     int64_t serverTimeoutMs = 10000;  // silence of the relay after which the client gives up
     int64_t connectTimeoutMs = 5000;  // a relay that does not answer a connection this long is unreachable
     int64_t firstRetryDelayMs = 500;  // pause before the first reconnection; each next one doubles
+    double retryJitter = 0.5;         // share of each pause left to chance (see RetryBackoff)
+    RetryBackoff::Chance chance;      // spreads the pauses; empty: a generator of the client's own
     // What the relay sends may be larger than what a client may send it (a room's snapshot).
     protocol::DecodeLimits decode{.maxMessageSize = protocol::kMaxRelayFrameSize};
     // Caps on what the client keeps of what the relay tells; past them it refuses and logs.
@@ -202,6 +205,7 @@ private:
     std::string _rejoinTicket;  // of the current room
     int64_t _rejoinWindowMs = 0;
     std::optional<Rejoin> _rejoin;
+    RetryBackoff _reconnectPauses;
     std::optional<protocol::Message> _roomRequest;  // the room operation under way
     struct Moving {
         std::string roomName;

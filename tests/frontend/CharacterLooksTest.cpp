@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "engine/animation/AnimationComponents.h"
@@ -89,14 +88,11 @@ double Mismatch(const Silhouette& a, const Silhouette& b, int from = 0, int to =
 class CharacterLooksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!_display.Available()) {
-            return SkipOrFailWithoutWindow("no display for window tests: " + _display.WhyNot());
+        _window = OpenTestWindow(_display,
+                                 {.title = "characters", .width = Width, .height = Height, .vsync = false});
+        if (_window == nullptr) {
+            return;
         }
-        auto opened = Window::Open({.title = "characters", .width = Width, .height = Height, .vsync = false});
-        if (auto* reason = std::get_if<std::string>(&opened)) {
-            return SkipOrFailWithoutWindow("no OpenGL 3.3 window: " + *reason);
-        }
-        _window = std::move(std::get<std::unique_ptr<Window>>(opened));
         engine::AppConfig config = TestConfig("frontend_character_looks_test");
         config.contentDir = GAME_CONTENT_DIR;
         _app = std::make_unique<engine::Application>(config);

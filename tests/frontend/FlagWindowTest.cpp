@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "activities/FlagTestRoom.h"
@@ -68,15 +67,11 @@ constexpr const char* FlagPanels[] = {
 class FlagWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!_display.Available()) {
-            return frontend::testing::SkipOrFailWithoutWindow("no display for window tests: " +
-                                                              _display.WhyNot());
+        _window = frontend::testing::OpenTestWindow(
+            _display, {.title = "flag test", .width = 1280, .height = 720, .vsync = false});
+        if (_window == nullptr) {
+            return;
         }
-        auto opened = Window::Open({.title = "flag test", .width = 1280, .height = 720, .vsync = false});
-        if (auto* reason = std::get_if<std::string>(&opened)) {
-            return frontend::testing::SkipOrFailWithoutWindow("no OpenGL 3.3 window: " + *reason);
-        }
-        _window = std::move(std::get<std::unique_ptr<Window>>(opened));
         // three characters, so the boards tell the players apart
         for (const auto& [name, character] : {std::pair{"Ann", 0}, {"Bob", 1}, {"Cid", 2}}) {
             _room.Add(name, character);

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "engine/core/Files.h"
@@ -54,15 +53,11 @@ bool Active(engine::Application& app, const char* path) {
 class GameWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!_display.Available()) {
-            return frontend::testing::SkipOrFailWithoutWindow("no display for window tests: " +
-                                                              _display.WhyNot());
+        _window = frontend::testing::OpenTestWindow(
+            _display, {.title = "game test", .width = 960, .height = 540, .vsync = false});
+        if (_window == nullptr) {
+            return;
         }
-        auto opened = Window::Open({.title = "game test", .width = 960, .height = 540, .vsync = false});
-        if (auto* reason = std::get_if<std::string>(&opened)) {
-            return frontend::testing::SkipOrFailWithoutWindow("no OpenGL 3.3 window: " + *reason);
-        }
-        _window = std::move(std::get<std::unique_ptr<Window>>(opened));
         game::testing::ClientSetup deferred = _annSetup;
         deferred.startMainMenu = false;  // the device's language is set first
         deferred.serverAddress = "relay.example:5055";

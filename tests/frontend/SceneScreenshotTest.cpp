@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <variant>
 
 #include "engine/app/Application.h"
 #include "engine/render/MeshRenderer.h"
@@ -60,16 +59,8 @@ bool IsColor(glm::u8vec4 pixel, glm::vec4 expected, int tolerance) {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!_display.Available()) {
-            return frontend::testing::SkipOrFailWithoutWindow("no display for window tests: " +
-                                                              _display.WhyNot());
-        }
-        auto opened = Window::Open({.title = "frontend test", .width = 320, .height = 240, .vsync = false});
-        if (auto* reason = std::get_if<std::string>(&opened)) {
-            return frontend::testing::SkipOrFailWithoutWindow("no OpenGL 3.3 window on display " +
-                                                              _display.Display() + ": " + *reason);
-        }
-        _window = std::move(std::get<std::unique_ptr<Window>>(opened));
+        _window =
+            OpenTestWindow(_display, {.title = "frontend test", .width = 320, .height = 240, .vsync = false});
     }
 
     frontend::testing::XvfbSession _display;

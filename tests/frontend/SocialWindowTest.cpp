@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <variant>
 
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -37,15 +36,11 @@ constexpr float Dt = 1.0f / 60.0f;
 class SocialWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!_display.Available()) {
-            return frontend::testing::SkipOrFailWithoutWindow("no display for window tests: " +
-                                                              _display.WhyNot());
+        _window = frontend::testing::OpenTestWindow(
+            _display, {.title = "social test", .width = 1280, .height = 720, .vsync = false});
+        if (_window == nullptr) {
+            return;
         }
-        auto opened = Window::Open({.title = "social test", .width = 1280, .height = 720, .vsync = false});
-        if (auto* reason = std::get_if<std::string>(&opened)) {
-            return frontend::testing::SkipOrFailWithoutWindow("no OpenGL 3.3 window: " + *reason);
-        }
-        _window = std::move(std::get<std::unique_ptr<Window>>(opened));
         for (const char* name : {"Ann", "Bob", "Cid"}) {
             auto& c = _harness.AddClient(name);
             game::PlayerData::Of(c.App()).SetPlayerName(name);

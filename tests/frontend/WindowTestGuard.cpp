@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <variant>
 
 namespace frontend::testing {
 
@@ -12,6 +13,19 @@ void SkipOrFailWithoutWindow(const std::string& why) {
         GTEST_FAIL() << why << " (window tests must run under CI)";
     }
     GTEST_SKIP() << why;
+}
+
+std::unique_ptr<Window> OpenTestWindow(const XvfbSession& display, const WindowOptions& options) {
+    if (!display.Available()) {
+        SkipOrFailWithoutWindow("no display for window tests: " + display.WhyNot());
+        return nullptr;
+    }
+    auto opened = Window::Open(options);
+    if (auto* reason = std::get_if<std::string>(&opened)) {
+        SkipOrFailWithoutWindow("no OpenGL 3.3 window on display " + display.Display() + ": " + *reason);
+        return nullptr;
+    }
+    return std::move(std::get<std::unique_ptr<Window>>(opened));
 }
 
 }  // namespace frontend::testing

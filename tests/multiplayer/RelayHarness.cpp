@@ -89,13 +89,16 @@ void Recorder::OnVoice(int32_t sender, const std::vector<uint8_t>& frame) {
 
 RelayHarness::RelayHarness(server::RelayLimits limits, std::string appKey)
     : core(limits, std::move(appKey), hub,
-           [this](LogLevel, std::string_view line) { serverLog.emplace_back(line); }) {}
+           [this](LogLevel, std::string_view line) { serverLog.emplace_back(line); }) {
+    clientSettings.chance = [] { return 0.5; };
+}
 
 TestClient& RelayHarness::AddClient(const std::string& userId, const std::string& appKey) {
     auto transport = std::make_unique<client::InMemoryClientTransport>(hub);
     TestClient& c = clients.emplace_back();
     c.transport = transport.get();
-    c.client = std::make_unique<client::RelayClient>(std::move(transport), [this] { return now; });
+    c.client = std::make_unique<client::RelayClient>(
+        std::move(transport), [this] { return now; }, LogSink{}, clientSettings);
     c.client->AddListener(&c.recorder);
     c.client->Connect(userId, appKey);
     return c;

@@ -111,6 +111,8 @@ public:
     void Drop(TestClient& c) { hub.DropLink(c.transport->Link()); }
 
     bool relayFrozen = false;  // a frozen relay is not pumped, as if the server hung
+    // For clients added from now on; its chance is fixed, so reconnection pauses are the same every run.
+    client::RelayClientSettings clientSettings;
     int64_t now = 0;
     server::InMemoryHub hub;
     std::vector<std::string> serverLog;

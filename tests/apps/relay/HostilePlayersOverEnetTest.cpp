@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include "multiplayer/protocol/MessageCodec.h"
 #include "multiplayer/protocol/UserIdentity.h"
 #include "tests/apps/relay/RelayProcess.h"
+#include "tests/support/PlainEnetPeer.h"
 #include "tests/support/RelayPlayers.h"
 
 using namespace mp;
@@ -81,25 +83,40 @@ TEST_F(HostilePlayersOverEnet, AForgedAnnouncementNamesItsRealCreatorAndTheMaste
     EXPECT_TRUE(joiner.recorder.destroyed.empty());
 }
 
-// Frames far past the message limit are refused by ENet itself while they arrive, so the relay's
-// memory stays bounded however many peers send them.
+// Frames far past the message limit, from peers of plain ENet that allow 32 MiB packets, are refused
+// by the relay's host while they arrive, so its memory stays bounded however many peers send them.
 TEST_F(HostilePlayersOverEnet, PeersSendingHugeFramesLeaveTheRelaysMemoryBounded) {
     RelayPlayer& honest = AddInRoom("honest");
     RelayPlayer& other = AddInRoom("other");
     const long before = relay.PeakKb();
-    constexpr int kPeers = 12;  // the relay without the bound held 8 MB a peer within the 2 s
+    constexpr int kPeers = 40;  // the relay without the bound held 4 MB a peer a second
     const std::vector<uint8_t> huge(32u << 20, 7);
+    std::unique_ptr<ENetPacket, void (*)(ENetPacket*)> frame(
+        enet_packet_create(huge.data(), huge.size(), ENET_PACKET_FLAG_RELIABLE), enet_packet_destroy);
+    ++frame->referenceCount;  // ours, so that no peer frees it
+    std::vector<std::unique_ptr<PlainEnetPeer>> flooders;
     for (int i = 0; i < kPeers; ++i) {
-        RawPeer& flooder = AddRaw();
-        flooder.transport.Send(Channel::Reliable, huge);
-        flooder.transport.Flush();
+        flooders.push_back(std::make_unique<PlainEnetPeer>(relay.Port()));
+        flooders.back()->SendOnceConnected(frame.get());
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    eachRound = [&] {
+        for (auto& f : flooders) {
+            f->Service();
+        }
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     honest.client.RaiseEvent(66, Value("still heard"));
     ASSERT_TRUE(ServiceUntil(
         [&] { return !other.recorder.events.empty() && std::chrono::steady_clock::now() > until; }));
-    EXPECT_LT(relay.PeakKb() - before, 30 * 1024) << "kB over the relay's peak before the flood";
+    uint64_t sent = 0;
+    for (const auto& f : flooders) {
+        sent += f->SentBytes();
+    }
+    EXPECT_GT(sent, uint64_t{kPeers} << 10) << "the flooders reached the relay";
+    EXPECT_LT(relay.PeakKb(), 100 * 1024) << "kB at the relay's peak; " << before << " kB before the flood";
     EXPECT_TRUE(other.recorder.disconnects.empty());
+    eachRound = nullptr;
+    flooders.clear();  // before the frame they send
 }
 
 }  // namespace
