@@ -167,8 +167,9 @@ def card_notice(name, message, active=False):
 # --- shared panels ----------------------------------------------------------------------------
 
 def character_panel():
-    """The title and the row of avatar buttons on a shelf at the top; the panel moves the row itself
-    so the chosen one stands in the middle (the buttons touch: the row's step is a button's width).
+    """The title and the row of avatar buttons on a shelf at the top; the panel centres the row, or
+    scrolls a row wider than the screen to the chosen one (the side padding lets a drag bring either
+    end's button to the middle; the buttons touch: the row's step is a button's width).
     Nothing covers the preview below the shelf: the buttons keep to the bottom corners."""
     avatar = 160
     shelf_top = 150
@@ -381,13 +382,15 @@ def game_menu():
         panel("Game", [image(CLEAR, raycastTarget=False),
                        {"type": "SimplePanel", "panelName": "Game", "closeButton": ""}],
               hud + menus_social.hud(sys.modules[__name__])),
+        # right over the heads-up layer, so every panel and notice opened later covers it
+        *menus_looks.game_menu_panels(sys.modules[__name__]),
     ] + menus_flag.flag_panels(sys.modules[__name__]) + [card_notice(name, message) for name, message in notices
          if name not in menus_services.REPLACED_NOTICES | menus_activities.REPLACED_NOTICES |
          menus_social.REPLACED_NOTICES] + \
         menus_services.game_menu_panels(sys.modules[__name__]) + menus_social.game_menu_panels(sys.modules[__name__]) + [
         {"name": "PortalEffectCamera", "active": False, "components": []},
         {"template": "Location music"},
-    ] + menus_activities.panels(sys.modules[__name__]) + menus_looks.game_menu_panels(sys.modules[__name__]))
+    ] + menus_activities.panels(sys.modules[__name__]))
 
 
 # --- small templates --------------------------------------------------------------------------

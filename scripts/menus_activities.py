@@ -22,10 +22,10 @@ def portal_dialog(m):
 
 
 def card(m, name, components, title, message, buttons):
-    """A card in the middle that leaves the rest of the screen to the game, as the places' panels do:
-    the player walks away or closes it."""
-    return m.panel(name, components, [
-        m.backdrop("Window", m.centre([0, 0], [900, 440]), m.CARD),
+    """A card in the middle, as the places' panels are: the player walks away or closes it. It dims
+    the location like the portal's dialog, so the buttons it stands over read as put aside, not cut off."""
+    return m.panel(name, [m.image(m.DIM)] + components, [
+        m.backdrop("Window", m.centre([0, 0], [900, 480]), m.CARD),
         m.label("Title", m.centre([0, -140], [800, 90]), title, 60, color=m.GOLD),
         m.label("Text", m.centre([0, -40], [820, 110]), message, 44),
     ] + buttons)
@@ -34,12 +34,13 @@ def card(m, name, components, title, message, buttons):
 def cinema_shop(m):
     return card(m, "CinemaShop", [{"type": "CinemaShopPanel", "priceText": "Price/Amount"}], "Cinema ticket",
                 "A ticket lets you into the hall once within five minutes", [
-        m.obj("Price", [m.centre([0, 40], [300, 70])], [
+        # under the two lines of the message, above the buttons, with room on both sides
+        m.obj("Price", [m.centre([0, 55], [300, 70])], [
             m.obj("Coin", [m.at([0, 0.5], [40, 0], [60, 60]), m.image(sprite="Coin")]),
             m.obj("Amount", [m.at([0, 0.5], [120, 0], [160, 70]), m.text("0", 48, "MiddleLeft", m.GOLD)]),
         ]),
-        m.button("BuyButton", m.centre([180, 140], [320, 100]), "Buy", m.POSITIVE),
-        m.button("CloseButton", m.centre([-180, 140], [320, 100]), "Close", m.NEUTRAL),
+        m.button("BuyButton", m.centre([180, 155], [320, 100]), "Buy", m.POSITIVE),
+        m.button("CloseButton", m.centre([-180, 155], [320, 100]), "Close", m.NEUTRAL),
     ])
 
 

@@ -279,8 +279,9 @@ ROULETTE_SLOTS = 50
 
 
 def lootbox_dialog(m):
-    """A box found in a location: take it for later, or open it now for a video."""
-    return m.panel("LootboxDialog", [{"type": "LootboxDialogPanel", "takeButton": "TakeButton",
+    """A box found in a location: take it for later, or open it now for a video. It dims the location
+    like the other dialogs, so the buttons it stands over read as put aside, not cut off."""
+    return m.panel("LootboxDialog", [m.image(m.DIM), {"type": "LootboxDialogPanel", "takeButton": "TakeButton",
                                       "openButton": "OpenButton", "closeButton": "CloseButton"}], [
         m.backdrop("Window", m.centre([0, 0], [960, 460]), m.CARD),
         m.obj("Icon", [m.centre([0, -140], [110, 110]), m.image(sprite="Lootbox")]),
@@ -297,7 +298,10 @@ def lootbox_panel(m):
         m.backdrop("Band", m.at([0, 0], [0, 0], [1920, 140]), [0.06, 0.08, 0.15, 0.85]),
         m.label("Title", m.at([0, 0], [60, 20], [900, 100]), "Your lootboxes", 60, "MiddleLeft", m.GOLD),
         values_block(m, m.at([0, 0], [1040, 20], [560, 100])),
-        m.label("Hint", m.at([0.5, 1], [0, -200], [1400, 70]), "Find lootboxes in the locations and take them.", 40),
+        # under the band, on a strip of its own, clear of the boxes and the characters of the scene
+        m.obj("HintStrip", [m.at([0.5, 0], [0, 160], [1100, 80]), m.image([0.02, 0.03, 0.07, 0.6], raycastTarget=False)], [
+            m.label("Hint", m.stretch(), "Find lootboxes in the locations and take them.", 40),
+        ]),
         m.obj("OpenSpace", [m.at([0.5, 1], [0, -60], [420, 120])], [
             m.button("OpenButton", m.stretch(), "Open", m.POSITIVE, size=52),
         ], active=False),

@@ -63,11 +63,12 @@ def rate_panel(m):
                              "starOffIcon": "Star_Off", "starOnIcon": "Star_On", "starAnimDelay": 0.25,
                              "startStarOpaque": 0.3, "rateUrl": "https://store.example/social-game"}], [
         m.backdrop("Window", m.centre([0, 0], [1000, 560]), m.CARD),
-        m.label("Title", m.centre([0, -200], [900, 90]), "Do you enjoy the game?", 56, color=m.GOLD),
+        m.label("Title", m.centre([0, -200], [760, 90]), "Do you enjoy the game?", 56, color=m.GOLD),
         m.label("Text", m.centre([0, -120], [900, 70]), "Tap a star to rate it", 40),
         m.obj("Stars", [m.centre([0, 0], [1000, 200])], stars),
         m.button("RateButton", m.centre([0, 185], [320, 100]), "Rate", m.POSITIVE, active=False),
-        m.button("CloseButton", m.at([1, 0], [-40, 40], [100, 100]), "X", m.NEUTRAL, size=52),
+        # in the card's corner, not over the location's buttons that the dimming puts aside
+        m.button("CloseButton", m.centre([430, -210], [100, 100]), "X", m.NEUTRAL, size=52),
     ])
 
 

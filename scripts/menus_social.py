@@ -65,13 +65,14 @@ def social_buttons(g):
 
 
 def grid(g, name, kind, sprite, count, cell, columns):
-    """A grid of picker cells; the cells stay hidden until the grid fills them."""
+    """A grid of picker cells, centred in the picker; the cells stay hidden until the grid fills them."""
+    side = (CHAT_WIDTH - columns * cell[0] - (columns - 1) * 10) // 2
     cells = [g.obj(f"Cell {i}", [g.sized(cell)], [
         g.obj("Item", [g.stretch(), g.image(g.BAND), {"type": "Button"}, {"type": kind}], [
             g.obj("Picture", [g.inset(8, 8, 8, 8), g.image(sprite=f"{sprite}_{i}", preserveAspect=True)]),
         ]),
     ], active=False) for i in range(count)]
-    return g.obj(name, [g.inset(20, 90, 20, 20), {"type": "GridScrollPanel", "contentHolder": "Content",
+    return g.obj(name, [g.inset(side, 80, side, 10), {"type": "GridScrollPanel", "contentHolder": "Content",
                                                      "disableTime": 10.0,
                                                      "closeButton": "Game/Picker/Frame/CloseButton"}], [
         g.obj("Content", [g.stretch(), {"type": "GridLayoutGroup", "cellSize": cell, "spacing": [10, 10],
@@ -79,16 +80,24 @@ def grid(g, name, kind, sprite, count, cell, columns):
     ], active=False)
 
 
+# The picker stands over the chat's full box, under the buttons that open it, so the middle of the view
+# (the avatars, the flag game's column) and the right column stay in sight while it is open.
+PICKER_TOP = SOCIAL_ROW[1] + SOCIAL_BUTTON[1] + 14
+PICKER_HEIGHT = 420  # down to the chat's input line, which stays free
+PICKER_COLOUR = [0.16, 0.21, 0.35, 1]  # opaque: the chat's lines do not show through
+
+
 def picker(g):
-    """The emoji and animation picker over the right of the view; it closes by itself."""
+    """The emoji and animation picker over the chat; it closes by itself."""
     return g.obj("Picker", [g.stretch(),
                             {"type": "GridPanelsManager", "emojiPanel": "Frame/EmojiGrid", "animPanel": "Frame/AnimGrid",
                              "titleText": "Frame/Title", "panelContentHolder": "Frame",
                              "linkedButtons": ["Game/SocialButtons/EmojiButton", "Game/SocialButtons/AnimButton"]}], [
-        g.obj("Frame", [g.at([1, 0], [-320, 290], [760, 460]), g.image(g.CARD)], [
-            g.label("Title", g.at([0, 0], [20, 14], [500, 64]), "Emoji", 40, "MiddleLeft", g.GOLD),
-            g.button("CloseButton", g.at([1, 0], [-14, 14], [150, 64]), "Close", g.NEUTRAL, size=30),
-            grid(g, "EmojiGrid", "EmojiItem", "Emoji", 32, [80, 80], 8),
+        g.obj("Frame", [g.at([0, 0], [SOCIAL_ROW[0], PICKER_TOP], [CHAT_WIDTH, PICKER_HEIGHT]),
+                        g.image(PICKER_COLOUR)], [
+            g.label("Title", g.at([0, 0], [20, 10], [500, 60]), "Emoji", 40, "MiddleLeft", g.GOLD),
+            g.button("CloseButton", g.at([1, 0], [-14, 10], [150, 60]), "Close", g.NEUTRAL, size=30),
+            grid(g, "EmojiGrid", "EmojiItem", "Emoji", 32, [74, 74], 8),
             grid(g, "AnimGrid", "AnimItem", "AnimIcon", 8, [165, 150], 4),
         ], active=False),
     ])
@@ -136,9 +145,10 @@ def player_row(g, index):
                                    "normalColor": [0.16, 0.21, 0.35, 1], "normalColor2": [0.2, 0.25, 0.4, 1],
                                    "localPlayerColor": [0.15, 0.45, 0.3, 1]}], [
         g.obj("Icon", [g.at([0, 0.5], [10, 0], [64, 64]), g.image(preserveAspect=True)]),
-        g.obj("Name", [g.at([0, 0.5], [90, 0], [460, 64]), g.text("", 34, "MiddleLeft")]),
-        g.obj("LevelIcon", [g.at([0, 0.5], [560, 0], [44, 44]), g.image(sprite="Exp")]),
-        g.obj("Level", [g.at([0, 0.5], [610, 0], [90, 64]), g.text("0", 34, "MiddleLeft", g.GOLD)]),
+        # name and level end left of the talking mark (at x = 600 of the row's 1040)
+        g.obj("Name", [g.at([0, 0.5], [90, 0], [360, 64]), g.text("", 34, "MiddleLeft")]),
+        g.obj("LevelIcon", [g.at([0, 0.5], [460, 0], [44, 44]), g.image(sprite="Exp")]),
+        g.obj("Level", [g.at([0, 0.5], [510, 0], [80, 64]), g.text("0", 34, "MiddleLeft", g.GOLD)]),
         g.obj("VoiceButton", [g.at([1, 0.5], [-330, 0], [110, 60]), g.image(g.NEUTRAL), {"type": "Button"},
                               {"type": "VoiceChatButton", "normalIcon": "VoiceNormal", "activeIcon": "VoiceActive",
                                "mutedIcon": "VoiceMuted", "buttonIconImage": "Icon"}], [
@@ -176,7 +186,7 @@ def player_card(g):
         g.obj("Icon", [g.centre([-220, -150], [220, 220]), g.image(preserveAspect=True)]),
         g.obj("Name", [g.centre([140, -200], [440, 80]), g.text("", 44, "MiddleLeft")]),
         g.obj("LevelIcon", [g.centre([-50, -110], [56, 56]), g.image(sprite="Exp")]),
-        g.obj("Level", [g.centre([170, -110], [380, 80]), g.text("0", 44, "MiddleLeft", g.GOLD)]),
+        g.obj("Level", [g.centre([180, -110], [380, 80]), g.text("0", 44, "MiddleLeft", g.GOLD)]),
         g.button("AddButton", g.centre([-180, 60], [320, 100]), "Add friend", g.POSITIVE, active=False),
         g.label("Requested", g.centre([-180, 60], [320, 100]), "Request sent", 38, active=False),
         g.label("Friend", g.centre([-180, 60], [320, 100]), "Friend", 44, color=g.GOLD, active=False),

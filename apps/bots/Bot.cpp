@@ -102,7 +102,7 @@ void Bot::Step(float dt) {
         _lootboxes.Step(_game->App());
         _voice.Step(_game->App(), dt);
     }
-    if (_joinRequested) {
+    if (_joinRequested && !_refused.Step(_game->App(), dt, _location)) {
         _comeback.Step(_game->App(), dt, _location);
     }
     _game->Step(dt);

@@ -13,6 +13,7 @@
 #include "FriendHabit.h"
 #include "LootboxHabit.h"
 #include "PortalHabit.h"
+#include "RefusedLocationHabit.h"
 #include "VoiceHabit.h"
 #include "game/core/GameClient.h"
 
@@ -47,6 +48,7 @@ public:
     std::string RoomName() const;
     engine::Application& App() { return _game->App(); }
     const std::string& Name() const { return _name; }
+    mp::protocol::RoomErrorCode LocationRefused() const { return _refused.LastRefusal(); }
 
 private:
     void Dress(bool anyCharacter);
@@ -67,6 +69,7 @@ private:
     LootboxHabit _lootboxes;
     VoiceHabit _voice;
     ComebackHabit _comeback;
+    RefusedLocationHabit _refused;
 };
 
 }  // namespace bots

@@ -9,12 +9,14 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "Bot.h"
 #include "apps/common/ContentLocation.h"
 #include "apps/version/BuildVersion.h"
 #include "multiplayer/protocol/AppKey.h"
+#include "multiplayer/protocol/RoomErrorCode.h"
 
 namespace {
 
@@ -55,16 +57,24 @@ bool ParseServer(const std::string& text, std::string& host, std::uint16_t& port
     return true;
 }
 
+// Bots out of a room because the location was refused are counted by why, for whoever runs them.
 void Report(std::vector<std::unique_ptr<bots::Bot>>& all) {
     std::map<std::string, int> rooms;
+    std::map<std::string_view, int> refused;
     int waiting = 0;
     for (auto& bot : all) {
         bot->InRoom() ? ++rooms[bot->RoomName()] : ++waiting;
+        if (!bot->InRoom() && bot->LocationRefused() != mp::protocol::RoomErrorCode::Ok) {
+            ++refused[mp::protocol::RoomErrorCodeName(bot->LocationRefused())];
+        }
     }
     std::cout << "bots: " << all.size() - static_cast<std::size_t>(waiting) << " in rooms, " << waiting
               << " not yet;";
     for (const auto& [name, players] : rooms) {
         std::cout << " room " << name << ": " << players;
+    }
+    for (const auto& [cause, count] : refused) {
+        std::cout << " refused (" << cause << "), trying again later: " << count;
     }
     std::cout << std::endl;
 }

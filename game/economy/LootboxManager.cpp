@@ -71,8 +71,10 @@ void LootboxManager::Start() {
             view->Hide();
         }
     }
-    if (mainLootbox) {
-        mainLootbox->Hide();
+    for (LootboxView* view : {mainLootbox.Get(), lootbox.Get()}) {
+        if (view) {
+            view->Hide();
+        }
     }
     CheckLootboxes();
 }

@@ -5,6 +5,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/scene/Property.h"
+#include "engine/ui/LinearLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/Linker.h"
 #include "game/core/PlayerData.h"
@@ -73,9 +74,25 @@ void CharacterPanel::OnElementTransformSet(float width) {
         return;
     }
     if (_contentPanel) {
-        _contentPanel->anchoredPosition = {-static_cast<float>(_selectedItemId) * width, 0.0f};
+        _contentPanel->anchoredPosition = {RowOffset(width), 0.0f};
     }
     _isWaitingForTransformFlag = false;
+}
+
+// A row that fits stands centred on the screen; a longer one is scrolled so that the chosen button is
+// as near the middle as the row's ends allow, with no empty stretch beside either end.
+float CharacterPanel::RowOffset(float width) const {
+    const auto* layout = _contentPanel->Object().GetComponent<engine::HorizontalLayoutGroup>();
+    const float lead = layout ? layout->padding.left : 0.0f;  // where the first button starts, unscrolled
+    const float step = width + (layout ? layout->spacing : 0.0f);
+    const float count = static_cast<float>(_buttons.size());
+    const float row = count * step - (count > 0 ? step - width : 0.0f);
+    const float view = engine::UiRectOf(Object()).size.x;
+    if (row <= view) {
+        return (view - row) / 2.0f - lead;
+    }
+    const float chosenCentre = lead + static_cast<float>(_selectedItemId) * step + width / 2.0f;
+    return std::clamp(view / 2.0f - chosenCentre, view - lead - row, -lead);
 }
 
 void CharacterPanel::OnButtonClicked(AvatarButton& button, int charId) {

@@ -14,8 +14,9 @@ namespace game {
 
 class AvatarButton;
 
-// The character choice: one button per owned character, latest acquisition first, opened scrolled
-// to the current character. Apply stores the selection as the player's character.
+// The character choice: one button per owned character, latest acquisition first, opened centred
+// on screen, or scrolled to the current character when the row is wider than the screen. Apply
+// stores the selection as the player's character.
 class CharacterPanel : public PanelBase {
 public:
     // "contentPanel" (path), "avatarButtonTemplate" (template name), "applyButton", "closeButton".
@@ -25,7 +26,7 @@ public:
     void Hide() override;
     void OnButtonClicked(AvatarButton& button, int charId);
     void Apply();
-    // A button's fixed-aspect element tells its width once laid out: scroll the selected one to the front.
+    // A button's fixed-aspect element tells its width once laid out: the row is placed then.
     void OnElementTransformSet(float width);
 
     std::string PortraitOf(int charId);
@@ -37,6 +38,7 @@ protected:
 
 private:
     void DestroyButtons();
+    float RowOffset(float buttonWidth) const;  // the row's scroll, canvas units
 
     std::string _contentPath = "Content";
     std::string _avatarButtonTemplate = "Avatar button";

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ struct DirectoryHost {
     std::string publicAddress;  // host:port where clients reach it
     uint32_t load = 0;          // what the host reports of itself; lower is less loaded
     bool acceptsRooms = true;   // false: a front only, or a host too busy for new rooms
+    // New rooms are placed here only while the directory holds fewer of the host's rooms than this,
+    // those placed here whose creator has not arrived included: what the host can take within its budget.
+    uint32_t roomCapacity = std::numeric_limits<uint32_t>::max();
 };
 
 // What every host needs to know of a room to match, place and count players.
@@ -74,8 +78,8 @@ public:
     // The host stops: its entry, its rooms and its players' presence go at once.
     virtual void RemoveHost(const std::string& hostId) = 0;
     virtual std::vector<DirectoryHost> LiveHosts() = 0;
-    // The live host accepting rooms with the fewest rooms in the directory, then the lowest load,
-    // then the lowest id; empty when none accepts rooms.
+    // The live host accepting rooms, with fewer rooms in the directory than its capacity, that has the
+    // fewest rooms, then the lowest load, then the lowest id; empty when none accepts rooms.
     virtual std::optional<DirectoryHost> LeastLoadedHost() = 0;
     // The live host of that id, with its address, or empty.
     virtual std::optional<DirectoryHost> FindHost(const std::string& hostId) = 0;
@@ -91,6 +95,11 @@ public:
     virtual void UpdateRoom(const DirectoryRoom& room) = 0;
     virtual void RemoveRoom(const std::string& name) = 0;
     virtual std::optional<DirectoryRoom> FindRoom(const std::string& name) = 0;
+    // Puts a room back as its host holds it, after the directory may have lost what the host told it
+    // (an outage): claimed afresh when no live room has the name; when it is the host's own, its lobby
+    // fields set and placesTaken = room.placesTaken (the places the host holds) plus the places of the
+    // tickets still out to it. False when another live host holds the name, or unreached.
+    virtual bool RestoreRoom(const DirectoryRoom& room) = 0;
 
     // ---- places
     // Takes a place in the oldest open, visible, not full room whose lobby properties hold every
@@ -131,6 +140,9 @@ public:
     // were there (no match, no room, no claim, offline): its caller tells that the directory is
     // unreachable, not that the answer was no.
     virtual bool LastCallReached() const { return true; }
+    // How many outages the directory has come back from, seen from any thread of the process. A host
+    // that sees it grow restores what it told the directory meanwhile, which may have been lost.
+    virtual uint64_t OutagesEnded() const { return 0; }
 };
 
 }  // namespace mp::server

@@ -1,5 +1,6 @@
 #include "multiplayer/server/InProcessRoomDirectory.h"
 
+#include <algorithm>
 #include <chrono>
 #include <tuple>
 
@@ -75,7 +76,7 @@ std::optional<DirectoryHost> InProcessRoomDirectory::LeastLoadedHost() {
     const HostEntry* best = nullptr;
     auto rank = [&](const HostEntry& e) { return std::tuple(roomsOf[e.host.id], e.host.load, e.host.id); };
     for (const auto& [id, entry] : _hosts) {
-        if (entry.untilMs > now && entry.host.acceptsRooms &&
+        if (entry.untilMs > now && entry.host.acceptsRooms && roomsOf[id] < entry.host.roomCapacity &&
             (best == nullptr || rank(entry) < rank(*best))) {
             best = &entry;
         }
@@ -135,13 +136,45 @@ bool InProcessRoomDirectory::ClaimRoom(const DirectoryRoom& room) {
     if (LiveRoom(room.name, _clock()) != nullptr) {
         return false;
     }
+    ClaimLocked(room);
+    return true;
+}
+
+void InProcessRoomDirectory::ClaimLocked(const DirectoryRoom& room) {
     EraseRoomLocked(room.name);  // of a host that died
     const uint64_t serial = _nextSerial++;
     DirectoryRoom& claimed = _rooms[serial];
     claimed = room;
     claimed.serial = serial;
     _serialByName[room.name] = serial;
+}
+
+bool InProcessRoomDirectory::RestoreRoom(const DirectoryRoom& room) {
+    const std::lock_guard lock(_mutex);
+    DirectoryRoom* entry = LiveRoom(room.name, _clock());
+    if (entry == nullptr) {
+        ClaimLocked(room);
+        return true;
+    }
+    if (entry->hostId != room.hostId) {
+        return false;
+    }
+    entry->lobbyProperties = room.lobbyProperties;
+    entry->isOpen = room.isOpen;
+    entry->isVisible = room.isVisible;
+    entry->maxPlayers = room.maxPlayers;
+    entry->placesTaken =
+        static_cast<uint8_t>(std::min<size_t>(room.placesTaken + TicketsOutLocked(*entry), 255));
     return true;
+}
+
+// Unused tickets to the room, expired ones included: each holds its place until its host sweeps it.
+size_t InProcessRoomDirectory::TicketsOutLocked(const DirectoryRoom& room) const {
+    size_t out = 0;
+    for (const auto& [id, ticket] : _tickets) {
+        out += ticket.grant.roomName == room.name && ticket.roomSerial == room.serial ? 1 : 0;
+    }
+    return out;
 }
 
 void InProcessRoomDirectory::UpdateRoom(const DirectoryRoom& room) {

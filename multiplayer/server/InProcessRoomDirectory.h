@@ -31,6 +31,7 @@ public:
     void UpdateRoom(const DirectoryRoom& room) override;
     void RemoveRoom(const std::string& name) override;
     std::optional<DirectoryRoom> FindRoom(const std::string& name) override;
+    bool RestoreRoom(const DirectoryRoom& room) override;
 
     Reservation ReserveRandom(const protocol::Properties& expected, uint8_t expectedMaxPlayers) override;
     Reservation ReserveNamed(const std::string& name) override;
@@ -71,6 +72,8 @@ private:
     // An unused ticket's place goes back to its own room, not to a later room of the same name.
     void ReleaseTicketPlaceLocked(const TicketEntry& ticket);
     void EraseRoomLocked(const std::string& name);
+    void ClaimLocked(const DirectoryRoom& room);
+    size_t TicketsOutLocked(const DirectoryRoom& room) const;
 
     mutable std::mutex _mutex;
     Clock _clock;

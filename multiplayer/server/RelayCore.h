@@ -147,6 +147,7 @@ private:
     // the directory shared with other relays (RelayCoreDirectory.cpp)
     bool HasDirectory() const { return _membership.directory != nullptr; }
     bool RedeemLoginTicket(RelayPeer& peer, const protocol::ConnectRequest& login);
+    void RedeemUncheckedTicket(RelayPeer& peer);
     void ReleaseGrant(RelayPeer& peer);
     void JoinRandomThroughDirectory(RelayPeer& peer, protocol::JoinRandomRoom& m);
     void CreateThroughDirectory(RelayPeer& peer, protocol::CreateRoom& m);
@@ -173,14 +174,17 @@ private:
     bool TakesNewRooms() const {
         return !_busy && !_loopBehind && _admission.HasRoom(_lobby.RoomCount(), _nowMs);
     }
+    uint32_t RoomCapacity() const;  // for the directory: rooms in all, placed ones included
     // code, or DirectoryUnreachable when the directory's last answer was not a real one.
     protocol::RoomErrorCode UnlessUnreached(protocol::RoomErrorCode code) const;
 
-    // after the directory forgot this relay, as after an outage past its time-to-live
+    // after the directory forgot this relay, or an outage may have lost what it was told
     // (RelayCoreRepublish.cpp)
-    void RepublishAfterForgotten();
+    void RepublishIfLost(HostRenewal renewal);
+    void Republish(bool forgotten);
+    uint8_t PlacesHeldHere(const Room& room) const;
+    void ForgetWhatWentMeanwhile();
     void RepublishPresenceSlice();  // a bounded number of players a tick, so no tick stalls
-    bool IsOwnRoomInDirectory(const std::string& name);
 
     // a login of a user on another relay takes the user over (RelayCoreTakeover.cpp)
     void DisplaceOtherLogins(const RelayPeer& peer, const protocol::ConnectRequest& login);
@@ -234,6 +238,11 @@ private:
     std::unordered_map<std::string, std::vector<AwaitingJoiner>> _awaitingCreators;  // by room name
     std::vector<PeerId> _presenceToRepublish;  // players to publish again, the next last
     bool _roomsToRepublish = false;            // a republication did not reach the directory
+
+    // what an outage may have kept from the directory (RelayCoreRepublish.cpp)
+    uint64_t _outagesSeen = 0;                   // the directory's OutagesEnded when last republished
+    std::vector<std::string> _roomsToForget;     // emptied here while the directory could not be told
+    std::vector<std::string> _presenceToForget;  // user ids gone from here, likewise
 };
 
 }  // namespace mp::server

@@ -22,6 +22,7 @@ void RelayCore::JoinDirectory(DirectoryMembership membership) {
     _membership = std::move(membership);
     _nextHeartbeatMs = 0;
     if (HasDirectory()) {
+        _outagesSeen = _membership.directory->OutagesEnded();
         _membership.directory->Heartbeat(_membership.host, _membership.hostTtlMs);
     }
 }
@@ -39,10 +40,9 @@ void RelayCore::HeartbeatIfDue() {
     _membership.host.load = static_cast<uint32_t>(_peers.size());
     DirectoryHost host = _membership.host;
     host.acceptsRooms = host.acceptsRooms && TakesNewRooms();  // past its budget new rooms go elsewhere
+    host.roomCapacity = RoomCapacity();
     const HostRenewal renewal = _membership.directory->Heartbeat(host, _membership.hostTtlMs);
-    if (renewal == HostRenewal::Registered || (renewal == HostRenewal::Renewed && _roomsToRepublish)) {
-        RepublishAfterForgotten();
-    }
+    RepublishIfLost(renewal);
     _membership.directory->ReleaseExpiredTickets(_membership.host.id);
 }
 
@@ -89,6 +89,13 @@ void RelayCore::UpdateRoomTaking(int64_t nowMs) {
 bool RelayCore::RedeemLoginTicket(RelayPeer& peer, const ConnectRequest& login) {
     std::optional<TicketGrant> grant =
         HasDirectory() ? _membership.directory->RedeemTicket(login.redirectTicket) : std::nullopt;
+    if (!grant && HasDirectory() && !_membership.directory->LastCallReached()) {
+        // Not a refusal: nobody could say. The player logs in and its room operation, which tries the
+        // ticket again, is told that the directory is unreachable while it still is.
+        peer.uncheckedTicket = login.redirectTicket;
+        Log(LogLevel::Info, PeerName(peer) + "'s redirect ticket waits: the directory cannot be reached");
+        return true;
+    }
     const bool fits = grant && grant->userId == login.userId && grant->hostId == _membership.host.id;
     if (!fits) {
         if (grant) {
@@ -101,6 +108,24 @@ bool RelayCore::RedeemLoginTicket(RelayPeer& peer, const ConnectRequest& login) 
     return true;
 }
 
+// The first room operation after a login whose ticket could not be checked takes its place, or gives
+// it back; a ticket refused now leaves the player on this relay, as a login without one.
+void RelayCore::RedeemUncheckedTicket(RelayPeer& peer) {
+    if (peer.uncheckedTicket.empty()) {
+        return;
+    }
+    const std::optional<TicketGrant> grant = _membership.directory->RedeemTicket(peer.uncheckedTicket);
+    if (!grant && !_membership.directory->LastCallReached()) {
+        return;
+    }
+    peer.uncheckedTicket.clear();
+    if (grant && grant->userId == peer.userId && grant->hostId == _membership.host.id) {
+        peer.grantedRoom = grant->roomName;
+    } else if (grant) {
+        _membership.directory->ReleasePlace(grant->roomName);
+    }
+}
+
 void RelayCore::ReleaseGrant(RelayPeer& peer) {
     if (!peer.grantedRoom.empty()) {
         _membership.directory->ReleasePlace(peer.grantedRoom);
@@ -111,6 +136,7 @@ void RelayCore::ReleaseGrant(RelayPeer& peer) {
 // ---- room operations
 
 void RelayCore::JoinRandomThroughDirectory(RelayPeer& peer, JoinRandomRoom& m) {
+    RedeemUncheckedTicket(peer);
     ReleaseGrant(peer);
     Reservation reserved = _membership.directory->ReserveRandom(m.expectedProperties, m.expectedMaxPlayers);
     if (reserved.code != RoomErrorCode::Ok) {
@@ -121,6 +147,7 @@ void RelayCore::JoinRandomThroughDirectory(RelayPeer& peer, JoinRandomRoom& m) {
 }
 
 void RelayCore::JoinThroughDirectory(RelayPeer& peer, JoinRoom& m) {
+    RedeemUncheckedTicket(peer);
     if (!peer.grantedRoom.empty() && peer.grantedRoom == m.name) {
         peer.grantedRoom.clear();  // the place reserved before the redirect is this join's
         DirectoryRoom here;
@@ -171,6 +198,7 @@ void RelayCore::TakeReservedPlace(RelayPeer& peer, const DirectoryRoom& room, Ro
 // The caller checked the options. A room placed on another relay is listed at once, so players who
 // enter the same location meanwhile meet in it; those who reach its relay first wait for its creator.
 void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
+    RedeemUncheckedTicket(peer);
     if (!peer.grantedRoom.empty() && peer.grantedRoom == m.name) {
         peer.grantedRoom.clear();  // the name and the first place were claimed before the redirect
         Room* room = CreateLocalRoom(peer, m.name, std::move(m.options));
@@ -213,6 +241,13 @@ void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
         return;
     }
     EnterRoom(peer, *room, std::move(m.profile), true);
+}
+
+// Rooms placed here by any front count against it in the directory before their creators arrive, so a
+// burst of placements stops where the rooms opened here would.
+uint32_t RelayCore::RoomCapacity() const {
+    const size_t capacity = std::min(_admission.RoomCapacity(_lobby.RoomCount(), _nowMs), _limits.maxRooms);
+    return static_cast<uint32_t>(std::min<size_t>(capacity, RoomAdmission::kUnbounded));
 }
 
 // A failed answer of the directory is a no only when the directory was reached.
@@ -311,6 +346,9 @@ void RelayCore::PublishPresence(const RelayPeer& peer) {
 void RelayCore::ForgetPresence(const RelayPeer& peer) {
     if (HasDirectory()) {
         _membership.directory->ClearPresence(peer.userId, _membership.host.id);
+        if (!_membership.directory->LastCallReached()) {
+            _presenceToForget.push_back(peer.userId);
+        }
     }
 }
 
@@ -326,6 +364,9 @@ void RelayCore::ForgetPlace(const Room& room) {
     }
     if (room.IsEmpty()) {
         _membership.directory->RemoveRoom(room.name);
+        if (!_membership.directory->LastCallReached()) {
+            _roomsToForget.push_back(room.name);
+        }
     } else {
         _membership.directory->ReleasePlace(room.name);
     }

@@ -35,6 +35,8 @@ struct RelayPeer {
     int32_t actor = 0;         // actor number in room
     std::string rejoinTicket;  // given with the join; takes the place back after a drop
     std::string grantedRoom;   // a place reserved by the redirect ticket of the login, not taken yet
+    // The login's redirect ticket while the directory could not check it; tried with the next operation.
+    std::string uncheckedTicket;
     int64_t connectedAtMs = 0;
     int64_t lastHeardMs = 0;
     RateWindow rate;

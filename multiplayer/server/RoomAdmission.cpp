@@ -1,6 +1,7 @@
 #include "multiplayer/server/RoomAdmission.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mp::server {
 
@@ -22,7 +23,28 @@ double RoomAdmission::ProjectedLoad(size_t rooms, int64_t nowMs) const {
     if (settled == 0) {
         return _load;
     }
-    return _load * (1.0 + static_cast<double>(filling) / static_cast<double>(settled));
+    return LoadWith(rooms, settled);
+}
+
+double RoomAdmission::LoadWith(size_t rooms, size_t settled) const {
+    return _load * static_cast<double>(rooms) / static_cast<double>(settled);
+}
+
+// Worked out and then checked by the same sum as ProjectedLoad, so that both agree at the boundary.
+size_t RoomAdmission::RoomCapacity(size_t rooms, int64_t nowMs) const {
+    const size_t settled = rooms - std::min(Filling(nowMs), rooms);
+    if (settled == 0 || _load <= 0) {
+        return _load < _budget ? kUnbounded : 0;
+    }
+    const double estimate = std::floor(_budget * static_cast<double>(settled) / _load);
+    size_t capacity = static_cast<size_t>(std::min(estimate, static_cast<double>(kUnbounded)));
+    while (capacity > 0 && LoadWith(capacity - 1, settled) >= _budget) {
+        --capacity;
+    }
+    while (capacity < kUnbounded && LoadWith(capacity, settled) < _budget) {
+        ++capacity;
+    }
+    return capacity;
 }
 
 size_t RoomAdmission::Filling(int64_t nowMs) const {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 
 namespace mp::server {
 
@@ -13,6 +14,7 @@ namespace mp::server {
 class RoomAdmission {
 public:
     static constexpr int64_t kFillMs = 3000;  // a new room counts as filling this long
+    static constexpr size_t kUnbounded = std::numeric_limits<uint32_t>::max();
 
     explicit RoomAdmission(double budget) : _budget(budget) {}
 
@@ -22,9 +24,16 @@ public:
     // rooms: those the relay holds now, filling ones included.
     bool HasRoom(size_t rooms, int64_t nowMs) const { return ProjectedLoad(rooms, nowMs) < _budget; }
     double ProjectedLoad(size_t rooms, int64_t nowMs) const;
+    // The fewest rooms at which the projected load reaches the budget, counting every room past the
+    // settled ones at an average room's cost: a directory that also counts the rooms placed here whose
+    // creator has not arrived places no new room here once it holds that many. kUnbounded with no
+    // settled room to judge by while the load is within the budget.
+    size_t RoomCapacity(size_t rooms, int64_t nowMs) const;
 
 private:
     size_t Filling(int64_t nowMs) const;
+    // The load with rooms in all of which settled have settled; settled > 0.
+    double LoadWith(size_t rooms, size_t settled) const;
     void Forget(int64_t nowMs);
 
     double _budget;

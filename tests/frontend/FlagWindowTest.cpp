@@ -30,6 +30,9 @@ constexpr float MatchSeconds = 12.0f;  // the park's 90 s would only make the te
 constexpr const char* MoneyBlock = "Game menu/Game/ValuesBlock";
 constexpr const char* ExperienceBar = "Game menu/Game/ExperienceBar";
 constexpr const char* FinalBoard = "Game menu/FlagFinal/Window";
+constexpr const char* Picker = "Game menu/Game/Picker/Frame";
+constexpr const char* FullChat = "Game menu/Game/Chat/Full";
+constexpr const char* MiniChat = "Game menu/Game/Chat/Mini";
 
 // What the heads-up display shows beside the flag game's panels, and the flag game's own.
 constexpr const char* Hud[] = {
@@ -40,8 +43,8 @@ constexpr const char* Hud[] = {
     "Game menu/Game/CoinsBoostButton",
     MoneyBlock,
     ExperienceBar,
-    "Game menu/Game/Chat/Mini",
-    "Game menu/Game/Chat/Full",
+    MiniChat,
+    FullChat,
     "Game menu/Game/Chat/Input",
     "Game menu/Game/Chat/SendButton",
     "Game menu/Game/Chat/SwitchButton",
@@ -54,6 +57,7 @@ constexpr const char* Hud[] = {
     "Game menu/Game/StatusBlock/Slot3",
     "Game menu/Game/StatusBlock/Slot4",
     "Game menu/Game/StatusBlock/Slot5",
+    Picker,
 };
 constexpr const char* FlagPanels[] = {
     "Game menu/FlagInitial",
@@ -118,17 +122,29 @@ protected:
                                     other != std::string_view(MoneyBlock) &&
                                     other != std::string_view(ExperienceBar);
                 if (const auto hud = Shown(other); hud && !dimmed) {
-                    EXPECT_FALSE(Overlap(*rect, *hud)) << flag << " covers " << other;
+                    EXPECT_FALSE(testsupport::Overlap(*rect, *hud)) << flag << " covers " << other;
                 }
             }
             for (const char* other : FlagPanels) {
                 const auto panel = Shown(other);
                 if (other != flag && panel) {
-                    EXPECT_FALSE(Overlap(*rect, *panel)) << flag << " covers " << other;
+                    EXPECT_FALSE(testsupport::Overlap(*rect, *panel)) << flag << " covers " << other;
                 }
             }
         }
         EXPECT_FALSE(shownFlag.empty()) << "a flag panel should be on screen";
+    }
+    // The emoji picker stands over the chat's boxes and clear of everything else on screen.
+    void ExpectPickerClear() {
+        const auto picker = Shown(Picker);
+        ASSERT_TRUE(picker) << "the picker should be open";
+        for (const char* other : Hud) {
+            const bool coveredByDesign =
+                other == std::string_view(FullChat) || other == std::string_view(MiniChat);
+            if (const auto hud = Shown(other); hud && other != std::string_view(Picker) && !coveredByDesign) {
+                EXPECT_FALSE(testsupport::Overlap(*picker, *hud)) << "the picker covers " << other;
+            }
+        }
     }
     std::optional<engine::Rect> Shown(const char* path) {
         engine::GameObject* object = engine::FindUiObject(Ann().App(), path);
@@ -136,11 +152,6 @@ protected:
             return std::nullopt;
         }
         return object->GetComponent<engine::RectTransform>()->ScreenRect();
-    }
-    static bool Overlap(const engine::Rect& a, const engine::Rect& b) {
-        const glm::vec2 low = glm::max(a.position, b.position);
-        const glm::vec2 high = glm::min(a.Max(), b.Max());
-        return high.x > low.x + 0.5f && high.y > low.y + 0.5f;
     }
 
     testing::XvfbSession _display;
@@ -187,6 +198,16 @@ TEST_F(FlagWindowTest, TheMatchBoardJoinButtonAndFinalBoardLeaveTheRestOfTheScre
     ASSERT_TRUE(testsupport::ClickWhereShown(Ann().App(), "Game menu/Game/Chat/SwitchButton"));
     Frames(5);
     ExpectNoOverlap("Ann in the match with the whole chat open");
+    for (const char* opener : {"EmojiButton", "AnimButton"}) {
+        ASSERT_TRUE(
+            testsupport::ClickWhereShown(Ann().App(), std::string("Game menu/Game/SocialButtons/") + opener));
+        Frames(5);
+        ExpectNoOverlap(std::string("Ann in the match with the picker open from ") + opener);
+        ExpectPickerClear();
+        Keep(opener == std::string_view("EmojiButton") ? "flag-match-emoji.png" : "flag-match-dance.png");
+        ASSERT_TRUE(testsupport::ClickWhereShown(Ann().App(), "Game menu/Game/Picker/Frame/CloseButton"));
+        Frames(5);
+    }
 
     ASSERT_TRUE(_room.h.StepUntil([&] { return Shown("Game menu/FlagFinal/Window").has_value(); },
                                   static_cast<int>(MatchSeconds * 60) + 120));

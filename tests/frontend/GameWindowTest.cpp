@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Files.h"
@@ -54,7 +55,7 @@ class GameWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         _window = frontend::testing::OpenTestWindow(
-            _display, {.title = "game test", .width = 960, .height = 540, .vsync = false});
+            _display, {.title = "game test", .width = 1280, .height = 720, .vsync = false});
         if (_window == nullptr) {
             return;
         }
@@ -66,7 +67,7 @@ protected:
         _ann->game->Start();
         _bob = &_harness.AddClient("Bob");
         _loop = std::make_unique<WindowLoop>(*_window, _ann->App());
-        engine::SetScreenSize(_bob->App(), {960, 540});
+        engine::SetScreenSize(_bob->App(), {1280, 720});
     }
 
     void Frame() {
@@ -110,6 +111,10 @@ protected:
                 EXPECT_NEAR(drawn[c], color[c] * 255, 3) << path << " channel " << c;
             }
         }
+    }
+
+    engine::Rect RectOf(const std::string& path) {
+        return engine::FindUiObject(_ann->App(), path)->GetComponent<engine::RectTransform>()->ScreenRect();
     }
 
     // Kept for the documentation when FRONTEND_TEST_SCREENSHOTS names a folder.
@@ -369,6 +374,13 @@ TEST_F(GameWindowTest, ALostConnectionShowsTheReconnectingNoticeOverTheLocation)
     EXPECT_NE(game::Linker::Instance(_ann->App())->Player<game::PlayerManager>(), nullptr)
         << "her avatar stays";
     KeepScreenshot(shot, "connection-reconnecting.png");
+    const engine::Rect notice = RectOf("Global menu/ConnectionNotice/Window");
+    for (const char* button :
+         {"ExitButton", "LobbyButton", "SettingsButton", "SocialButtons/EmojiButton",
+          "SocialButtons/AnimButton", "SocialButtons/PlayersButton", "SocialButtons/FriendsButton"}) {
+        EXPECT_FALSE(testsupport::Overlap(notice, RectOf(std::string("Game menu/Game/") + button)))
+            << "the notice covers " << button;
+    }
 
     _ann->cutOff = false;
     ASSERT_TRUE(

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 
+#include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiHitTest.h"
@@ -72,6 +74,16 @@ protected:
         }
     }
 
+    engine::Rect RectOf(const std::string& path) {
+        return engine::FindUiObject(Ann().App(), path)->GetComponent<engine::RectTransform>()->ScreenRect();
+    }
+    // Place among its siblings: a later sibling is drawn over an earlier one.
+    std::ptrdiff_t DrawOrder(const std::string& path) {
+        const engine::Transform& object = engine::FindUiObject(Ann().App(), path)->GetTransform();
+        const auto& siblings = object.Parent()->Children();
+        return std::find(siblings.begin(), siblings.end(), &object) - siblings.begin();
+    }
+
     // A press where the button shows, as a player's click.
     void AnnClicks(const std::string& path) {
         ASSERT_TRUE(testsupport::ClickWhereShown(Ann().App(), path));
@@ -112,6 +124,17 @@ TEST_F(SocialWindowTest, ChatPickerPlayersCardAndFriendsAreReachedByClicks) {
     AnnClicks("Game menu/Game/SocialButtons/PlayersButton");
     ASSERT_TRUE(engine::FindUiObject(Ann().App(), "Game menu/PlayersList")->ActiveSelf());
     Keep("players-list.png");
+    const std::string row = "Game menu/PlayersList/Scroll/Rows/Row 1/";
+    for (const char* label : {"Name", "LevelIcon", "Level"}) {
+        for (const char* button : {"VoiceButton", "CardButton", "BlockButton"}) {
+            EXPECT_FALSE(testsupport::Overlap(RectOf(row + label), RectOf(row + button)))
+                << button << " covers " << label;
+        }
+    }
+    for (const char* panel : {"Game menu/PlayersList", "Game menu/PlayerCard"}) {
+        EXPECT_LT(DrawOrder("Game menu/ControlsHint"), DrawOrder(panel))
+            << "the controls hint shows over " << panel;
+    }
     AnnClicks("Game menu/PlayersList/Scroll/Rows/Row 1/CardButton");
     auto* card = engine::FindWidget<game::GamePlayerPanel>(Ann().App(), "Game menu/PlayerCard");
     ASSERT_TRUE(card->IsShown());

@@ -18,7 +18,8 @@
 
 namespace testsupport {
 
-// A redis-server of the test's own: loopback, a free port, a temporary folder, nothing saved to disk.
+// A redis-server of the test's own: loopback, a free port, a temporary folder, nothing saved to disk
+// unless asked.
 // Stopped, and its folder removed, when the object goes.
 class RedisServerProcess {
 public:
@@ -35,6 +36,9 @@ public:
         std::filesystem::remove_all(_folder, ignored);
     }
 
+    // Before Start: what it holds is saved when it stops and loaded when it starts again, as a Redis
+    // with persistence does, so a restart within the entries' time-to-live keeps them.
+    void KeepDataOverRestarts() { _keepsData = true; }
     // Starts on a free port (or the one it had, after Stop). False when it is not ready within 5 s;
     // the reason is in Log().
     bool Start(const std::string& password = "") {
@@ -95,9 +99,10 @@ private:
     std::filesystem::path LogPath() const { return _folder / "redis.log"; }
     bool Spawn(const std::string& password) {
         std::filesystem::remove(LogPath());
+        const std::string save = _keepsData ? "3600 1" : "";  // seconds and changes: a save at the stop
         std::vector<std::string> args{
             "redis-server",   "--port",    std::to_string(_port), "--bind",      "127.0.0.1",
-            "--save",         "",          "--appendonly",        "no",          "--dir",
+            "--save",         save,        "--appendonly",        "no",          "--dir",
             _folder.string(), "--logfile", LogPath().string(),    "--daemonize", "no"};
         if (!password.empty()) {
             args.insert(args.end(), {"--requirepass", password});
@@ -126,6 +131,7 @@ private:
     std::filesystem::path _folder;
     pid_t _pid = -1;
     uint16_t _port = 0;
+    bool _keepsData = false;
 };
 
 }  // namespace testsupport

@@ -52,6 +52,12 @@ inline std::optional<glm::vec2> VisiblePoint(engine::Application& app, engine::G
     return std::nullopt;
 }
 
+// Whether two screen rectangles share more than a sliver, so that one hides part of the other.
+inline bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    const engine::Rect both = a.Intersect(b);
+    return both.size.x > 0.5f && both.size.y > 0.5f;
+}
+
 // Queues a click where the UI object at path shows, as a player would click it; fails, naming the
 // path, when there is no such object or it is covered everywhere.
 inline ::testing::AssertionResult ClickWhereShown(engine::Application& app, const std::string& path) {

@@ -71,6 +71,20 @@ local function matches(name, first)
   end
   return true
 end
+-- Claims name for host with the fields of a claim's arguments, over old, a room of a dead host if any.
+local function claim(name, host, old)
+  if old then erase_room(name, old[1]) end
+  local serial = redis.call('INCR', prefix .. 'room-serial')
+  redis.call('HSET', key('room', name), 'host', host, 'props', ARGV[4], 'open', ARGV[5], 'visible', ARGV[6],
+             'max', ARGV[7], 'taken', ARGV[8], 'serial', serial)
+  set_lobby(name, 9)
+  local ttl = ttl_of(host)
+  redis.call('PEXPIRE', key('room', name), ttl)
+  redis.call('SADD', key('host-rooms', host), name)
+  redis.call('PEXPIRE', key('host-rooms', host), ttl)
+  reindex(name)
+  return serial
+end
 -- Every entry of a host, as at its stop, or once another host finds it dead.
 local function forget_host(id)
   for _, name in ipairs(redis.call('SMEMBERS', key('host-rooms', id))) do
@@ -86,10 +100,11 @@ local function forget_host(id)
              key('displaced', id))
   redis.call('SREM', hosts_key, id)
 end
+local unbounded = '4294967295'
 local function host_reply(id)
-  local r = redis.call('HMGET', key('host', id), 'address', 'load', 'accepts')
+  local r = redis.call('HMGET', key('host', id), 'address', 'load', 'accepts', 'capacity')
   if not r[1] then return nil end
-  return {id, r[1], r[2], r[3]}
+  return {id, r[1], r[2], r[3], r[4] or unbounded}
 end
 )lua";
 
@@ -100,7 +115,8 @@ local id, ttl = ARGV[2], tonumber(ARGV[6])
 local known = redis.call('EXISTS', key('host', id)) == 1
 if not known then forget_host(id) end
 local cursor = redis.call('HGET', key('host', id), 'cursor') or '0'
-redis.call('HSET', key('host', id), 'address', ARGV[3], 'load', ARGV[4], 'accepts', ARGV[5], 'ttl', ttl)
+redis.call('HSET', key('host', id), 'address', ARGV[3], 'load', ARGV[4], 'accepts', ARGV[5], 'ttl', ttl,
+           'capacity', ARGV[7] or unbounded)
 redis.call('PEXPIRE', key('host', id), ttl)
 redis.call('SADD', hosts_key, id)
 for _, name in ipairs(redis.call('SMEMBERS', key('host-rooms', id))) do
@@ -157,13 +173,15 @@ const char* const kFindHost = R"lua(
 return host_reply(ARGV[2]) or false
 )lua";
 
-// Fewest rooms, then the lowest load, then the lowest id.
+// Of the hosts with fewer rooms than their capacity (the rooms placed there whose creator has not
+// arrived count too): fewest rooms, then the lowest load, then the lowest id.
 const char* const kLeastLoadedHost = R"lua(
 local best, best_rooms, best_load
 for _, id in ipairs(redis.call('SMEMBERS', hosts_key)) do
   local host = host_reply(id)
-  if host and host[4] == '1' then
-    local rooms, load = redis.call('SCARD', key('host-rooms', id)), tonumber(host[3])
+  local rooms = host and redis.call('SCARD', key('host-rooms', id))
+  if host and host[4] == '1' and rooms < tonumber(host[5]) then
+    local load = tonumber(host[3])
     if not best or rooms < best_rooms or (rooms == best_rooms and (load < best_load
         or (load == best_load and id < best[1]))) then
       best, best_rooms, best_load = host, rooms, load
@@ -177,17 +195,26 @@ const char* const kClaimRoom = R"lua(
 local name, host = ARGV[2], ARGV[3]
 local old = read_room(name)
 if old and alive(old[1]) then return 0 end
-if old then erase_room(name, old[1]) end
-local serial = redis.call('INCR', prefix .. 'room-serial')
-redis.call('HSET', key('room', name), 'host', host, 'props', ARGV[4], 'open', ARGV[5], 'visible', ARGV[6],
-           'max', ARGV[7], 'taken', ARGV[8], 'serial', serial)
+return claim(name, host, old)
+)lua";
+
+// The host's own room gets its fields and its true places: those the host holds plus one per unused
+// ticket to it (expired ones too, until the host's sweep gives their places back).
+const char* const kRestoreRoom = R"lua(
+local name, host = ARGV[2], ARGV[3]
+local old = read_room(name)
+if not old or not alive(old[1]) then return claim(name, host, old) > 0 and 1 or 0 end
+if old[1] ~= host then return 0 end
+local taken = tonumber(ARGV[8])
+for _, id in ipairs(redis.call('ZRANGE', key('host-tickets', host), 0, -1)) do
+  local t = redis.call('HMGET', key('ticket', id), 'room', 'serial')
+  if t[1] == name and t[2] == old[7] then taken = taken + 1 end
+end
+redis.call('HSET', key('room', name), 'props', ARGV[4], 'open', ARGV[5], 'visible', ARGV[6], 'max', ARGV[7],
+           'taken', taken)
 set_lobby(name, 9)
-local ttl = ttl_of(host)
-redis.call('PEXPIRE', key('room', name), ttl)
-redis.call('SADD', key('host-rooms', host), name)
-redis.call('PEXPIRE', key('host-rooms', host), ttl)
 reindex(name)
-return serial
+return 1
 )lua";
 
 const char* const kUpdateRoom = R"lua(
@@ -345,6 +372,7 @@ RedisDirectoryScripts::RedisDirectoryScripts()
       leastLoadedHost(Script(kLeastLoadedHost)),
       claimRoom(Script(kClaimRoom)),
       updateRoom(Script(kUpdateRoom)),
+      restoreRoom(Script(kRestoreRoom)),
       removeRoom(Script(kRemoveRoom)),
       findRoom(Script(kFindRoom)),
       reserveRandom(Script(kReserveRandom)),

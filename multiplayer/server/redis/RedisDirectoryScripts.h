@@ -8,7 +8,8 @@ namespace mp::server {
 // alone: two hosts that reserve a place at once never both get the last one.
 //
 // Every script takes the key prefix as its first argument. The layout under the prefix:
-//   host:<id>          hash: address, load, accepts, ttl, cursor; lives ttl ms past its last heartbeat
+//   host:<id>          hash: address, load, accepts, ttl, capacity (rooms), cursor; lives ttl ms past its
+//                      last heartbeat
 //   hosts              set of host ids; a heartbeat forgets every entry of the hosts found dead
 //   host-rooms:<id>    set of the host's rooms;  host-users:<id>  set of users it set online
 //   host-tickets:<id>  sorted set of the ids of tickets to the host's rooms, scored by expiry
@@ -25,13 +26,14 @@ namespace mp::server {
 struct RedisDirectoryScripts {
     RedisDirectoryScripts();
 
-    RedisScript heartbeat;        // id, address, load, accepts, ttl → 1 renewed | 2 registered afresh
+    RedisScript heartbeat;        // id, address, load, accepts, ttl, capacity → 1 renewed | 2 afresh
     RedisScript removeHost;       // id
-    RedisScript liveHosts;        // → {{id, address, load, accepts}, …}
-    RedisScript findHost;         // id → {id, address, load, accepts} | nil
-    RedisScript leastLoadedHost;  // → {id, address, load, accepts} | nil
+    RedisScript liveHosts;        // → {{id, address, load, accepts, capacity}, …}
+    RedisScript findHost;         // id → {id, address, load, accepts, capacity} | nil
+    RedisScript leastLoadedHost;  // → {id, address, load, accepts, capacity} | nil
     RedisScript claimRoom;        // name, host, props, open, visible, max, taken, lobby pairs → serial | 0
     RedisScript updateRoom;       // name, host, props, open, visible, max, lobby pairs
+    RedisScript restoreRoom;      // name, host, props, open, visible, max, taken here, lobby pairs → 1 | 0
     RedisScript removeRoom;       // name
     RedisScript findRoom;         // name → room | nil
     RedisScript reserveRandom;    // expected max, expected pairs → room | nil

@@ -38,11 +38,12 @@ uint64_t NumberOf(const RedisReply& reply) {
 }
 
 std::optional<DirectoryHost> HostOf(const RedisReply& reply) {
-    if (reply.elements.size() != 4) {
+    if (reply.elements.size() != 5) {
         return std::nullopt;
     }
     const auto& f = reply.elements;
-    return DirectoryHost{f[0].text, f[1].text, static_cast<uint32_t>(NumberOf(f[2])), f[3].text == "1"};
+    return DirectoryHost{f[0].text, f[1].text, static_cast<uint32_t>(NumberOf(f[2])), f[3].text == "1",
+                         static_cast<uint32_t>(NumberOf(f[4]))};
 }
 
 std::optional<RoomErrorCode> CauseOf(const std::string& text) {
@@ -72,8 +73,9 @@ RedisRoomDirectory::RedisRoomDirectory(RedisEndpoint endpoint, LogSink log, Redi
 // ---- hosts
 
 HostRenewal RedisRoomDirectory::Heartbeat(const DirectoryHost& host, int64_t ttlMs) {
-    auto reply = Run(_scripts.heartbeat, {host.id, host.publicAddress, std::to_string(host.load),
-                                          Flag(host.acceptsRooms), std::to_string(ttlMs)});
+    auto reply = Run(_scripts.heartbeat,
+                     {host.id, host.publicAddress, std::to_string(host.load), Flag(host.acceptsRooms),
+                      std::to_string(ttlMs), std::to_string(host.roomCapacity)});
     if (!reply) {
         return HostRenewal::Unreached;
     }
@@ -122,6 +124,13 @@ bool RedisRoomDirectory::ClaimRoom(const DirectoryRoom& room) {
     std::vector<std::string> args{room.name, room.hostId};
     AppendRoom(args, room, true);
     auto reply = Run(_scripts.claimRoom, std::move(args));
+    return reply && reply->IsInteger() && reply->integer > 0;
+}
+
+bool RedisRoomDirectory::RestoreRoom(const DirectoryRoom& room) {
+    std::vector<std::string> args{room.name, room.hostId};
+    AppendRoom(args, room, true);
+    auto reply = Run(_scripts.restoreRoom, std::move(args));
     return reply && reply->IsInteger() && reply->integer > 0;
 }
 

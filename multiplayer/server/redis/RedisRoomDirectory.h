@@ -40,6 +40,7 @@ public:
     void UpdateRoom(const DirectoryRoom& room) override;
     void RemoveRoom(const std::string& name) override;
     std::optional<DirectoryRoom> FindRoom(const std::string& name) override;
+    bool RestoreRoom(const DirectoryRoom& room) override;
 
     Reservation ReserveRandom(const protocol::Properties& expected, uint8_t expectedMaxPlayers) override;
     Reservation ReserveNamed(const std::string& name) override;
@@ -57,6 +58,7 @@ public:
     std::vector<std::string> TakeDisplacedUsers(const std::string& hostId) override;
 
     bool LastCallReached() const override;
+    uint64_t OutagesEnded() const override { return _probe.UpEpoch(); }
 
 private:
     // Runs script with the key prefix before args. Empty when Redis did not answer or the script failed.

@@ -49,7 +49,7 @@ protected:
         for (int i = 0; i < kNodes; ++i) {
             nodes.push_back(std::make_unique<RelayProcess>(std::vector<std::string>{
                 "--directory", redis.Url(), "--node-name", kNodeNames[i], "--public-address", "127.0.0.1",
-                "--directory-ttl-ms", std::to_string(kNodeTtlMs), "--workers", i + 1 < kNodes ? "1" : "0",
+                "--directory-ttl-ms", std::to_string(nodeTtlMs), "--workers", i + 1 < kNodes ? "1" : "0",
                 // every player comes from 127.0.0.1: the per-address limits are raised out of the way
                 "--max-connections-per-address", "4095", "--new-connections-per-second", "100000",
                 "--new-connection-burst", "100000"}));
@@ -125,9 +125,19 @@ protected:
         return entry ? entry->hostId : "";
     }
 
+    int64_t nodeTtlMs = kNodeTtlMs;
     testsupport::RedisServerProcess redis;
     std::vector<std::unique_ptr<RelayProcess>> nodes;
     std::unique_ptr<mp::server::RedisRoomDirectory> directory;
+};
+
+// A Redis with persistence, restarted within the nodes' time-to-live: it comes back with their entries.
+class RelayNodesOverLastingRedis : public RelayNodesOverEnet {
+protected:
+    RelayNodesOverLastingRedis() {
+        nodeTtlMs = 4000;
+        redis.KeepDataOverRestarts();
+    }
 };
 
 }  // namespace
@@ -291,5 +301,33 @@ TEST_F(RelayNodesOverEnet, AfterARedisOutagePastTheTimeToLiveNewcomersFindTheRoo
     newcomer.client.JoinRoom("party");
     ASSERT_TRUE(ServiceUntil([&] { return newcomer.client.InRoom(); })) << newcomer.recorder.calls.back();
     EXPECT_EQ(newcomer.client.CurrentRoom().players.size(), 3u);
+    EXPECT_TRUE(owner.recorder.disconnects.empty() && guest.recorder.disconnects.empty());
+}
+
+// Redis stopped and came back within the nodes' time-to-live with what it held: a player who left
+// meanwhile kept a place in the directory, so the room's free places stayed wrong until it emptied.
+TEST_F(RelayNodesOverLastingRedis, AfterARedisRestartWithinTheTimeToLiveTheRoomsPlacesAreTrueAgain) {
+    RelayPlayer& owner = Join(0, "owner");
+    RelayPlayer& guest = Join(2, "guest");
+    RelayPlayer& leaver = Join(1, "leaver");
+    ASSERT_TRUE(AllReady());
+    owner.client.CreateRoom("party", LocationRoom(kMap));
+    ASSERT_TRUE(ServiceUntil([&] { return owner.client.InRoom(); }));
+    guest.client.JoinRoom("party");
+    leaver.client.JoinRoom("party");
+    ASSERT_TRUE(ServiceUntil([&] { return guest.client.InRoom() && leaver.client.InRoom(); }));
+    ASSERT_EQ(directory->FindRoom("party")->placesTaken, 3);
+
+    redis.Stop();
+    leaver.client.LeaveRoom();
+    ASSERT_TRUE(ServiceUntil([&] { return leaver.recorder.Saw("left"); }));
+    ASSERT_TRUE(redis.Start()) << redis.Log();
+    EXPECT_TRUE(ServiceUntil(
+        [&] {
+            const std::optional<mp::server::DirectoryRoom> party = directory->FindRoom("party");
+            return party && party->placesTaken == 2;
+        },
+        std::chrono::seconds(5)))
+        << "the owner's and the guest's places, not the leaver's";
     EXPECT_TRUE(owner.recorder.disconnects.empty() && guest.recorder.disconnects.empty());
 }

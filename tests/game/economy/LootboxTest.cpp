@@ -144,6 +144,10 @@ TEST(LootboxManager, TheMenuShowsOneBoxPerStoredBoxAndTheOpenButtonOnlyWithOne) 
         int views;
         bool open;
     } cases[] = {{2, 2, true}, {0, 0, false}, {-1, 0, false}, {4, 4, true}};
+    const auto visual = [&](const char* name) {
+        return c.App().Find(name)->FindChild("Visual")->ActiveSelf();
+    };
+    EXPECT_FALSE(visual("Lootbox to open")) << "no box stands in the menu scene before one is opened";
     for (const auto& k : cases) {
         SCOPED_TRACE(k.stored);
         Profile(c).SetLootboxes(k.stored);

@@ -97,3 +97,39 @@ TEST(RelayCoreWithDirectory, ARelayTheDirectoryForgotPublishesItsRoomsPlacesAndP
     EXPECT_TRUE(newcomer->InRoom());
     EXPECT_EQ(newcomer->CurrentRoom().name, "party");
 }
+
+// Players who left during an outage shorter than the time-to-live kept their places in the directory, a
+// room that emptied stayed listed (random joins were sent to a room that was gone) and a player who
+// left stayed online: the free places drifted until rooms emptied. Once the directory answers again the
+// relay puts its rooms back with their true places and removes what went meanwhile.
+TEST(RelayCoreWithDirectory, AfterAShortOutageTheRelayPutsItsTruePlacesBackAndRemovesWhatWent) {
+    SharingRelay h;
+    TestClient& owner = h.Connected("owner");
+    owner->CreateRoom("party", LocationRoom(1));
+    h.Settle();
+    TestClient& guest = h.Connected("guest");
+    TestClient& leaver = h.Connected("leaver");
+    TestClient& loner = h.Connected("loner");
+    guest->JoinRoom("party");
+    leaver->JoinRoom("party");
+    loner->CreateRoom("solo", LocationRoom(2));
+    h.Settle();
+    ASSERT_TRUE(guest->InRoom() && leaver->InRoom() && loner->InRoom());
+    ASSERT_EQ(h.directory.ReserveNamed("party").code, RoomErrorCode::Ok);  // a joiner on its way here
+    h.directory.IssueTicket("joiner.secret", {"joiner", "worker-1", "party"}, 60000);
+    ASSERT_EQ(h.directory.FindRoom("party")->placesTaken, 4);
+
+    h.directory.cut = true;
+    leaver->LeaveRoom();
+    loner->Disconnect();
+    h.Settle();
+    ASSERT_EQ(h.directory.FindRoom("party")->placesTaken, 4) << "the directory was not told";
+    h.directory.EndOutage();
+    h.Settle(10);
+
+    EXPECT_EQ(h.directory.FindRoom("party")->placesTaken, 3) << "the owner's, the guest's, the joiner's";
+    EXPECT_FALSE(h.directory.FindRoom("solo")) << "emptied during the outage";
+    EXPECT_FALSE(h.directory.FindPresence({loner->LocalUserId()})[0].isOnline);
+    const server::Presence left = h.directory.FindPresence({leaver->LocalUserId()})[0];
+    EXPECT_TRUE(left.isOnline && left.roomName.empty()) << "online, in no room";
+}

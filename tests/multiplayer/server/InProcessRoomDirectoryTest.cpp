@@ -80,6 +80,9 @@ TEST_F(InProcessRoomDirectoryTest, TheLeastLoadedHostHasTheFewestRoomsAndAccepts
     Room("b", "w2", 1);
     directory.Heartbeat({"w1", "127.0.0.1:6001", 9, true}, kTtl);
     EXPECT_EQ(directory.LeastLoadedHost()->id, "w2") << "equal rooms: the lower reported load";
+    directory.Heartbeat({"w2", "127.0.0.1:6002", 0, true, 1}, kTtl);
+    EXPECT_EQ(directory.LeastLoadedHost()->id, "w1") << "w2 holds as many rooms as it can take";
+    directory.Heartbeat({"w2", "127.0.0.1:6002", 0, true}, kTtl);
     directory.RemoveHost("w1");
     directory.RemoveHost("w2");
     EXPECT_FALSE(directory.LeastLoadedHost()) << "a front takes no rooms";
@@ -168,4 +171,29 @@ TEST_F(InProcessRoomDirectoryTest, ALoginOnAnotherHostDisplacesTheUserOnceFromTh
     EXPECT_EQ(directory.TakeDisplacedUsers("w1"), (std::vector<std::string>{"u1"}));
     EXPECT_TRUE(directory.TakeDisplacedUsers("w1").empty()) << "told once";
     EXPECT_TRUE(directory.TakeDisplacedUsers("w2").empty());
+}
+
+// After an outage a host puts its rooms back as it holds them: the places it holds plus those of the
+// tickets still out to the room (a joiner on its way), whatever the directory had counted meanwhile.
+TEST_F(InProcessRoomDirectoryTest,
+       ARestoredRoomHasTheHostsPlacesAndTheTicketsStillOutAndOnlyItsHostRestoresIt) {
+    Room("a", "w1", 1, 8);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(directory.ReserveNamed("a").code, RoomErrorCode::Ok);
+    }
+    directory.IssueTicket("on-its-way.secret", {"u1", "w1", "a"}, 30000);
+    ASSERT_EQ(directory.FindRoom("a")->placesTaken, 5);
+    const DirectoryRoom held{"a", "w1", {{"map", Value(2)}}, false, true, 8, 2, 0};
+    EXPECT_TRUE(directory.RestoreRoom(held));
+    std::optional<DirectoryRoom> restored = directory.FindRoom("a");
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->placesTaken, 3);
+    EXPECT_FALSE(restored->isOpen);
+    EXPECT_EQ(restored->lobbyProperties, (Properties{{"map", Value(2)}}));
+    EXPECT_EQ(directory.ReserveRandom({{"map", Value(2)}}, 0).code, RoomErrorCode::NoMatch) << "closed now";
+
+    EXPECT_FALSE(directory.RestoreRoom({"a", "w2", {}, true, true, 8, 1, 0})) << "another host's room";
+    EXPECT_EQ(directory.FindRoom("a")->hostId, "w1");
+    EXPECT_TRUE(directory.RestoreRoom({"gone", "w2", {}, true, true, 8, 2, 0}));
+    EXPECT_EQ(directory.FindRoom("gone")->placesTaken, 2) << "a room the directory lost is claimed again";
 }

@@ -4,6 +4,7 @@
 #include "multiplayer/server/AddressGate.h"
 #include "multiplayer/server/InProcessRoomDirectory.h"
 #include "multiplayer/server/InboundShare.h"
+#include "multiplayer/server/LobbyMatch.h"
 #include "multiplayer/server/LoopLoadMeter.h"
 #include "multiplayer/server/RoomAdmission.h"
 #include "tests/multiplayer/RelayHarness.h"
@@ -217,6 +218,56 @@ TEST(RoomAdmission, RoomsStillFillingCountAtAnAverageRoomsCostUntilTheyHaveSettl
         empty.OnRoomOpened(10);
     }
     EXPECT_TRUE(empty.HasRoom(40, 10)) << "with no settled room to judge by, the load alone counts";
+}
+
+// A burst of rooms placed on a worker by fronts (of its own process or of other nodes) counted nothing
+// there until their creators arrived, so the burst overfilled a worker near its budget, and one at its
+// most rooms took rooms its creators were then refused.
+TEST(RelayCoreWithDirectory, RoomsPlacedOnARelayCountAgainstItBeforeTheirCreatorsArrive) {
+    struct Case {
+        const char* name;
+        size_t maxRooms;
+        int placed;
+    };
+    const Case cases[] = {
+        {"the budget: 0.5 x 14 / 10 = 0.7", 1000, 4},
+        {"the relay's most rooms", 12, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server::RelayLimits limits;
+        limits.maxRooms = c.maxRooms;
+        RelayHarness h(limits);
+        server::InProcessRoomDirectory directory{[&h] { return h.now; }};
+        server::DirectoryMembership membership;
+        membership.directory = &directory;
+        membership.host = {"worker-1", "127.0.0.1:6001", 0, true};
+        membership.heartbeatIntervalMs = 100;
+        h.core.JoinDirectory(membership);
+        for (int map = 0; map < 10; ++map) {
+            ASSERT_TRUE(h.InLocation("player" + std::to_string(map), 100 + map)->InRoom());
+        }
+        h.now += RoomAdmission::kFillMs;
+        h.core.SetLoopLoad(0.5, h.now);
+        h.Settle(10);  // a heartbeat
+
+        int placed = 0;
+        for (int i = 0; i < 10; ++i) {
+            const std::optional<server::DirectoryHost> host = directory.LeastLoadedHost();
+            if (!host) {
+                break;
+            }
+            ASSERT_EQ(host->id, "worker-1");
+            ASSERT_TRUE(directory.ClaimRoom(
+                server::DirectoryEntryOf("placed-" + std::to_string(i), "worker-1", LocationRoom(1), 1)));
+            ++placed;
+        }
+        EXPECT_EQ(placed, c.placed);
+        TestClient& late = h.Connected("late");
+        late->CreateRoom("", LocationRoom(2));
+        h.Settle();
+        EXPECT_TRUE(late.recorder.Saw("createFailed:server full"));
+    }
 }
 
 TEST(RelayCore, SilenceIsNotCountedWhileTheLoopIsBehindNorForAWhileAfter) {

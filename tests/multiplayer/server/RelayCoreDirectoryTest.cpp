@@ -4,6 +4,7 @@
 #include "multiplayer/protocol/UserIdentity.h"
 #include "multiplayer/server/InProcessRoomDirectory.h"
 #include "multiplayer/server/LobbyMatch.h"
+#include "tests/multiplayer/CuttableDirectory.h"
 #include "tests/multiplayer/RelayHarness.h"
 
 using namespace mp;
@@ -14,7 +15,7 @@ namespace {
 
 // One worker of a relay service on the in-memory hub; the test plays the front that hands out tickets.
 struct WorkerHarness : RelayHarness {
-    server::InProcessRoomDirectory directory{[this] { return now; }};
+    CuttableDirectory directory{[this] { return now; }};
 
     WorkerHarness() {
         server::DirectoryMembership membership;
@@ -131,6 +132,39 @@ TEST(RelayCoreWithDirectory, RedirectTicketsAreRefusedUnlessTheirUserBringsThemI
     for (const std::string& line : h.serverLog) {
         EXPECT_EQ(line.find("s1"), std::string::npos) << "tickets are never logged: " << line;
     }
+}
+
+// A ticket the directory could not check (it was unreachable) was refused as a wrong one, and the
+// player told that the server could not move the game to its room. The player now logs in, its room
+// operation is told that the directory is unreachable, and the ticket is tried again with the next one.
+TEST(RelayCoreWithDirectory, ATicketTheDirectoryCannotCheckLetsThePlayerInAndItsRoomOperationTellsWhy) {
+    WorkerHarness h;
+    h.PlaceForCreator("party", "c1.s1", "carol");
+    h.ReserveFor("party", "d1.s1", "dave");
+    h.directory.cut = true;
+    const server::PeerId carol = h.Arrive("carol", "c1.s1");
+    const server::PeerId dave = h.Arrive("dave", "d1.s1");
+    for (const server::PeerId link : {carol, dave}) {
+        const std::vector<Message> received = h.Received(link);
+        EXPECT_FALSE(WasRefused(received));
+        EXPECT_TRUE(Find<ConnectAccepted>(received));
+    }
+    h.Send(carol, CreateRoom{"party", LocationRoom(4), {}});
+    const std::vector<Message> told = h.Received(carol);
+    const auto* failed = Find<RoomOperationFailed>(told);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->code, RoomErrorCode::DirectoryUnreachable);
+
+    h.directory.EndOutage();
+    h.Send(carol, CreateRoom{"party", LocationRoom(4), {}});
+    const std::vector<Message> entered = h.Received(carol);
+    const auto* created = Find<RoomJoined>(entered);
+    ASSERT_TRUE(created) << "the ticket's place is taken once the directory answers";
+    EXPECT_TRUE(created->created);
+    EXPECT_EQ(h.PlacesTaken("party"), 2);
+    h.Send(dave, JoinRandomRoom{{{"map", Value(99)}}, 0, {}});
+    EXPECT_TRUE(Find<RoomOperationFailed>(h.Received(dave)));
+    EXPECT_EQ(h.PlacesTaken("party"), 1) << "a ticket not used for its room gives the place back";
 }
 
 // Places are counted in the directory, so joins through other relays see them; a player who leaves
