@@ -651,7 +651,11 @@ CameraView SceneRenderer::Render(engine::Application& app, glm::ivec2 framebuffe
     GLint target = 0;  // the window's or an offscreen framebuffer
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     glViewport(0, 0, framebufferSize.x, framebufferSize.y);
-    glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.0f);
+    // The sky's dome ends below the horizon where its colour has become the ground's: the clear fills
+    // the rest, so the pixels under the floor cost the dome nothing.
+    const Lighting light = FindLighting(app, view);
+    const glm::vec3 clear = light.sky ? light.ground : glm::vec3(view.clearColor);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     _drawn = 0;
@@ -676,7 +680,6 @@ CameraView SceneRenderer::Render(engine::Application& app, glm::ivec2 framebuffe
     std::sort(_transparent.begin(), _transparent.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 
-    const Lighting light = FindLighting(app, view);
     const glm::mat4 lightViewProjection = LightViewProjection(light, view);
     if (light.shadows && view.fromScene) {
         DrawShadowMaps(light, view, lightViewProjection);
