@@ -55,10 +55,16 @@ ChildProcess::ChildProcess(const Launch& launch) {
         envp.push_back(e.data());
     }
     envp.push_back(nullptr);
-    if (posix_spawnp(&_pid, argv[0], &files, nullptr, argv.data(), envp.data()) != 0) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (launch.ownSession) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    }
+    if (posix_spawnp(&_pid, argv[0], &files, &attributes, argv.data(), envp.data()) != 0) {
         std::fprintf(stderr, "could not start %s\n", argv[0]);
         _pid = -1;
     }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&files);
     if (launch.pipes && out[0] >= 0) {
         close(in[0]);

@@ -17,6 +17,9 @@ public:
         std::vector<std::string> environment;  // NAME=value added to the driver's own
         std::optional<std::string> logPath;    // standard output and error into this file
         bool pipes = false;                    // standard input and output as pipes
+        // A session of its own, and with it a scheduling group of its own where the kernel groups each
+        // session's processes: a server then does not share one group's processor time with the load.
+        bool ownSession = false;
     };
 
     explicit ChildProcess(const Launch& launch);

@@ -66,6 +66,7 @@ struct Options {
     std::vector<std::string> relayArguments;
     std::vector<std::string> relayEnvironment;
     std::string logDirectory;
+    bool serverOwnSession = true;
 };
 
 // ---- printing
@@ -193,6 +194,7 @@ ServerPlan PlanFor(const Options& o, ServerPlan::Kind kind, int workers, int roo
     plan.environment = o.relayEnvironment;
     plan.logDirectory = o.logDirectory;
     plan.label = label;
+    plan.ownSession = o.serverOwnSession;
     return plan;
 }
 
@@ -521,6 +523,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 16))
         ->capture_default_str();
     app.add_flag("!--no-baseline", o.baseline, "leave out the bare ENet fan-out");
+    app.add_flag("!--server-in-driver-session", o.serverOwnSession,
+                 "servers in the driver's session, so in one scheduling group with the load processes, "
+                 "rather than each in a session of its own");
     app.add_option("--rooms", o.rooms, "rooms (the honest ones in an overload run)")
         ->check(CLI::Range(1, 5000))
         ->capture_default_str();

@@ -169,8 +169,8 @@ bool ServerUnderTest::StartRelay(int node) {
     }
     args.insert(args.end(), _plan.extraArguments.begin(), _plan.extraArguments.end());
     _commandLines.push_back(Join(args));
-    _servers.push_back(
-        std::make_unique<ChildProcess>(ChildProcess::Launch{args, _plan.environment, log, false}));
+    _servers.push_back(std::make_unique<ChildProcess>(
+        ChildProcess::Launch{args, _plan.environment, log, false, _plan.ownSession}));
     _logPaths.push_back(log);
     _entrances.push_back("127.0.0.1:" + std::to_string(port));
     _metricsPorts.push_back(metricsPort);
@@ -193,8 +193,8 @@ bool ServerUnderTest::StartFanout() {
     std::vector<std::string> args{_plan.program, "--port", std::to_string(port), "--peers",
                                   std::to_string(std::min(_plan.peers + 15, 4095))};
     _commandLines.push_back(Join(args));
-    _servers.push_back(
-        std::make_unique<ChildProcess>(ChildProcess::Launch{args, _plan.environment, log, false}));
+    _servers.push_back(std::make_unique<ChildProcess>(
+        ChildProcess::Launch{args, _plan.environment, log, false, _plan.ownSession}));
     _logPaths.push_back(log);
     _entrances.push_back("127.0.0.1:" + std::to_string(port));
     return WaitForLine(log, "listening on", 10);

@@ -24,7 +24,8 @@ struct ServerPlan {
     std::vector<std::string> extraArguments;  // given to every relay as they are
     std::vector<std::string> environment;     // NAME=value for every server process
     std::string logDirectory;
-    std::string label;  // names the run's log files
+    std::string label;       // names the run's log files
+    bool ownSession = true;  // each server process in a session, so a scheduling group, of its own
 };
 
 class ServerUnderTest {

@@ -85,7 +85,6 @@ GameObject* Application::InstantiateJson(const nlohmann::json& definition, const
 
 void Application::RegisterComponent(Component& component) {
     component._creationIndex = _componentsCreated++;
-    _components.push_back(&component);
     AwaitStart(component);
 }
 
@@ -93,6 +92,10 @@ void Application::AwaitStart(Component& component) {
     if (!component._started && component.IsActiveAndEnabled()) {
         _awaitingStart.emplace(component._creationIndex, &component);
     }
+}
+
+void Application::LeavePhase(Component& component, FramePhase phase) {
+    _phases[static_cast<std::size_t>(phase)].Remove(component._creationIndex);
 }
 
 void Application::Destroy(GameObject& object) {
@@ -130,14 +133,15 @@ void Application::DestroyNow(GameObject& object) {
             }
             _routines.StopAll(*c);
             _routines.CancelAllInvokes(*c);
-            std::replace(_components.begin(), _components.end(), c.get(), static_cast<Component*>(nullptr));
+            for (PhaseList& list : _phases) {
+                list.Remove(c->_creationIndex);
+            }
             _awaitingStart.erase(c->_creationIndex);
         }
         o->_destroyed = true;
         o->_life.reset();
     }
     object.GetTransform().SetParent(nullptr, true);
-    _componentsDirty = true;
     std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return o->_destroyed; });
 }
 
@@ -223,19 +227,12 @@ void Application::RunStarts() {
         Component* c = next->second;
         _awaitingStart.erase(next);
         if (c->IsActiveAndEnabled() && !c->_object->_destroyPending) {
+            for (PhaseList& list : _phases) {
+                list.Insert(index, *c);  // before its Start, which may destroy it
+            }
             c->RunStart();
         }
         next = _awaitingStart.upper_bound(index);
-    }
-}
-
-void Application::RunUpdates(float dt) {
-    const std::size_t count = _components.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = _components[i];
-        if (c && c->_started && c->IsActiveAndEnabled()) {
-            c->Update(dt);
-        }
     }
 }
 
@@ -247,28 +244,12 @@ void Application::RunFixedSteps(float dt) {
         _fixedAccumulator -= step;
         ++steps;
         ++_time.fixedStepCount;
-        const std::size_t count = _components.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Component* c = _components[i];
-            if (c && c->_started && c->IsActiveAndEnabled()) {
-                c->FixedUpdate(step);
-            }
-        }
+        RunPhase(FramePhase::FixedUpdate, [step](Component& c) { c.FixedUpdate(step); });
         ForEachSystem([&](IFrameSystem& system) { system.FixedStep(*this, step); });
         _routines.RunFixedStep(_time.time, _time.frameCount);
     }
     if (steps == _config.maxFixedStepsPerFrame) {
         _fixedAccumulator = 0;
-    }
-}
-
-void Application::RunLateUpdates(float dt) {
-    const std::size_t count = _components.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = _components[i];
-        if (c && c->_started && c->IsActiveAndEnabled()) {
-            c->LateUpdate(dt);
-        }
     }
 }
 
@@ -290,9 +271,8 @@ void Application::DestroyPendingObjects() {
 
 void Application::FinishFrame() {
     DestroyPendingObjects();
-    if (_componentsDirty) {
-        std::erase(_components, nullptr);
-        _componentsDirty = false;
+    for (PhaseList& list : _phases) {
+        list.Compact();
     }
     if (_pendingScene) {
         const int scene = *_pendingScene;
@@ -316,9 +296,9 @@ void Application::Step(float realDt) {
     _queue.RunPending();
     ForEachSystem([&](IFrameSystem& system) { system.BeginFrame(*this); });
     RunStarts();
-    RunUpdates(dt);
+    RunPhase(FramePhase::Update, [dt](Component& c) { c.Update(dt); });
     RunFixedSteps(dt);
-    RunLateUpdates(dt);
+    RunPhase(FramePhase::LateUpdate, [dt](Component& c) { c.LateUpdate(dt); });
     _routines.RunFrameStep(_time.time, _time.frameCount);
     _routines.RunInvokes(_time.time);
     ForEachSystem([&](IFrameSystem& system) { system.EndFrame(*this); });

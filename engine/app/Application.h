@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include "engine/app/FrameSystem.h"
 #include "engine/app/FrameTime.h"
+#include "engine/app/PhaseList.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Device.h"
 #include "engine/core/Event.h"
@@ -132,10 +134,21 @@ private:
     friend class Component;
     void RegisterComponent(Component& component);
     void AwaitStart(Component& component);  // when it became active and enabled and has not started
+    void LeavePhase(Component& component, FramePhase phase);  // it keeps the default of that phase
     void RunStarts();
-    void RunUpdates(float dt);
     void RunFixedSteps(float dt);
-    void RunLateUpdates(float dt);
+    // Calls the components of a phase that are active and enabled, among those listed as it began.
+    template <typename Call>
+    void RunPhase(FramePhase phase, Call call) {
+        const PhaseList& list = _phases[static_cast<std::size_t>(phase)];
+        const std::size_t count = list.Size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = list.At(i);
+            if (c && c->IsActiveAndEnabled()) {
+                call(*c);
+            }
+        }
+    }
     void FinishFrame();
     void DestroyPendingObjects();
     void DestroyNow(GameObject& object);
@@ -163,8 +176,9 @@ private:
     std::vector<IFrameSystem*> _systems;
 
     std::vector<std::unique_ptr<GameObject>> _objects;
-    std::vector<Component*> _components;  // in creation order; nulled when destroyed
-    bool _componentsDirty = false;
+    // The started components of each phase, until they show they keep its default: frames skip the
+    // many that never override it. Only a Start adds to them, so none joins during a walk.
+    std::array<PhaseList, FramePhaseCount> _phases;
     // Components that became ready and have not started, by creation index: each frame visits only
     // these, not every inactive panel that never started.
     std::map<std::uint64_t, Component*> _awaitingStart;

@@ -46,6 +46,18 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
+void Component::Update(float) {
+    App().LeavePhase(*this, FramePhase::Update);
+}
+
+void Component::FixedUpdate(float) {
+    App().LeavePhase(*this, FramePhase::FixedUpdate);
+}
+
+void Component::LateUpdate(float) {
+    App().LeavePhase(*this, FramePhase::LateUpdate);
+}
+
 void Component::RunAwake() {
     if (!_awoken) {
         _awoken = true;

@@ -59,9 +59,6 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update(float /*dt*/) {}
-    virtual void FixedUpdate(float /*dt*/) {}
-    virtual void LateUpdate(float /*dt*/) {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -75,6 +72,13 @@ private:
     friend class Application;
     friend class PhysicsWorld;
     friend class ObjectBuilder;
+
+    // The frame phases, overridden in any section. These defaults take the component off their
+    // phase's list at the first call, so frames call only the components that override them; they
+    // are private so that no override calls them and leaves the list with it.
+    virtual void Update(float dt);
+    virtual void FixedUpdate(float dt);
+    virtual void LateUpdate(float dt);
 
     void RunAwake();
     void RunEnable();

@@ -17,8 +17,7 @@ void LoadingPanel::OnDisable() {
     PanelBase::OnDisable();
 }
 
-void LoadingPanel::Update(float dt) {
-    PanelBase::Update(dt);
+void LoadingPanel::Update(float) {
     NetworkManager* net = NetworkManager::Instance(App());
     if (net && net->IsConnectedAndReady() && State() == PanelState::Active) {
         Hide();

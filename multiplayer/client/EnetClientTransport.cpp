@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "multiplayer/enet/KeepAlive.h"
 #include "multiplayer/protocol/RelayFrameLimit.h"
 
 namespace mp::client {
@@ -109,6 +110,7 @@ void EnetClientTransport::Poll(std::vector<TransportEvent>& out) {
                 // keep the throttle open. The relay's peer takes these settings from this one.
                 enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
                                              ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+                enet_peer_ping_interval(event.peer, enet::kEnetPingIntervalMs);
                 out.push_back({TransportEvent::Kind::Connected, {}, {}, false});
                 break;
             case ENET_EVENT_TYPE_RECEIVE: {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <utility>
 
+#include "multiplayer/enet/KeepAlive.h"
 #include "multiplayer/enet/SocketBuffers.h"
 #include "multiplayer/protocol/MessageCodec.h"
 #include "multiplayer/server/PeerBacklog.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int64_t kTickIntervalMs = 100;       // time-outs need no finer grain
 constexpr size_t kWaitingMessagesPerPeer = 4;  // what one peer's unread and unfinished packets may hold
+constexpr int kMostServiceRounds = 8;          // ENet services in one pass of the loop
 
 void* PeerIdAsData(PeerId id) {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(id));
@@ -26,6 +29,11 @@ PeerId PeerIdOf(const ENetPeer* peer) {
 }
 std::string Seconds(int64_t ms) {
     return std::to_string((ms + 999) / 1000) + " s";
+}
+
+bool SocketReadable(const ENetHost& host) {
+    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+    return enet_socket_wait(host.socket, &condition, 0) == 0 && (condition & ENET_SOCKET_WAIT_RECEIVE) != 0;
 }
 
 // The host part only: every port of one machine is one address.
@@ -109,6 +117,13 @@ int64_t EnetRelayServer::Service(int timeoutMs) {
         return 0;
     }
     using SteadyClock = std::chrono::steady_clock;
+    // The pause comes before the pass starts, so it does not count as work. After a wait, the pass is
+    // timed from the traffic that ended it.
+    const auto sinceLastPass = SteadyClock::now() - _lastPassStart;
+    if (timeoutMs > 0 && sinceLastPass < _leastPass) {
+        std::this_thread::sleep_for(std::min<SteadyClock::duration>(_leastPass - sinceLastPass,
+                                                                    std::chrono::milliseconds(timeoutMs)));
+    }
     const auto passStart = SteadyClock::now();
     SteadyClock::duration waited{};
     ENetEvent event;
@@ -120,9 +135,17 @@ int64_t EnetRelayServer::Service(int timeoutMs) {
         waited = SteadyClock::now() - waitStart;
         result = enet_host_service(_host, &event, 0);
     }
-    while (result > 0) {
-        Handle(event);
-        result = enet_host_check_events(_host, &event);
+    _lastPassStart = passStart + waited;  // the traffic came then
+    // ENet reads at most 256 datagrams a service: while more wait, the pass serves again.
+    for (int round = 1;; ++round) {
+        while (result > 0) {
+            Handle(event);
+            result = enet_host_check_events(_host, &event);
+        }
+        if (result < 0 || round == kMostServiceRounds || !SocketReadable(*_host)) {
+            break;
+        }
+        result = enet_host_service(_host, &event, 0);
     }
     if (result < 0) {
         Log(LogLevel::Error, "ENet service failed");
@@ -167,6 +190,7 @@ void EnetRelayServer::Handle(ENetEvent& event) {
             event.peer->data = PeerIdAsData(id);
             _peers.emplace(id, event.peer);
             _timeoutRelief->OnConnected(*event.peer);
+            enet_peer_ping_interval(event.peer, enet::kEnetPingIntervalMs);
             _core.OnPeerConnected(id, Now(), AddressOf(*event.peer));
             break;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -42,9 +43,13 @@ public:
 
     // Binds bindAddress:port (port 0: any free port, see Port()). False, with a log line, on failure.
     bool Start(const std::string& bindAddress, uint16_t port);
-    // Serves the network, waiting at most timeoutMs for traffic, then ticks the core and flushes.
-    // Returns the microseconds of work: the whole pass less its wait.
+    // Serves the network, waiting at most timeoutMs for traffic (and, with timeoutMs > 0, until the
+    // least pass time since the last pass is over), then ticks the core and flushes. Returns the
+    // microseconds of work: the whole pass less its waits.
     int64_t Service(int timeoutMs);
+    // A loop whose latency matters little (the front's logins and lobby) serves what arrived within
+    // this time together: ENet walks every peer twice a pass, a lobby of thousands of peers included.
+    void PacePasses(std::chrono::microseconds leastPass) { _leastPass = leastPass; }
     bool RunOnThread();
     // Before serving: shares rooms and players with other relays (see RelayCore::JoinDirectory).
     void JoinDirectory(DirectoryMembership membership) { _core.JoinDirectory(std::move(membership)); }
@@ -97,6 +102,8 @@ private:
     std::unordered_map<PeerId, ENetPeer*> _peers;
     PeerId _nextPeer = 1;
     int64_t _lastTickMs = 0;
+    std::chrono::microseconds _leastPass{0};
+    std::chrono::steady_clock::time_point _lastPassStart;
     std::thread _thread;
     std::atomic<bool> _threadRunning{false};
 };

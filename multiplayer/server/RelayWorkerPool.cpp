@@ -56,6 +56,9 @@ bool RelayWorkerPool::Start(const Settings& settings, PassObserver observer) {
             Stop();
             return false;
         }
+        if (i == 0) {
+            server->PacePasses(settings.frontLeastPass);
+        }
         DirectoryMembership membership;
         membership.directory = &_directory;
         membership.host = DirectoryHost{id, publicHost + ":" + std::to_string(server->Port()), 0, i != 0};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,8 @@ public:
         int64_t hostTtlMs =
             DirectoryMembership{}.hostTtlMs;  // the directory forgets a relay silent this long
         int64_t heartbeatIntervalMs = DirectoryMembership{}.heartbeatIntervalMs;
+        // The front serves its logins and lobby at most this often (see EnetRelayServer::PacePasses).
+        std::chrono::microseconds frontLeastPass{4000};
     };
     // The log sink of the relay of that id ("front", "worker-1", ...); each is called from its own
     // relay's thread.
