@@ -88,7 +88,8 @@ public:
 
     // ---- rooms
     // Takes room.name for room.hostId atomically with placesTaken as given (the creator's place);
-    // false when the name is taken by a live room. Sets the serial.
+    // false when the name is taken by a live room, or when the live host holds as many rooms as its
+    // capacity already (another placement came first). Sets the serial.
     virtual bool ClaimRoom(const DirectoryRoom& room) = 0;
     // Sets the lobby properties, open, visible and max players of a room of that host; placesTaken,
     // serial and host stay as they are.

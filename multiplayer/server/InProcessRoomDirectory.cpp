@@ -108,6 +108,15 @@ std::map<std::string, size_t> InProcessRoomDirectory::RoomsPerHost() {
     return rooms;
 }
 
+bool InProcessRoomDirectory::IsAtCapacityLocked(const std::string& hostId, int64_t nowMs) const {
+    if (!IsLive(hostId, nowMs)) {
+        return false;
+    }
+    const size_t rooms = static_cast<size_t>(std::count_if(
+        _rooms.begin(), _rooms.end(), [&](const auto& entry) { return entry.second.hostId == hostId; }));
+    return rooms >= _hosts.at(hostId).host.roomCapacity;
+}
+
 bool InProcessRoomDirectory::IsLive(const std::string& hostId, int64_t nowMs) const {
     auto it = _hosts.find(hostId);
     return it != _hosts.end() && it->second.untilMs > nowMs;
@@ -133,7 +142,8 @@ void InProcessRoomDirectory::EraseRoomLocked(const std::string& name) {
 
 bool InProcessRoomDirectory::ClaimRoom(const DirectoryRoom& room) {
     const std::lock_guard lock(_mutex);
-    if (LiveRoom(room.name, _clock()) != nullptr) {
+    const int64_t now = _clock();
+    if (LiveRoom(room.name, now) != nullptr || IsAtCapacityLocked(room.hostId, now)) {
         return false;
     }
     ClaimLocked(room);

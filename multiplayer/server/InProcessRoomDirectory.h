@@ -67,6 +67,7 @@ private:
     // Callers hold _mutex.
     void ForgetHostLocked(const std::string& hostId);
     bool IsLive(const std::string& hostId, int64_t nowMs) const;
+    bool IsAtCapacityLocked(const std::string& hostId, int64_t nowMs) const;
     DirectoryRoom* LiveRoom(const std::string& name, int64_t nowMs);
     void ReleaseLocked(const std::string& name);
     // An unused ticket's place goes back to its own room, not to a later room of the same name.

@@ -213,15 +213,18 @@ void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
         return;
     }
     ReleaseGrant(peer);
-    std::optional<DirectoryHost> host = _membership.directory->LeastLoadedHost();
-    if (!host) {  // every host is busy, or none could be asked
-        FailRoomOperation(peer, RoomOperation::Create, UnlessUnreached(RoomErrorCode::ServerFull));
-        return;
-    }
-    const bool here = host->id == _membership.host.id;
-    DirectoryRoom entry = DirectoryEntryOf(m.name, host->id, m.options, 1);
+    // A drawn name is drawn again, on the host least loaded then: a claim also fails when another front
+    // placed a room on the host first and it has no room left.
+    std::optional<DirectoryHost> host;
+    DirectoryRoom entry = DirectoryEntryOf(m.name, "", m.options, 1);
     bool claimed = false;
     for (int draw = 0; !claimed && draw < (m.name.empty() ? kNameDraws : 1); ++draw) {
+        host = _membership.directory->LeastLoadedHost();
+        if (!host) {  // every host is busy, or none could be asked
+            FailRoomOperation(peer, RoomOperation::Create, UnlessUnreached(RoomErrorCode::ServerFull));
+            return;
+        }
+        entry.hostId = host->id;
         if (m.name.empty()) {
             entry.name = NewDirectoryRoomName();
         }
@@ -231,7 +234,7 @@ void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
         FailRoomOperation(peer, RoomOperation::Create, UnlessUnreached(RoomErrorCode::NameTaken));
         return;
     }
-    if (!here) {
+    if (host->id != _membership.host.id) {
         RedirectTo(peer, *host, entry.name);
         return;
     }

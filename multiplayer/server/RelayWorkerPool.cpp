@@ -1,6 +1,7 @@
 #include "multiplayer/server/RelayWorkerPool.h"
 
 #include "multiplayer/server/ThreadName.h"
+#include "multiplayer/server/ThreadPriority.h"
 
 namespace mp::server {
 
@@ -69,8 +70,11 @@ bool RelayWorkerPool::Start(const Settings& settings, PassObserver observer) {
     }
     _running = true;
     for (size_t i = 0; i < _relays.size(); ++i) {
-        _relays[i].thread = std::thread([this, i, observer] {
+        _relays[i].thread = std::thread([this, i, observer, frontNiceSteps = settings.frontNiceSteps] {
             NameThisThread(ThreadNameOf(i));
+            if (i == 0) {
+                LowerThisThreadsPriority(frontNiceSteps);
+            }
             EnetRelayServer& server = *_relays[i].server;
             while (_running) {
                 const int64_t workMicros = server.Service(kServiceWaitMs);

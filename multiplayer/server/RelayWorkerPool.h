@@ -35,6 +35,9 @@ public:
         int64_t heartbeatIntervalMs = DirectoryMembership{}.heartbeatIntervalMs;
         // The front serves its logins and lobby at most this often (see EnetRelayServer::PacePasses).
         std::chrono::microseconds frontLeastPass{4000};
+        // Nice steps of the front's thread over the workers': refusing a crowd of newcomers or serving a
+        // full lobby never takes the processor from the rooms when the two compete for it.
+        int frontNiceSteps = 10;
     };
     // The log sink of the relay of that id ("front", "worker-1", ...); each is called from its own
     // relay's thread.

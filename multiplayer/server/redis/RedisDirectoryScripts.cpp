@@ -191,10 +191,13 @@ end
 return best or false
 )lua";
 
+// A host at its capacity takes no room: another placement reached it first.
 const char* const kClaimRoom = R"lua(
 local name, host = ARGV[2], ARGV[3]
 local old = read_room(name)
 if old and alive(old[1]) then return 0 end
+local capacity = tonumber(redis.call('HGET', key('host', host), 'capacity') or unbounded)
+if redis.call('SCARD', key('host-rooms', host)) >= capacity then return 0 end
 return claim(name, host, old)
 )lua";
 

@@ -82,6 +82,8 @@ TEST_F(InProcessRoomDirectoryTest, TheLeastLoadedHostHasTheFewestRoomsAndAccepts
     EXPECT_EQ(directory.LeastLoadedHost()->id, "w2") << "equal rooms: the lower reported load";
     directory.Heartbeat({"w2", "127.0.0.1:6002", 0, true, 1}, kTtl);
     EXPECT_EQ(directory.LeastLoadedHost()->id, "w1") << "w2 holds as many rooms as it can take";
+    EXPECT_FALSE(directory.ClaimRoom({"c", "w2", {}, true, true, 16, 1, 0}))
+        << "a placement that came second";
     directory.Heartbeat({"w2", "127.0.0.1:6002", 0, true}, kTtl);
     directory.RemoveHost("w1");
     directory.RemoveHost("w2");

@@ -1,6 +1,10 @@
 // The relay's rules under more load than it carries, with the time given by the test.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <utility>
+
 #include "multiplayer/server/AddressGate.h"
 #include "multiplayer/server/InProcessRoomDirectory.h"
 #include "multiplayer/server/InboundShare.h"
@@ -206,6 +210,7 @@ TEST(RoomAdmission, RoomsStillFillingCountAtAnAverageRoomsCostUntilTheyHaveSettl
         admission.OnRoomOpened(100);
     }
     EXPECT_EQ(taken, 32) << "0.5 x (1 + 32 / 80) = 0.7: the budget";
+    EXPECT_EQ(admission.RoomCapacity(rooms, 100), rooms) << "a directory stops placing where the relay stops";
     EXPECT_FALSE(admission.HasRoom(rooms, 100 + RoomAdmission::kFillMs - 1));
     admission.OnLoad(0.55, 100 + RoomAdmission::kFillMs);
     EXPECT_NEAR(admission.ProjectedLoad(rooms, 100 + RoomAdmission::kFillMs), 0.55, 1e-9)
@@ -268,6 +273,52 @@ TEST(RelayCoreWithDirectory, RoomsPlacedOnARelayCountAgainstItBeforeTheirCreator
         h.Settle();
         EXPECT_TRUE(late.recorder.Saw("createFailed:server full"));
     }
+}
+
+// Two fronts that asked for the least loaded host at once both placed a room on it, one past its
+// capacity: the claim checks the capacity too, and the front that came second draws another host.
+TEST(RelayCoreWithDirectory, OfTwoPlacementsAtOnceOnAHostWithRoomForOneTheSecondGoesElsewhere) {
+    struct RacedDirectory : server::InProcessRoomDirectory {
+        using InProcessRoomDirectory::InProcessRoomDirectory;
+        std::function<void()> rival;  // another front's claim, between this front's two calls
+        bool ClaimRoom(const server::DirectoryRoom& room) override {
+            if (auto claimFirst = std::exchange(rival, nullptr)) {
+                claimFirst();
+            }
+            return InProcessRoomDirectory::ClaimRoom(room);
+        }
+    };
+    RelayHarness h;
+    RacedDirectory directory{[&h] { return h.now; }};
+    server::DirectoryMembership membership;
+    membership.directory = &directory;
+    membership.host = {"worker-1", "127.0.0.1:6001", 0, true};
+    membership.heartbeatIntervalMs = 100;
+    h.core.JoinDirectory(membership);
+    for (int map = 0; map < 10; ++map) {
+        ASSERT_TRUE(h.InLocation("player" + std::to_string(map), 100 + map)->InRoom());
+    }
+    h.now += RoomAdmission::kFillMs;
+    h.core.SetLoopLoad(0.5, h.now);
+    h.Settle(10);  // a heartbeat: 14 rooms within the budget
+    directory.Heartbeat({"worker-2", "127.0.0.1:6002", 0, true, 15}, 60000);
+    auto place = [&](const std::string& name, const std::string& host) {
+        return directory.InProcessRoomDirectory::ClaimRoom(
+            server::DirectoryEntryOf(name, host, LocationRoom(1), 1));
+    };
+    for (int i = 0; i < 14; ++i) {
+        ASSERT_TRUE(place("w2-" + std::to_string(i), "worker-2"));
+    }
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(place("w1-" + std::to_string(i), "worker-1"));
+    }
+    directory.rival = [&] { ASSERT_TRUE(place("rival", "worker-1")); };
+    TestClient& late = h.Connected("late");
+    late->CreateRoom("", LocationRoom(2));
+    h.Settle();
+    std::map<std::string, size_t> rooms = directory.RoomsPerHost();
+    EXPECT_EQ(rooms["worker-1"], 14u) << "at its capacity, not past it";
+    EXPECT_EQ(rooms["worker-2"], 15u) << "the placement that came second";
 }
 
 TEST(RelayCore, SilenceIsNotCountedWhileTheLoopIsBehindNorForAWhileAfter) {
