@@ -6,12 +6,29 @@
 #include "engine/core/Format.h"
 #include "engine/scene/Property.h"
 #include "game/net/ConnectionKeeper.h"
+#include "game/services/LocalizationManager.h"
 #include "game/ui/UiLinks.h"
 
 namespace game {
 
 namespace {
 const std::string kNoText;
+
+// The texts' name of a refused location ("…Detail" names the advice under it), or null.
+const char* RefusalTextName(mp::protocol::RoomErrorCode refused) {
+    switch (refused) {
+        case mp::protocol::RoomErrorCode::AddressRoomLimit:
+            return "ConnectionAddressRoomLimit";
+        case mp::protocol::RoomErrorCode::ServerFull:
+            return "ConnectionServerFull";
+        case mp::protocol::RoomErrorCode::DirectoryUnreachable:
+            return "ConnectionDirectoryUnreachable";
+        case mp::protocol::RoomErrorCode::RoomLimit:
+            return "ConnectionRoomLimit";
+        default:
+            return nullptr;
+    }
+}
 }  // namespace
 
 void ConnectionNotice::Configure(const nlohmann::json& p) {
@@ -65,19 +82,22 @@ void ConnectionNotice::Update(float) {
     const bool reachable = App().Device().IsNetworkReachable();  // else the overlay's warning tells
     const mp::protocol::RoomErrorCode refused =
         keeper ? keeper->LocationRefused() : mp::protocol::RoomErrorCode::Ok;
-    const auto state = std::make_tuple(static_cast<int>(problem), keeper ? keeper->Attempt() : 0,
-                                       keeper ? keeper->SecondsUntilRetry() : 0,
-                                       keeper && keeper->IsRoomLost(), reachable, static_cast<int>(refused));
+    LocalizationManager& texts = LocalizationManager::Of(App());
+    const auto state =
+        std::make_tuple(static_cast<int>(problem), keeper ? keeper->Attempt() : 0,
+                        keeper ? keeper->SecondsUntilRetry() : 0, keeper && keeper->IsRoomLost(), reachable,
+                        static_cast<int>(refused), static_cast<int>(texts.Language()));
     if (state == _shownState) {
         return;
     }
     _shownState = state;
+    const auto text = [&](const char* name) { return texts.GetText(name); };
     const int seconds = std::get<2>(state);
     switch (problem) {
         case ConnectionProblem::Reconnecting:
-            Show("Connection lost, reconnecting…",
-                 seconds > 0 ? engine::Format("Attempt {0}; the next in {1} s.", keeper->Attempt(), seconds)
-                             : engine::Format("Attempt {0}.", keeper->Attempt()),
+            Show(text("ConnectionReconnecting"),
+                 seconds > 0 ? engine::Format(text("ConnectionAttemptNext"), keeper->Attempt(), seconds)
+                             : engine::Format(text("ConnectionAttempt"), keeper->Attempt()),
                  false, true, false);
             return;
         case ConnectionProblem::CannotReach: {
@@ -85,51 +105,28 @@ void ConnectionNotice::Update(float) {
                 break;
             }
             const std::string address = keeper->ServerAddress();
-            Show(address.empty() ? "Cannot reach the server: " + keeper->Cause()
-                                 : "Cannot reach the server at " + address + ": " + keeper->Cause(),
-                 seconds > 0 ? engine::Format("Next try in {0} s, or press Retry.", seconds) : "Trying…",
+            Show(address.empty() ? engine::Format(text("ConnectionCannotReach"), keeper->Cause())
+                                 : engine::Format(text("ConnectionCannotReachAt"), address, keeper->Cause()),
+                 seconds > 0 ? engine::Format(text("ConnectionNextTry"), seconds) : text("ConnectionTrying"),
                  true, false, false);
             return;
         }
         case ConnectionProblem::KeyRefused:
-            Show("The server refused the game's application key.",
-                 "Start the game with the server's key in --app-key-file or RELAY_APP_KEY, then press Retry.",
-                 true, false, false);
+            Show(text("ConnectionKeyRefused"), text("ConnectionKeyRefusedDetail"), true, false, false);
             return;
         case ConnectionProblem::Refused:
-            Show("The server refused the login: " + keeper->Cause() + ".", "Press Retry to play here.", true,
-                 false, false);
+            Show(engine::Format(text("ConnectionLoginRefused"), keeper->Cause()),
+                 text("ConnectionLoginRefusedDetail"), true, false, false);
             return;
         case ConnectionProblem::None:
             break;
     }
     if (keeper && keeper->IsRoomLost()) {
-        Show("The connection was lost for too long, and the room went on without you.",
-             "You are back in the main menu; choose a location to play again.", false, false, true);
+        Show(text("ConnectionRoomLost"), text("ConnectionRoomLostDetail"), false, false, true);
         return;
     }
-    if (refused == mp::protocol::RoomErrorCode::AddressRoomLimit) {
-        Show("Too many location games were opened from your network.",
-             "Choose a location where others play, or try again when some games have ended.", false, false,
-             true);
-        return;
-    }
-    if (refused == mp::protocol::RoomErrorCode::ServerFull) {
-        Show("The server is full right now and opens no new rooms.",
-             "It serves the players already in their rooms first. Wait a minute, then choose a location "
-             "again.",
-             false, false, true);
-        return;
-    }
-    if (refused == mp::protocol::RoomErrorCode::DirectoryUnreachable) {
-        Show("The server cannot reach its list of rooms right now.",
-             "This usually passes within seconds. Try again soon: choose the location again.", false, false,
-             true);
-        return;
-    }
-    if (refused == mp::protocol::RoomErrorCode::RoomLimit) {
-        Show("The server has no place for another location game right now.",
-             "Try again in a few minutes, or choose another location.", false, false, true);
+    if (const char* name = RefusalTextName(refused)) {
+        Show(text(name), text((std::string(name) + "Detail").c_str()), false, false, true);
         return;
     }
     SetShown(_window, false);

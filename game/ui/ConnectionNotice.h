@@ -42,7 +42,8 @@ private:
     engine::Ref<engine::GameObject> _retryButton;
     engine::Ref<engine::GameObject> _menuButton;
     engine::Ref<engine::GameObject> _okButton;
-    std::tuple<int, int, int, bool, bool, int> _shownState{-1, 0, 0, false, false, 0};  // what the texts show
+    std::tuple<int, int, int, bool, bool, int, int> _shownState{-1,    0, 0, false,
+                                                                false, 0, -1};  // what the texts show
 };
 
 }  // namespace game

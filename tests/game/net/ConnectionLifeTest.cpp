@@ -8,6 +8,7 @@
 #include "game/net/NetworkObjects.h"
 #include "game/net/NetworkView.h"
 #include "game/net/PlayerManager.h"
+#include "game/services/LocalizationManager.h"
 #include "game/social/LocalCanvas.h"
 #include "game/ui/ConnectionNotice.h"
 #include "harness/ClientQueries.h"
@@ -240,6 +241,28 @@ TEST(ConnectionLife, ANewRoomRefusedByAFullServerIsToldWithWhatToDo) {
 
     h.Relay().SetLoopBehind(false, 0);
     EXPECT_TRUE(h.EnterLocation(a, 2)) << "once the server has caught up the same choice works";
+}
+
+// The notices are read by players of every language the game speaks, the detail under the message too.
+TEST(ConnectionLife, ARefusedLocationIsToldInThePlayersLanguageAndFollowsAChangeOfIt) {
+    GameHarness h;
+    HarnessClient& a = h.AddClient("a");
+    ASSERT_TRUE(h.ConnectAll());
+    LocalizationManager& texts = LocalizationManager::Of(a.App());
+    texts.SetLanguageChoice(engine::SystemLanguage::Russian);
+    h.Relay().SetLoopBehind(true, 0);
+    EXPECT_FALSE(h.EnterLocation(a, 2, 30));
+    ASSERT_TRUE(Notice(a).IsShown());
+    EXPECT_EQ(Notice(a).Message(), "Сервер сейчас заполнен и не открывает новых комнат.");
+    EXPECT_EQ(TextAt(a, "Global menu/ConnectionNotice/Window/Detail").rfind("Сначала", 0), 0u);
+    EXPECT_EQ(TextAt(a, "Global menu/ConnectionNotice/Window/OkButton/Caption"), "ОК");
+
+    texts.SetLanguageChoice(engine::SystemLanguage::Portuguese);
+    h.Step(2, kDt);
+    EXPECT_EQ(Notice(a).Message(), "O servidor está cheio agora e não abre novas salas.");
+    for (const auto& error : a.App().GetLog().Errors()) {
+        EXPECT_EQ(error.find("Localization item"), std::string::npos) << error;
+    }
 }
 
 // During an outage of the directory the relays share, a location was refused as if its name were taken,

@@ -24,11 +24,6 @@ std::string SpriteAt(HarnessClient& c, const std::string& path) {
     return image ? image->sprite : "<no image>";
 }
 
-std::string TextAt(HarnessClient& c, const std::string& path) {
-    auto* text = engine::FindWidget<engine::Text>(c.App(), path);
-    return text ? text->text : "<no text>";
-}
-
 // A player past the privacy policy and the first nickname, on the main panel.
 HarnessClient& PlayerOnMainPanel(GameHarness& h) {
     auto& c = h.AddClient("player");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
 #include "game/net/NetworkManager.h"
 #include "game/ui/PanelBase.h"
@@ -33,6 +34,11 @@ inline engine::Button* ButtonAt(HarnessClient& c, const std::string& path) {
 inline bool Press(HarnessClient& c, const std::string& path) {
     engine::Button* button = ButtonAt(c, path);
     return button && button->Click();
+}
+
+inline std::string TextAt(HarnessClient& c, const std::string& path) {
+    auto* text = engine::FindWidget<engine::Text>(c.App(), path);
+    return text ? text->text : "<no text>";
 }
 
 inline bool Connected(HarnessClient& c) {
