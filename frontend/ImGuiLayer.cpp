@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontend/FontLocator.h"
+#include "frontend/UiDrawer.h"
 #include "frontend/Window.h"
 
 namespace frontend {
@@ -71,6 +72,7 @@ ImGuiLayer::ImGuiLayer(Window& window) : _window(window) {
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(window.Handle(), window.GlContext());
     ImGui_ImplOpenGL3_Init("#version 330 core");
+    _drawer = std::make_unique<UiDrawer>();
     if (previous != nullptr) {
         ImGui::SetCurrentContext(previous);
     }
@@ -78,6 +80,7 @@ ImGuiLayer::ImGuiLayer(Window& window) : _window(window) {
 
 ImGuiLayer::~ImGuiLayer() {
     MakeCurrent();
+    _drawer.reset();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(_context);
@@ -102,7 +105,11 @@ void ImGuiLayer::NewFrame() {
 void ImGuiLayer::Render() {
     MakeCurrent();
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (_drawer->IsValid()) {
+        _drawer->Draw(*ImGui::GetDrawData());
+    } else {
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());  // slower, but the UI shows
+    }
 }
 
 }  // namespace frontend

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 union SDL_Event;
@@ -8,6 +9,7 @@ struct ImFont;
 
 namespace frontend {
 
+class UiDrawer;
 class Window;
 
 // The faces the UI draws its text with; bold and italic fall back to the regular face.
@@ -23,8 +25,9 @@ struct FontReport {
     std::string line;
 };
 
-// A Dear ImGui context bound to one window, with the SDL2 and OpenGL3 back ends. Every call makes
-// its own context current first, so several layers can live in one process (one per window).
+// A Dear ImGui context bound to one window, with the SDL2 back end and the OpenGL3 one's font
+// texture; its lists are drawn by our UiDrawer. Every call makes its own context current first, so
+// several layers can live in one process (one per window).
 class ImGuiLayer {
 public:
     explicit ImGuiLayer(Window& window);
@@ -45,6 +48,7 @@ private:
 
     Window& _window;
     ImGuiContext* _context = nullptr;
+    std::unique_ptr<UiDrawer> _drawer;
     UiFonts _fonts;
     FontReport _fontReport;
 };

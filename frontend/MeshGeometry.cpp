@@ -122,7 +122,7 @@ MeshGeometry CapsuleGeometry(float height, int segments, int capRings) {
 }
 
 MeshGeometry SkyDomeGeometry(int segments) {
-    constexpr float Elevations[] = {-90, -40, -20, -10, -5, -2, 0, 1, 2.5f, 5, 8, 12, 18, 26, 36, 50, 68, 90};
+    constexpr float Elevations[] = {-20, -10, -5, -2, 0, 1, 2.5f, 5, 8, 12, 18, 26, 36, 50, 68, 90};
     std::vector<glm::vec4> profile;
     for (float degrees : Elevations) {
         const float elevation = degrees * std::numbers::pi_v<float> / 180.0f;

@@ -27,8 +27,9 @@ MeshGeometry QuadGeometry();
 // A capsule of diameter 1 and the given total height (>= 1), so its caps stay round when it is
 // scaled evenly by its diameter.
 MeshGeometry CapsuleGeometry(float height, int segments = 24, int capRings = 8);
-// A sphere of radius 1 with normals facing its centre, its rings close together near the horizon
-// where a sky's colours change fastest.
+// A sphere of radius 1 with normals facing its centre, from 20° below the horizon (where a sky has
+// reached its ground colour) to the zenith, its rings close together near the horizon where a sky's
+// colours change fastest.
 MeshGeometry SkyDomeGeometry(int segments = 24);
 
 }  // namespace frontend

@@ -475,7 +475,21 @@ void SceneRenderer::DrawDepth(const GpuMesh& mesh, const glm::mat4& model,
     glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
-void SceneRenderer::DrawShadowMaps(const glm::mat4& lightViewProjection) {
+namespace {
+
+// Where a caster's shadow can fall: its box drawn out along the sun down to the lowest surface.
+Bounds ShadowReach(const Bounds& caster, const glm::vec3& sunDirection, float lowestY, float longest) {
+    const float drop = std::max(caster.max.y - lowestY, 0.0f);
+    const float length = std::min(drop / std::max(-sunDirection.y, 1e-3f), longest);
+    Bounds reach = caster;
+    reach.Add(Bounds{caster.min + sunDirection * length, caster.max + sunDirection * length});
+    return reach;
+}
+
+}  // namespace
+
+void SceneRenderer::DrawShadowMaps(const Lighting& light, const CameraView& view,
+                                   const glm::mat4& lightViewProjection) {
     const Frustum sunBox(lightViewProjection);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -495,14 +509,24 @@ void SceneRenderer::DrawShadowMaps(const glm::mat4& lightViewProjection) {
             }
         }
     }
-    const auto moving = [&](const DrawItem& item) {
-        return item.castsShadow && item.state == StaticBatch::State::Moving && sunBox.Sees(item.bounds);
-    };
-    _shadowMaps.BeginMoving(std::any_of(_opaque.begin(), _opaque.end(), moving));
+    // A moving caster whose shadow falls out of view is left out of the frame's map.
+    float lowestY = 1e30f;
     for (const DrawItem& item : _opaque) {
-        if (moving(item)) {
-            DrawDepth(*item.mesh, item.model, item.joints);
+        lowestY = std::min(lowestY, item.bounds.min.y);
+    }
+    const Frustum seen(view.ViewProjection());
+    _casters.clear();
+    _casterRects.clear();
+    for (const DrawItem& item : _opaque) {
+        if (item.castsShadow && item.state == StaticBatch::State::Moving && sunBox.Sees(item.bounds) &&
+            seen.Sees(ShadowReach(item.bounds, light.direction, lowestY, 4.0f * light.shadowRange))) {
+            _casters.push_back(&item);
+            _casterRects.push_back(ShadowMaps::Footprint(lightViewProjection, item.bounds));
         }
+    }
+    _shadowMaps.BeginMoving(_casterRects);
+    for (const DrawItem* item : _casters) {
+        DrawDepth(*item->mesh, item->model, item->joints);
     }
     _shadowMaps.End();
 }
@@ -627,7 +651,11 @@ CameraView SceneRenderer::Render(engine::Application& app, glm::ivec2 framebuffe
     GLint target = 0;  // the window's or an offscreen framebuffer
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     glViewport(0, 0, framebufferSize.x, framebufferSize.y);
-    glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.0f);
+    // The sky's dome ends below the horizon where its colour has become the ground's: the clear fills
+    // the rest, so the pixels under the floor cost the dome nothing.
+    const Lighting light = FindLighting(app, view);
+    const glm::vec3 clear = light.sky ? light.ground : glm::vec3(view.clearColor);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     _drawn = 0;
@@ -652,10 +680,9 @@ CameraView SceneRenderer::Render(engine::Application& app, glm::ivec2 framebuffe
     std::sort(_transparent.begin(), _transparent.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 
-    const Lighting light = FindLighting(app, view);
     const glm::mat4 lightViewProjection = LightViewProjection(light, view);
     if (light.shadows && view.fromScene) {
-        DrawShadowMaps(lightViewProjection);
+        DrawShadowMaps(light, view, lightViewProjection);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(0, 0, framebufferSize.x, framebufferSize.y);
     }

@@ -95,7 +95,7 @@ private:
     Lighting FindLighting(engine::Application& app, const CameraView& view) const;
     glm::mat4 LightViewProjection(const Lighting& light, const CameraView& view) const;
     void MergeStillScenery();
-    void DrawShadowMaps(const glm::mat4& lightViewProjection);
+    void DrawShadowMaps(const Lighting& light, const CameraView& view, const glm::mat4& lightViewProjection);
     void DrawDepth(const GpuMesh& mesh, const glm::mat4& model, const std::vector<glm::mat4>* joints);
     void GatherVisible(const CameraView& view);
     void DrawSky(const Lighting& light, const CameraView& view);
@@ -120,7 +120,9 @@ private:
     std::vector<engine::MeshRenderer*> _meshes;
     std::vector<DrawItem> _opaque;
     std::vector<DrawItem> _transparent;
-    std::vector<DrawItem> _visible;  // what the view holds: merged cells and single items, near first
+    std::vector<DrawItem> _visible;         // what the view holds: merged cells and single items, near first
+    std::vector<const DrawItem*> _casters;  // moving casters of the frame's shadow map
+    std::vector<ShadowMaps::TexelRect> _casterRects;
     std::vector<StaticBatch::Piece> _pieces;
     std::vector<std::size_t> _pieceItems;  // the opaque item of each piece
     std::vector<StaticBatch::State> _states;

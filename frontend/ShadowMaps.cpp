@@ -1,5 +1,7 @@
 #include "frontend/ShadowMaps.h"
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 #include "frontend/Gl.h"
@@ -45,6 +47,21 @@ void ShadowMaps::Bind(const Target& target) const {
     glViewport(0, 0, Size, Size);
 }
 
+ShadowMaps::TexelRect ShadowMaps::Footprint(const glm::mat4& lightViewProjection, const Bounds& box) {
+    glm::vec2 low(1e30f), high(-1e30f);
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 point{corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y,
+                              corner & 4 ? box.max.z : box.min.z};
+        const glm::vec2 texel = (glm::vec2(lightViewProjection * glm::vec4(point, 1.0f)) * 0.5f + 0.5f) *
+                                static_cast<float>(Size);
+        low = glm::min(low, texel);
+        high = glm::max(high, texel);
+    }
+    const glm::ivec2 min = glm::clamp(glm::ivec2(glm::floor(low)) - 1, 0, Size);
+    const glm::ivec2 max = glm::clamp(glm::ivec2(glm::ceil(high)) + 1, 0, Size);
+    return {min, max};
+}
+
 bool ShadowMaps::SceneryIsStale(const glm::mat4& lightViewProjection, std::uint64_t sceneryVersion) const {
     return !_sceneryShown || lightViewProjection != _sceneryBox || sceneryVersion != _sceneryVersion;
 }
@@ -55,17 +72,36 @@ void ShadowMaps::BeginScenery(const glm::mat4& lightViewProjection, std::uint64_
     _sceneryShown = true;
     _sceneryBox = lightViewProjection;
     _sceneryVersion = sceneryVersion;
+    ++_sceneryDraws;
 }
 
 // Same size and format: the copy is a plain copy of the texels, no drawing.
-void ShadowMaps::BeginMoving(bool anyMoving) {
-    _frameTexture = anyMoving ? _moving.texture : _scenery.texture;
-    if (!anyMoving) {
+void ShadowMaps::CopyScenery(const TexelRect& rect) const {
+    if (rect.IsEmpty()) {
+        return;
+    }
+    glBlitFramebuffer(rect.min.x, rect.min.y, rect.max.x, rect.max.y, rect.min.x, rect.min.y, rect.max.x,
+                      rect.max.y, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+}
+
+// A few avatars cover a small share of the map: copying back only where they stood last frame
+// costs far less than the whole map.
+void ShadowMaps::BeginMoving(const std::vector<TexelRect>& casters) {
+    _frameTexture = casters.empty() ? _scenery.texture : _moving.texture;
+    if (casters.empty()) {
         return;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _scenery.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _moving.framebuffer);
-    glBlitFramebuffer(0, 0, Size, Size, 0, 0, Size, Size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    if (_movingDraws != _sceneryDraws) {
+        CopyScenery({glm::ivec2(0), glm::ivec2(Size)});
+        _movingDraws = _sceneryDraws;
+    } else {
+        for (const TexelRect& rect : _castersShown) {
+            CopyScenery(rect);
+        }
+    }
+    _castersShown = casters;
     Bind(_moving);
 }
 

@@ -157,6 +157,42 @@ TEST_F(WindowTest, StillSceneryLooksTheSameOnceMergedAndAMovedPieceIsDrawnWhereI
     EXPECT_LT(ChangedShare(moved, settled), 0.005);
 }
 
+// The frame's shadow map is mended only where moving casters stood, and casters are left out when
+// their shadow falls out of view: a capsule moved away and back leaves the same picture, and a pole
+// out of view on the sun's side still lays its shadow into it.
+TEST_F(WindowTest, MovingCastersLeaveNoShadowBehindAndOneOutOfViewStillCastsIntoIt) {
+    engine::Application app(TestConfig("frontend_moving_shadows_test"));
+    BuildScene(app);
+    app.Find("Sun")->GetTransform().SetRotation(engine::EulerDegrees(30, 90, 0));  // low, from -x
+    engine::GameObject& pole = app.CreateObject("Pole");
+    auto& poleMesh = pole.AddComponent<engine::MeshRenderer>();
+    poleMesh.shape = engine::MeshRenderer::Shape::Box;
+    poleMesh.size = {0.4f, 4.0f, 0.4f};
+    WindowLoop loop(*_window, app);
+    engine::Transform& red = app.Find("Red player")->GetTransform();
+    int frames = 0;
+    // The pole sways by a hair every frame, so it stays a moving caster.
+    const auto shot = [&](glm::vec3 redAt) {
+        red.SetPosition(redAt);
+        pole.GetTransform().SetPosition({++frames % 2 == 0 ? -8.0f : -8.002f, 2, 1});
+        return Capture(loop);
+    };
+    for (int f = 0; f < StaticBatch::SettleFrames + 2; ++f) {
+        shot({-1.5f, 1, 0});
+    }
+    const Image before = shot({-1.5f, 1, 0});
+    shot({-1.5f, 1, 3});
+    const Image back = shot({-1.5f, 1, 0});
+    EXPECT_LT(ChangedShare(before, back), 0.002) << "no shadow is left where the capsule stood";
+
+    const glm::vec2 size{static_cast<float>(back.width), static_cast<float>(back.height)};
+    const auto poleOnScreen = loop.LastView().WorldToScreen({-8, 2, 1}, size);
+    EXPECT_TRUE(!poleOnScreen || poleOnScreen->x < 0) << "the pole stands out of view";
+    poleMesh.castsShadow = false;
+    const Image withoutPole = shot({-1.5f, 1, 0});
+    EXPECT_GT(ChangedShare(back, withoutPole), 0.005) << "the pole's shadow lies in view";
+}
+
 // Each smoothing keeps the picture (surfaces and sky where they were) and changes only a thin share
 // of pixels along the edges; a stored number that names no mode falls back to the default.
 TEST_F(WindowTest, EachAntiAliasingKeepsThePictureAndSoftensOnlyEdges) {
