@@ -225,6 +225,21 @@ TEST(RoomAdmission, RoomsStillFillingCountAtAnAverageRoomsCostUntilTheyHaveSettl
     EXPECT_TRUE(empty.HasRoom(40, 10)) << "with no settled room to judge by, the load alone counts";
 }
 
+// worker-1 in the directory with ten settled rooms at half its loop's capacity, a heartbeat after.
+void JoinWithTenSettledRoomsAtHalfLoad(RelayHarness& h, server::InProcessRoomDirectory& directory) {
+    server::DirectoryMembership membership;
+    membership.directory = &directory;
+    membership.host = {"worker-1", "127.0.0.1:6001", 0, true};
+    membership.heartbeatIntervalMs = 100;
+    h.core.JoinDirectory(membership);
+    for (int map = 0; map < 10; ++map) {
+        ASSERT_TRUE(h.InLocation("player" + std::to_string(map), 100 + map)->InRoom());
+    }
+    h.now += RoomAdmission::kFillMs;
+    h.core.SetLoopLoad(0.5, h.now);
+    h.Settle(10);
+}
+
 // A burst of rooms placed on a worker by fronts (of its own process or of other nodes) counted nothing
 // there until their creators arrived, so the burst overfilled a worker near its budget, and one at its
 // most rooms took rooms its creators were then refused.
@@ -244,17 +259,7 @@ TEST(RelayCoreWithDirectory, RoomsPlacedOnARelayCountAgainstItBeforeTheirCreator
         limits.maxRooms = c.maxRooms;
         RelayHarness h(limits);
         server::InProcessRoomDirectory directory{[&h] { return h.now; }};
-        server::DirectoryMembership membership;
-        membership.directory = &directory;
-        membership.host = {"worker-1", "127.0.0.1:6001", 0, true};
-        membership.heartbeatIntervalMs = 100;
-        h.core.JoinDirectory(membership);
-        for (int map = 0; map < 10; ++map) {
-            ASSERT_TRUE(h.InLocation("player" + std::to_string(map), 100 + map)->InRoom());
-        }
-        h.now += RoomAdmission::kFillMs;
-        h.core.SetLoopLoad(0.5, h.now);
-        h.Settle(10);  // a heartbeat
+        ASSERT_NO_FATAL_FAILURE(JoinWithTenSettledRoomsAtHalfLoad(h, directory));
 
         int placed = 0;
         for (int i = 0; i < 10; ++i) {
@@ -290,17 +295,7 @@ TEST(RelayCoreWithDirectory, OfTwoPlacementsAtOnceOnAHostWithRoomForOneTheSecond
     };
     RelayHarness h;
     RacedDirectory directory{[&h] { return h.now; }};
-    server::DirectoryMembership membership;
-    membership.directory = &directory;
-    membership.host = {"worker-1", "127.0.0.1:6001", 0, true};
-    membership.heartbeatIntervalMs = 100;
-    h.core.JoinDirectory(membership);
-    for (int map = 0; map < 10; ++map) {
-        ASSERT_TRUE(h.InLocation("player" + std::to_string(map), 100 + map)->InRoom());
-    }
-    h.now += RoomAdmission::kFillMs;
-    h.core.SetLoopLoad(0.5, h.now);
-    h.Settle(10);  // a heartbeat: 14 rooms within the budget
+    ASSERT_NO_FATAL_FAILURE(JoinWithTenSettledRoomsAtHalfLoad(h, directory));  // 14 rooms within the budget
     directory.Heartbeat({"worker-2", "127.0.0.1:6002", 0, true, 15}, 60000);
     auto place = [&](const std::string& name, const std::string& host) {
         return directory.InProcessRoomDirectory::ClaimRoom(
