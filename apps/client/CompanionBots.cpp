@@ -7,6 +7,7 @@
 #include "game/net/NetworkManager.h"
 #include "game/ui/SettingsPanel.h"
 #include "multiplayer/client/RelayClient.h"
+#include "multiplayer/server/ThreadName.h"
 
 namespace client {
 
@@ -43,6 +44,7 @@ void CompanionBots::BeginFrame(engine::Application& app) {
 }
 
 void CompanionBots::Run(std::stop_token stop) {
+    mp::server::NameThisThread("companions");
     CompanionCrew crew(_settings);
     CompanionOrders orders;
     while (const std::optional<float> dt = _pacer->WaitForStep(stop)) {
