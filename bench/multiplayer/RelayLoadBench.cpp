@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/multiplayer/BenchEvent.h"
+#include "bench/multiplayer/CoreList.h"
 #include "bench/multiplayer/LoadFleet.h"
 #include "bench/multiplayer/LoadRun.h"
 #include "bench/multiplayer/ServerUnderTest.h"
@@ -67,6 +68,9 @@ struct Options {
     std::vector<std::string> relayEnvironment;
     std::string logDirectory;
     bool serverOwnSession = true;
+    std::string serverCores;  // empty: servers and load processes share the driver's cores
+    std::string clientCores;
+    int kneeWindows = 3;  // overload: windows in a row the knee must pass
 };
 
 // ---- printing
@@ -195,6 +199,7 @@ ServerPlan PlanFor(const Options& o, ServerPlan::Kind kind, int workers, int roo
     plan.logDirectory = o.logDirectory;
     plan.label = label;
     plan.ownSession = o.serverOwnSession;
+    plan.cores = o.serverCores;
     return plan;
 }
 
@@ -212,6 +217,7 @@ FleetPlan FleetFor(const Options& o, const ServerUnderTest& server, ServerPlan::
     plan.connectsPerSecond = o.connectsPerSecond;
     plan.roomPrefix = prefix;
     plan.churnSeconds = o.mode == "soak" ? o.churnSeconds : 0;
+    plan.cores = o.clientCores;
     return plan;
 }
 
@@ -261,10 +267,13 @@ Step MeasureStep(const Options& o, Stage& stage, double rate, std::vector<LoadFl
     const WindowCounts& c = step.m.fleets[0];
     // Clients out of their rooms send nothing; those seated through the window should have sent.
     const double asked = rate * std::min(step.m.statusBefore[0].inRoom, step.m.status[0].inRoom);
-    const double cores = static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN));
     const bool sentShort = step.m.SentPerSecond() < 0.95 * asked;
     const bool processFull = step.m.busiestClientCores > 0.9;
-    const bool machineFull = step.m.serverCores + step.m.clientCores > 0.9 * cores;
+    // With cores of their own the load processes are full when theirs are; the server's are its limit.
+    const bool ownCores = !o.clientCores.empty();
+    const double cores = ownCores ? CoreCount(o.clientCores) : DriverCores();
+    const double used = step.m.clientCores + (ownCores ? 0 : step.m.serverCores);
+    const bool machineFull = used > 0.9 * cores;
     step.generatorLimited = sentShort || processFull || machineFull;
     step.pass = c.DeliveredRatio() >= o.minRatio && c.latency.QuantileMs(0.99) <= o.maxP99Ms;
     PrintRow(stage.label, rate, step.m);
@@ -277,8 +286,8 @@ Step MeasureStep(const Options& o, Stage& stage, double rate, std::vector<LoadFl
               step.m.busiestClientCores);
     }
     if (machineFull) {
-        Print("    (server and load processes used %.1f of the %.0f cores: the machine is the limit)\n",
-              step.m.serverCores + step.m.clientCores, cores);
+        Print("    (%s used %.1f of the %.0f cores they may run on: the machine is the limit)\n",
+              ownCores ? "the load processes" : "server and load processes", used, cores);
     }
     PrintMetrics(step.m);
     return step;
@@ -321,17 +330,29 @@ KneeSearch SearchKnee(const Options& o, Stage& stage) {
 }
 
 // A knee that passed one window often fails the next at the same rate: it sits on the relay's edge. The
-// honest rooms of an overload run need a load the relay carries steadily, so the knee is measured again
-// and, while it fails, lowered by one step.
-std::optional<Step> SteadyKnee(const Options& o, Stage& stage, double rate) {
-    constexpr int kTries = 4;
-    for (int i = 0; i < kTries; ++i, rate /= o.rateStep) {
+// honest rooms of an overload run need a load the relay carries steadily, so the knee must pass
+// kneeWindows windows in a row (the search's own counts as the first) and is lowered by one step each
+// time one fails.
+std::optional<Step> SteadyKnee(const Options& o, Stage& stage, const Step& found) {
+    constexpr int kLowerings = 4;
+    double rate = found.rate;
+    int passed = 1;
+    std::optional<Step> last = found;
+    for (int lowered = 0; passed < o.kneeWindows;) {
         Step again = MeasureStep(o, stage, rate);
         if (again.pass) {
-            return again;
+            ++passed;
+            last = again;
+            continue;
         }
+        if (++lowered > kLowerings) {
+            return std::nullopt;
+        }
+        rate /= o.rateStep;
+        passed = 0;
+        last.reset();
     }
-    return std::nullopt;
+    return last;
 }
 
 // ---- the modes
@@ -399,11 +420,11 @@ int Overload(const Options& o) {
         auto stage = StartStage(o, ServerPlan::Kind::Relay, workers, o.rooms, label + " (knee search)");
         std::optional<Step> knee = stage ? SearchKnee(o, *stage).knee : std::nullopt;
         if (knee) {
-            Print("| (the knee again: it must pass twice) |\n");
-            knee = SteadyKnee(o, *stage, knee->rate);
+            Print("| (the knee again: it must pass %d windows in a row) |\n", o.kneeWindows);
+            knee = SteadyKnee(o, *stage, *knee);
         }
         if (!knee) {
-            Print("\nno knee: no step passed twice\n");
+            Print("\nno knee: no step passed %d windows in a row\n", o.kneeWindows);
             return 1;
         }
         kneeRate = knee->rate;
@@ -578,6 +599,17 @@ int main(int argc, char** argv) {
     app.add_option("--overload-factors", o.overloadFactors)->delimiter(',')->capture_default_str();
     app.add_option("--knee-rate", o.kneeRate, "overload: the knee's events/s each; 0: search it first")
         ->capture_default_str();
+    app.add_option("--knee-windows", o.kneeWindows, "overload: windows in a row the searched knee must pass")
+        ->check(CLI::Range(1, 10))
+        ->capture_default_str();
+    const auto coreList = [](const std::string& list) {
+        return ParseCoreList(list) ? std::string() : "not a list of cores like 0-1,4: " + list;
+    };
+    app.add_option("--server-cores", o.serverCores,
+                   "cores for the servers (and Redis), as \"0-1,4\"; default: shared with the load")
+        ->check(coreList);
+    app.add_option("--client-cores", o.clientCores, "cores for the load processes; default: the driver's")
+        ->check(coreList);
     app.add_option("--soak-seconds", o.soakSeconds)->capture_default_str();
     app.add_option("--sample-seconds", o.sampleSeconds, "soak: one row per this many seconds")
         ->capture_default_str();
@@ -602,11 +634,13 @@ int main(int argc, char** argv) {
         command += (i == 0 ? "" : " ") + std::string(argv[i]);
     }
     Print(
-        "# mp_relay_load, mode %s\n\n`%s`\n\n%s, %ld cores, load average %s, %d players a room, %zu-byte "
+        "# mp_relay_load, mode %s\n\n`%s`\n\n%s, %ld cores (the driver may run on %d; servers on %s, load "
+        "processes on %s), load average %s, %d players a room, %zu-byte "
         "frames to each recipient, about %d clients per load process; server logs in %s\n",
-        o.mode.c_str(), command.c_str(), UtcNow().c_str(), sysconf(_SC_NPROCESSORS_ONLN),
-        LoadAverage().c_str(), o.playersPerRoom, BenchEvent(o.frameBytes).FrameBytes(), o.clientsPerProcess,
-        o.logDirectory.c_str());
+        o.mode.c_str(), command.c_str(), UtcNow().c_str(), sysconf(_SC_NPROCESSORS_ONLN), DriverCores(),
+        o.serverCores.empty() ? "the driver's" : o.serverCores.c_str(),
+        o.clientCores.empty() ? "the driver's" : o.clientCores.c_str(), LoadAverage().c_str(),
+        o.playersPerRoom, BenchEvent(o.frameBytes).FrameBytes(), o.clientsPerProcess, o.logDirectory.c_str());
     int result = 0;
     if (o.mode == "ceiling") {
         result = Ceiling(o);
