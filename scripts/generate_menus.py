@@ -155,9 +155,9 @@ def dialog(name, message, extra=None, size=(900, 420)):
 
 
 def card_notice(name, message, active=False):
-    """A card in the middle of the screen that leaves the rest of it to the game; its close control
-    hides it."""
-    return panel(name, [{"type": "SimplePanel", "panelName": name}], [
+    """A card in the middle of the screen over the dimmed location, like every other card; its close
+    control hides it."""
+    return panel(name, [image(DIM), {"type": "SimplePanel", "panelName": name}], [
         backdrop("Window", centre([0, 0], [820, 320]), CARD),
         label("Text", centre([0, -40], [760, 200]), message, 48),
         button("CloseButton", centre([0, 100], [260, 90]), "Close", NEUTRAL),
@@ -209,7 +209,7 @@ def main_menu():
         {"type": "MenuManager", "panels": ["Loading", "Main", "Character", "Profile", "Privacy"]},
         {"type": "NicknamesManager", "namesAsset": "Nicknames"},
     ], [
-        panel("Loading", [image([0.05, 0.07, 0.13, 0.95]), {"type": "LoadingPanel", "panelName": "Loading"}], [
+        panel("Loading", [image([0.05, 0.07, 0.13, 1]), {"type": "LoadingPanel", "panelName": "Loading"}], [
             label("Text", stretch(), "Loading...", 64),
             menus_effects.loading_strip(sys.modules[__name__], 90),
         ]),

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "bench/multiplayer/CoreList.h"
+
 extern char** environ;
 
 namespace mp::bench {
@@ -60,6 +62,7 @@ ChildProcess::ChildProcess(const Launch& launch) {
     if (launch.ownSession) {
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     }
+    const ScopedCoreAffinity affinity(launch.cores);  // the child inherits the spawning thread's cores
     if (posix_spawnp(&_pid, argv[0], &files, &attributes, argv.data(), envp.data()) != 0) {
         std::fprintf(stderr, "could not start %s\n", argv[0]);
         _pid = -1;

@@ -20,6 +20,7 @@ public:
         // A session of its own, and with it a scheduling group of its own where the kernel groups each
         // session's processes: a server then does not share one group's processor time with the load.
         bool ownSession = false;
+        std::string cores{};  // the cores it may run on, as "0-1,4"; empty: the driver's
     };
 
     explicit ChildProcess(const Launch& launch);

@@ -50,6 +50,7 @@ LoadFleet::LoadFleet(const FleetPlan& plan) : _plan(plan) {
         const int rooms = std::min(roomsPerProcess, plan.firstRoom + plan.rooms - first);
         ChildProcess::Launch launch;
         launch.pipes = true;
+        launch.cores = plan.cores;
         launch.argv = {plan.program,
                        "--kind",
                        plan.kind,

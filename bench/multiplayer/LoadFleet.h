@@ -25,6 +25,7 @@ struct FleetPlan {
     double connectsPerSecond = 1000;  // over the whole fleet
     double churnSeconds = 0;
     std::string roomPrefix = "bench";
+    std::string cores;  // the cores the load processes run on; empty: the driver's
 };
 
 struct FleetStatus {

@@ -3,8 +3,9 @@
 // as the baseline, in the same run. Prints markdown tables.
 //
 // Modes: ceiling (for each server, step the events per second until the delivered ratio or p99
-// breaks), overload (honest rooms at the knee while newcomers bring 1.5x and 3x the load in new
-// rooms), soak (one relay for a long time, its memory sampled, its leak report read at exit), smoke.
+// breaks), overload (honest rooms at the knee, the highest load the relay still takes new rooms at,
+// while newcomers bring 1.5x and 3x the load in new rooms), soak (one relay for a long time, its memory
+// sampled, its leak report read at exit), smoke.
 //
 // Sections: options, printing, one server under load, the modes, main.
 
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "bench/multiplayer/BenchEvent.h"
+#include "bench/multiplayer/CoreList.h"
 #include "bench/multiplayer/LoadFleet.h"
 #include "bench/multiplayer/LoadRun.h"
 #include "bench/multiplayer/ServerUnderTest.h"
@@ -67,6 +69,9 @@ struct Options {
     std::vector<std::string> relayEnvironment;
     std::string logDirectory;
     bool serverOwnSession = true;
+    std::string serverCores;  // empty: servers and load processes share the driver's cores
+    std::string clientCores;
+    int kneeWindows = 3;  // overload: windows in a row the knee must pass
 };
 
 // ---- printing
@@ -195,6 +200,7 @@ ServerPlan PlanFor(const Options& o, ServerPlan::Kind kind, int workers, int roo
     plan.logDirectory = o.logDirectory;
     plan.label = label;
     plan.ownSession = o.serverOwnSession;
+    plan.cores = o.serverCores;
     return plan;
 }
 
@@ -212,6 +218,7 @@ FleetPlan FleetFor(const Options& o, const ServerUnderTest& server, ServerPlan::
     plan.connectsPerSecond = o.connectsPerSecond;
     plan.roomPrefix = prefix;
     plan.churnSeconds = o.mode == "soak" ? o.churnSeconds : 0;
+    plan.cores = o.clientCores;
     return plan;
 }
 
@@ -248,7 +255,21 @@ struct Step {
     // The load processes could not send what was asked, one of them used a whole core, or the machine
     // had no core left: past this step the figures say more about the machine than the server.
     bool generatorLimited = false;
+    // A worker of the relay said at the window's end that it takes no new rooms: its loop is past budget.
+    bool relayBusy = false;
 };
+
+bool AnyWorkerBusy(const Measurement& m) {
+    for (const auto& gauges : m.metricGauges) {
+        for (const auto& [series, value] : gauges) {
+            const bool level = series.rfind("relay_worker_load_level{", 0) == 0;
+            if (level && series.find("\"front\"") == std::string::npos && value >= 1) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 Step MeasureStep(const Options& o, Stage& stage, double rate, std::vector<LoadFleet*> extra = {}) {
     Step step;
@@ -261,12 +282,16 @@ Step MeasureStep(const Options& o, Stage& stage, double rate, std::vector<LoadFl
     const WindowCounts& c = step.m.fleets[0];
     // Clients out of their rooms send nothing; those seated through the window should have sent.
     const double asked = rate * std::min(step.m.statusBefore[0].inRoom, step.m.status[0].inRoom);
-    const double cores = static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN));
     const bool sentShort = step.m.SentPerSecond() < 0.95 * asked;
     const bool processFull = step.m.busiestClientCores > 0.9;
-    const bool machineFull = step.m.serverCores + step.m.clientCores > 0.9 * cores;
+    // With cores of their own the load processes are full when theirs are; the server's are its limit.
+    const bool ownCores = !o.clientCores.empty();
+    const double cores = ownCores ? CoreCount(o.clientCores) : DriverCores();
+    const double used = step.m.clientCores + (ownCores ? 0 : step.m.serverCores);
+    const bool machineFull = used > 0.9 * cores;
     step.generatorLimited = sentShort || processFull || machineFull;
     step.pass = c.DeliveredRatio() >= o.minRatio && c.latency.QuantileMs(0.99) <= o.maxP99Ms;
+    step.relayBusy = AnyWorkerBusy(step.m);
     PrintRow(stage.label, rate, step.m);
     if (sentShort) {
         Print("    (the load processes sent %.0f of the %.0f events/s asked)\n", step.m.SentPerSecond(),
@@ -277,8 +302,8 @@ Step MeasureStep(const Options& o, Stage& stage, double rate, std::vector<LoadFl
               step.m.busiestClientCores);
     }
     if (machineFull) {
-        Print("    (server and load processes used %.1f of the %.0f cores: the machine is the limit)\n",
-              step.m.serverCores + step.m.clientCores, cores);
+        Print("    (%s used %.1f of the %.0f cores they may run on: the machine is the limit)\n",
+              ownCores ? "the load processes" : "server and load processes", used, cores);
     }
     PrintMetrics(step.m);
     return step;
@@ -291,17 +316,21 @@ struct KneeSearch {
 };
 
 // Steps the rate up by rateStep until a step breaks or the generator is the limit, then narrows the gap
-// to a broken step refineSteps times. The knee: the highest step that passed.
-KneeSearch SearchKnee(const Options& o, Stage& stage) {
+// to a broken step refineSteps times. The knee: the highest step that passed. With withinBudget a step
+// where the relay stops taking new rooms counts as broken.
+KneeSearch SearchKnee(const Options& o, Stage& stage, bool withinBudget = false) {
     PrintRowHeader();
     KneeSearch search;
     double failRate = 0;
+    const auto accepted = [withinBudget](const Step& step) {
+        return step.pass && !(withinBudget && step.relayBusy);
+    };
     for (double rate = o.rate; rate <= o.rateMax; rate *= o.rateStep) {
         Step step = MeasureStep(o, stage, rate);
-        if (step.pass) {
+        if (accepted(step)) {
             search.knee = step;
         }
-        if (!step.pass || step.generatorLimited) {
+        if (!accepted(step) || step.generatorLimited) {
             search.broke = true;
             search.endedByGenerator = step.generatorLimited;
             failRate = step.generatorLimited ? 0 : rate;
@@ -311,7 +340,7 @@ KneeSearch SearchKnee(const Options& o, Stage& stage) {
     for (int i = 0; i < o.refineSteps && search.knee && failRate > 0; ++i) {
         const double rate = (search.knee->rate + failRate) / 2;
         Step step = MeasureStep(o, stage, rate);
-        if (step.pass) {
+        if (accepted(step)) {
             search.knee = step;
         } else {
             failRate = rate;
@@ -321,17 +350,29 @@ KneeSearch SearchKnee(const Options& o, Stage& stage) {
 }
 
 // A knee that passed one window often fails the next at the same rate: it sits on the relay's edge. The
-// honest rooms of an overload run need a load the relay carries steadily, so the knee is measured again
-// and, while it fails, lowered by one step.
-std::optional<Step> SteadyKnee(const Options& o, Stage& stage, double rate) {
-    constexpr int kTries = 4;
-    for (int i = 0; i < kTries; ++i, rate /= o.rateStep) {
+// honest rooms of an overload run need a load the relay carries steadily, so the knee must pass
+// kneeWindows windows in a row (the search's own counts as the first) and is lowered by one step each
+// time one fails.
+std::optional<Step> SteadyKnee(const Options& o, Stage& stage, const Step& found) {
+    constexpr int kLowerings = 4;
+    double rate = found.rate;
+    int passed = 1;
+    std::optional<Step> last = found;
+    for (int lowered = 0; passed < o.kneeWindows;) {
         Step again = MeasureStep(o, stage, rate);
         if (again.pass) {
-            return again;
+            ++passed;
+            last = again;
+            continue;
         }
+        if (++lowered > kLowerings) {
+            return std::nullopt;
+        }
+        rate /= o.rateStep;
+        passed = 0;
+        last.reset();
     }
-    return std::nullopt;
+    return last;
 }
 
 // ---- the modes
@@ -397,17 +438,23 @@ int Overload(const Options& o) {
     double kneeRate = o.kneeRate;
     if (kneeRate <= 0) {
         auto stage = StartStage(o, ServerPlan::Kind::Relay, workers, o.rooms, label + " (knee search)");
-        std::optional<Step> knee = stage ? SearchKnee(o, *stage).knee : std::nullopt;
+        // The relay's own capacity: past its loop budget it takes no new rooms, so the honest rooms are
+        // held at the highest load it still takes rooms at, where it serves them steadily. Higher, up to
+        // the ceiling, one window may pass and the next fail whatever newcomers do.
+        std::optional<Step> knee = stage ? SearchKnee(o, *stage, true).knee : std::nullopt;
         if (knee) {
-            Print("| (the knee again: it must pass twice) |\n");
-            knee = SteadyKnee(o, *stage, knee->rate);
+            Print("| (the knee again: it must pass %d windows in a row) |\n", o.kneeWindows);
+            knee = SteadyKnee(o, *stage, *knee);
         }
         if (!knee) {
-            Print("\nno knee: no step passed twice\n");
+            Print("\nno knee: no step passed %d windows in a row\n", o.kneeWindows);
             return 1;
         }
         kneeRate = knee->rate;
-        Print("\nknee: %.1f events/s each, %.0f deliveries/s\n", kneeRate, knee->m.DeliveredPerSecond());
+        Print(
+            "\nknee (the highest load the relay still takes new rooms at): %.1f events/s each, %.0f "
+            "deliveries/s\n",
+            kneeRate, knee->m.DeliveredPerSecond());
     }
     for (double factor : o.overloadFactors) {
         const int newRooms = static_cast<int>(std::lround((factor - 1) * o.rooms));
@@ -578,6 +625,17 @@ int main(int argc, char** argv) {
     app.add_option("--overload-factors", o.overloadFactors)->delimiter(',')->capture_default_str();
     app.add_option("--knee-rate", o.kneeRate, "overload: the knee's events/s each; 0: search it first")
         ->capture_default_str();
+    app.add_option("--knee-windows", o.kneeWindows, "overload: windows in a row the searched knee must pass")
+        ->check(CLI::Range(1, 10))
+        ->capture_default_str();
+    const auto coreList = [](const std::string& list) {
+        return ParseCoreList(list) ? std::string() : "not a list of cores like 0-1,4: " + list;
+    };
+    app.add_option("--server-cores", o.serverCores,
+                   "cores for the servers (and Redis), as \"0-1,4\"; default: shared with the load")
+        ->check(coreList);
+    app.add_option("--client-cores", o.clientCores, "cores for the load processes; default: the driver's")
+        ->check(coreList);
     app.add_option("--soak-seconds", o.soakSeconds)->capture_default_str();
     app.add_option("--sample-seconds", o.sampleSeconds, "soak: one row per this many seconds")
         ->capture_default_str();
@@ -602,11 +660,13 @@ int main(int argc, char** argv) {
         command += (i == 0 ? "" : " ") + std::string(argv[i]);
     }
     Print(
-        "# mp_relay_load, mode %s\n\n`%s`\n\n%s, %ld cores, load average %s, %d players a room, %zu-byte "
+        "# mp_relay_load, mode %s\n\n`%s`\n\n%s, %ld cores (the driver may run on %d; servers on %s, load "
+        "processes on %s), load average %s, %d players a room, %zu-byte "
         "frames to each recipient, about %d clients per load process; server logs in %s\n",
-        o.mode.c_str(), command.c_str(), UtcNow().c_str(), sysconf(_SC_NPROCESSORS_ONLN),
-        LoadAverage().c_str(), o.playersPerRoom, BenchEvent(o.frameBytes).FrameBytes(), o.clientsPerProcess,
-        o.logDirectory.c_str());
+        o.mode.c_str(), command.c_str(), UtcNow().c_str(), sysconf(_SC_NPROCESSORS_ONLN), DriverCores(),
+        o.serverCores.empty() ? "the driver's" : o.serverCores.c_str(),
+        o.clientCores.empty() ? "the driver's" : o.clientCores.c_str(), LoadAverage().c_str(),
+        o.playersPerRoom, BenchEvent(o.frameBytes).FrameBytes(), o.clientsPerProcess, o.logDirectory.c_str());
     int result = 0;
     if (o.mode == "ceiling") {
         result = Ceiling(o);

@@ -130,7 +130,9 @@ bool ServerUnderTest::StartRedis() {
                               "--save", "", "--appendonly", "no", "--dir", _plan.logDirectory},
                              {},
                              log,
-                             false});
+                             false,
+                             false,
+                             _plan.cores});
     return WaitForLine(log, "Ready to accept connections", 10);
 }
 
@@ -170,7 +172,7 @@ bool ServerUnderTest::StartRelay(int node) {
     args.insert(args.end(), _plan.extraArguments.begin(), _plan.extraArguments.end());
     _commandLines.push_back(Join(args));
     _servers.push_back(std::make_unique<ChildProcess>(
-        ChildProcess::Launch{args, _plan.environment, log, false, _plan.ownSession}));
+        ChildProcess::Launch{args, _plan.environment, log, false, _plan.ownSession, _plan.cores}));
     _logPaths.push_back(log);
     _entrances.push_back("127.0.0.1:" + std::to_string(port));
     _metricsPorts.push_back(metricsPort);
@@ -194,7 +196,7 @@ bool ServerUnderTest::StartFanout() {
                                   std::to_string(std::min(_plan.peers + 15, 4095))};
     _commandLines.push_back(Join(args));
     _servers.push_back(std::make_unique<ChildProcess>(
-        ChildProcess::Launch{args, _plan.environment, log, false, _plan.ownSession}));
+        ChildProcess::Launch{args, _plan.environment, log, false, _plan.ownSession, _plan.cores}));
     _logPaths.push_back(log);
     _entrances.push_back("127.0.0.1:" + std::to_string(port));
     return WaitForLine(log, "listening on", 10);

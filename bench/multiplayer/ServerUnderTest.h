@@ -26,6 +26,7 @@ struct ServerPlan {
     std::string logDirectory;
     std::string label;       // names the run's log files
     bool ownSession = true;  // each server process in a session, so a scheduling group, of its own
+    std::string cores;       // the cores every server process (and Redis) runs on; empty: the driver's
 };
 
 class ServerUnderTest {

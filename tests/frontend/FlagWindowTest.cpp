@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "activities/FlagTestRoom.h"
+#include "engine/animation/Animator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiQuery.h"
 #include "frontend/Screenshot.h"
@@ -146,6 +147,14 @@ protected:
             }
         }
     }
+    // Standing still on the path, she shows the idle pose (not a fall or a landing held in mid-blend).
+    void ExpectAnnStandsIdle() {
+        game::PlayerManager* own = Room::AvatarOf(Ann(), Room::Actor(Ann()));
+        ASSERT_NE(own, nullptr);
+        const auto* animator = own->Object().GetComponentInChildren<engine::Animator>();
+        ASSERT_NE(animator, nullptr);
+        EXPECT_TRUE(animator->IsInState("Idle")) << "Ann's avatar is in " << animator->CurrentState().name;
+    }
     std::optional<engine::Rect> Shown(const char* path) {
         engine::GameObject* object = engine::FindUiObject(Ann().App(), path);
         if (!object || !object->ActiveInHierarchy()) {
@@ -204,6 +213,7 @@ TEST_F(FlagWindowTest, TheMatchBoardJoinButtonAndFinalBoardLeaveTheRestOfTheScre
         Frames(5);
         ExpectNoOverlap(std::string("Ann in the match with the picker open from ") + opener);
         ExpectPickerClear();
+        ExpectAnnStandsIdle();
         Keep(opener == std::string_view("EmojiButton") ? "flag-match-emoji.png" : "flag-match-dance.png");
         ASSERT_TRUE(testsupport::ClickWhereShown(Ann().App(), "Game menu/Game/Picker/Frame/CloseButton"));
         Frames(5);

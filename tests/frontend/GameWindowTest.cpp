@@ -137,6 +137,11 @@ protected:
 // The first start as a player sees it: the privacy panel, the profile, the start panel, the lobby
 // and a location, each button pressed through the window where it shows.
 TEST_F(GameWindowTest, FromTheFirstStartThroughTheLobbyToALocationByWindowClicks) {
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Loading"); }, 2));
+    // Opaque, and drawn in its own colour: the menu scene being set up does not show through.
+    EXPECT_GT(engine::FindUiObject(_ann->App(), "Main menu/Loading")->GetComponent<engine::Image>()->color.a,
+              0.99f);
+    ExpectDrawn(Capture(), "Main menu/Loading");
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }))
         << "the privacy panel shows on the first start";
     ExpectDrawn(Capture(), "Main menu/Privacy/CloseButton");
@@ -259,6 +264,34 @@ TEST_F(GameWindowTest, ALocationWithTwoPlayersShowsTheOtherPlayersAvatar) {
         difference += std::abs(static_cast<int>(pixel[c]) - static_cast<int>(behind[c]));
     }
     EXPECT_GT(difference, 60) << "Bob's body, not the scenery, where his chest projects";
+}
+
+// The location's plain notice card dims the location behind it, like every other card, and its Close
+// button still hides it.
+TEST_F(GameWindowTest, TheNoticeCardDimsTheLocationAndClosesWithItsButton) {
+    ASSERT_TRUE(
+        FramesUntil([&] { return game::NetworkManager::Instance(_ann->App())->IsConnectedAndReady(); }));
+    game::NetworkManager::Instance(_ann->App())->JoinOrCreateLocation(1);
+    ASSERT_TRUE(
+        FramesUntil([&] { return game::Linker::Instance(_ann->App())->Player<game::PlayerManager>(); }));
+    const glm::ivec2 scenery(1000, 450);  // right of the card, clear of the heads-up buttons
+    const auto brightness = [&](const Image& shot) {
+        const glm::vec2 pixel = glm::vec2(scenery) * _window->PixelsPerPoint();
+        const glm::u8vec4 p = shot.At(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+        return p.r + p.g + p.b;
+    };
+    const int open = brightness(Capture());
+
+    game::GameManager::Instance(_ann->App())->ShowMenuPanel(true);
+    Frame();
+    const int dimmed = brightness(Capture());
+    EXPECT_LT(dimmed * 2, open) << "the location behind the card is dimmed";
+    EXPECT_FALSE(VisiblePoint(_ann->App(), *engine::FindUiObject(_ann->App(), "Game menu/Game/ExitButton")))
+        << "the heads-up buttons wait behind the card";
+
+    AnnClicks("Game menu/Menu/CloseButton");
+    EXPECT_FALSE(Active(_ann->App(), "Game menu/Menu"));
+    EXPECT_TRUE(VisiblePoint(_ann->App(), *engine::FindUiObject(_ann->App(), "Game menu/Game/ExitButton")));
 }
 
 // The park's pond flows: seen from above, its textured surface shows other pixels a second later,

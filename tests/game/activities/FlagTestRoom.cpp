@@ -88,7 +88,9 @@ void FlagTestRoom::StepOnMarker(HarnessClient& c) {
 }
 
 void FlagTestRoom::StepOffMarker(HarnessClient& c) {
-    MoveTo(c, glm::vec3(0, 0.05f, 0));
+    // Beside the park's centre, not on it: a floor hit at the world origin counts as no floor, and an
+    // avatar standing there would switch between falling and landing every frame.
+    MoveTo(c, glm::vec3(0.6f, 0.05f, 0.6f));
     EXPECT_FALSE(Marker(c).PlayerIn()) << c.name << " should have left the marker";
 }
 
