@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <imgui.h>
 #include <algorithm>
+#include <cmath>
 
 #include "engine/app/Application.h"
+#include "engine/core/Format.h"
 #include "frontend/Gl.h"
 #include "frontend/ImGuiLayer.h"
 #include "frontend/InputMapper.h"
@@ -18,7 +20,11 @@ namespace frontend {
 
 namespace {
 constexpr float MaxFrameSeconds = 0.1f;  // a stalled frame (a drag of the window) is not replayed in full
+
+double Tenths(double value) {
+    return std::round(value * 10.0) / 10.0;
 }
+}  // namespace
 
 WindowLoop::WindowLoop(Window& window, engine::Application& app)
     : _window(window),
@@ -56,6 +62,8 @@ bool WindowLoop::IsReady() const {
 std::uint64_t WindowLoop::Run(const LoopOptions& options) {
     std::uint64_t frames = 0;
     std::uint64_t last = SDL_GetPerformanceCounter();
+    const std::uint64_t first = last;
+    std::uint64_t workTicks = 0;  // the frames' own time, without the pacing's sleep
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     float dt = options.fixedFrameSeconds.value_or(1.0f / static_cast<float>(_window.RefreshRate()));
     while (options.maxFrames == 0 || frames < options.maxFrames) {
@@ -66,6 +74,7 @@ std::uint64_t WindowLoop::Run(const LoopOptions& options) {
         }
         const bool open = Frame(dt);
         ++frames;
+        workTicks += SDL_GetPerformanceCounter() - start;
         if (!open) {
             break;
         }
@@ -78,6 +87,8 @@ std::uint64_t WindowLoop::Run(const LoopOptions& options) {
         }
         last = now;
     }
+    ReportFrameTimes(frames, static_cast<double>(SDL_GetPerformanceCounter() - first) / frequency,
+                     static_cast<double>(workTicks) / frequency);
     if (!options.screenshotPath.empty()) {
         if (!_lastCapture) {
             RequestCapture();
@@ -143,6 +154,17 @@ void WindowLoop::Render() {
 }
 
 // Also when vsync is on: a virtual display (Xvfb) may accept a swap interval and never wait.
+void WindowLoop::ReportFrameTimes(std::uint64_t frames, double seconds, double workSeconds) const {
+    if (frames == 0 || seconds <= 0) {
+        return;
+    }
+    const double count = static_cast<double>(frames);
+    _app.GetLog().Info(engine::Format(
+        "{0} frames in {1} s, {2} a second; a frame's own work (events, engine, drawing) took {3} ms on "
+        "average.",
+        frames, Tenths(seconds), Tenths(count / seconds), Tenths(workSeconds * 1000.0 / count)));
+}
+
 void WindowLoop::Pace(std::uint64_t frameStartTicks) const {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const double budget = 1.0 / _window.RefreshRate();

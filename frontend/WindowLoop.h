@@ -62,6 +62,8 @@ public:
 
 private:
     void Pace(std::uint64_t frameStartTicks) const;
+    // One log line for whoever measures the game: the rate, and the frames' time without the pacing.
+    void ReportFrameTimes(std::uint64_t frames, double seconds, double workSeconds) const;
 
     Window& _window;
     engine::Application& _app;

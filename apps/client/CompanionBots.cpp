@@ -1,63 +1,58 @@
 #include "CompanionBots.h"
 
 #include <algorithm>
-#include "apps/bots/Bot.h"
 
 #include "engine/app/Application.h"
 #include "engine/core/Preferences.h"
 #include "game/net/NetworkManager.h"
 #include "game/ui/SettingsPanel.h"
 #include "multiplayer/client/RelayClient.h"
+#include "multiplayer/server/ThreadName.h"
 
 namespace client {
 
-CompanionBots::CompanionBots(const Settings& settings) : _settings(settings) {}
+namespace {
 
-CompanionBots::~CompanionBots() = default;
-
-void CompanionBots::Follow(engine::Application& app, int wanted) {
-    while (static_cast<int>(_bots.size()) < wanted) {
-        const std::size_t i = _bots.size();
-        bots::BotSettings bot;
-        bot.name = "companion-" + std::to_string(i + 1);
-        bot.dataDir = _settings.dataRoot / bot.name;
-        bot.contentDir = _settings.contentDir;
-        bot.host = _settings.host;
-        bot.port = _settings.port;
-        bot.location = 0;  // until the player is in a location
-        bot.seed = _settings.seed + static_cast<std::uint64_t>(i) + 1;
-        bot.joinDelay = 0.5f + 0.25f * static_cast<float>(i % 4);  // after the player, a few at a time
-        bot.portalChance = 0;                                      // they stay with the player
-        bot.anyCharacter = true;
-        _bots.push_back(std::make_unique<bots::Bot>(bot));
-        _withPlayer.push_back(false);
+CompanionOrders OrdersOf(engine::Application& app) {
+    CompanionOrders orders;
+    orders.wanted =
+        std::clamp(app.Prefs().GetInt(game::SettingsPanel::BotsKey, 0), 0, game::SettingsPanel::MaxBots);
+    orders.location = app.ActiveSceneIndex();
+    if (auto* net = game::NetworkManager::Instance(app); net && net->InRoom()) {
+        orders.room = net->Client()->CurrentRoom().name;
     }
-    while (static_cast<int>(_bots.size()) > wanted) {
-        app.GetLog().Info(_bots.back()->Name() + " leaves.");
-        _bots.pop_back();
-        _withPlayer.pop_back();
-    }
+    return orders;
 }
+
+}  // namespace
+
+CompanionBots::CompanionBots(const Settings& settings, std::unique_ptr<IStepPacer> pacer)
+    : _settings(settings), _pacer(std::move(pacer)) {}
+
+CompanionBots::~CompanionBots() = default;  // the jthread asks its stop and joins
 
 void CompanionBots::BeginFrame(engine::Application& app) {
-    Follow(app,
-           std::clamp(app.Prefs().GetInt(game::SettingsPanel::BotsKey, 0), 0, game::SettingsPanel::MaxBots));
-    const int scene = app.ActiveSceneIndex();
-    const float dt = app.Time().unscaledDeltaTime > 0 ? app.Time().unscaledDeltaTime : 1.0f / 60.0f;
-    auto* net = game::NetworkManager::Instance(app);
-    const std::string room = net && net->InRoom() ? net->Client()->CurrentRoom().name : std::string();
-    for (std::size_t i = 0; i < _bots.size(); ++i) {
-        bots::Bot& bot = *_bots[i];
-        if (scene > 0) {
-            bot.SetLocation(scene);
-        }
-        bot.Step(dt);
-        const bool withPlayer = !room.empty() && bot.RoomName() == room;
-        if (withPlayer && !_withPlayer[i]) {
-            app.GetLog().Info(bot.Name() + " is with you in room " + room + ".");
-        }
-        _withPlayer[i] = withPlayer;
+    const CompanionOrders orders = OrdersOf(app);
+    _handover.Order(orders);
+    if (!_thread.joinable() && orders.wanted > 0) {
+        _thread = std::jthread([this](std::stop_token stop) { Run(std::move(stop)); });
+    }
+    _count = _handover.TakeNews(_news);
+    for (const CompanionNews& news : _news) {
+        app.GetLog().Write(news.level, news.text);
     }
 }
+
+void CompanionBots::Run(std::stop_token stop) {
+    mp::server::NameThisThread("companions");
+    CompanionCrew crew(_settings);
+    CompanionOrders orders;
+    while (const std::optional<float> dt = _pacer->WaitForStep(stop)) {
+        _handover.TakeOrders(orders);
+        crew.Step(orders, *dt);
+        _handover.Tell(crew.News(), crew.Count());
+        crew.SeeOffLeavers();
+    }
+}  // the crew goes here, on the thread that made its bots
 
 }  // namespace client

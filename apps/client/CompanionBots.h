@@ -1,47 +1,48 @@
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
+#include <cstddef>
 #include <memory>
-#include <string>
+#include <stop_token>
+#include <thread>
 #include <vector>
 
+#include "CompanionCrew.h"
+#include "CompanionHandover.h"
+#include "StepPacer.h"
 #include "engine/app/FrameSystem.h"
-
-namespace bots {
-class Bot;
-}
 
 namespace client {
 
-// Bots beside the player, so a person who starts the game alone finds a living location: whole game
-// clients in this process, stepped with the player's frames, each wearing one of the characters of
-// the catalogue, that enter whatever location the player is in and follow them to the next. Their
-// number follows the player's Bots setting from frame to frame: new ones join, the last ones leave.
+// Bots beside the player, so a person who starts the game alone finds a living location. They play on
+// a thread of their own at the pace of their own clock, so the player's frames never wait for them.
+// Each frame hands them the player's Bots setting, location and room, and writes what they report to
+// the player's log (who joined the player, who left, a bot's errors).
 class CompanionBots final : public engine::IFrameSystem {
 public:
-    struct Settings {
-        std::string host;
-        std::uint16_t port = 0;
-        std::filesystem::path dataRoot;  // each bot keeps its data in a folder of its own below
-        std::filesystem::path contentDir;
-        std::uint64_t seed = 1;
-    };
+    using Settings = CompanionSettings;
+    static constexpr float StepsPerSecond = 60;
 
-    explicit CompanionBots(const Settings& settings);
+    // The thread starts with the first frame that wants a bot, stepping at the pacer's beat.
+    explicit CompanionBots(const Settings& settings,
+                           std::unique_ptr<IStepPacer> pacer = std::make_unique<SteadyPacer>(StepsPerSecond));
     CompanionBots(const CompanionBots&) = delete;
     CompanionBots& operator=(const CompanionBots&) = delete;
+    // Stops the thread at once, even in the pacer's wait, and joins it once every bot is destroyed.
     ~CompanionBots() override;
 
     void BeginFrame(engine::Application& app) override;
-    std::size_t Count() const { return _bots.size(); }
+    // Bots playing or failed, as the companions' thread last told; 0 to the Bots setting.
+    std::size_t Count() const { return _count; }
 
 private:
-    void Follow(engine::Application& app, int wanted);
+    void Run(std::stop_token stop);  // the companions' thread
 
     Settings _settings;
-    std::vector<std::unique_ptr<bots::Bot>> _bots;
-    std::vector<bool> _withPlayer;  // by bot: in the player's room at the last frame
+    std::unique_ptr<IStepPacer> _pacer;  // used only by the companions' thread
+    CompanionHandover _handover;
+    std::vector<CompanionNews> _news;  // the player's side: scratch for each frame's news
+    std::size_t _count = 0;
+    std::jthread _thread;  // last: stopped and joined before anything it uses goes
 };
 
 }  // namespace client

@@ -3,8 +3,9 @@
 // as the baseline, in the same run. Prints markdown tables.
 //
 // Modes: ceiling (for each server, step the events per second until the delivered ratio or p99
-// breaks), overload (honest rooms at the knee while newcomers bring 1.5x and 3x the load in new
-// rooms), soak (one relay for a long time, its memory sampled, its leak report read at exit), smoke.
+// breaks), overload (honest rooms at the knee, the highest load the relay still takes new rooms at,
+// while newcomers bring 1.5x and 3x the load in new rooms), soak (one relay for a long time, its memory
+// sampled, its leak report read at exit), smoke.
 //
 // Sections: options, printing, one server under load, the modes, main.
 
@@ -254,7 +255,21 @@ struct Step {
     // The load processes could not send what was asked, one of them used a whole core, or the machine
     // had no core left: past this step the figures say more about the machine than the server.
     bool generatorLimited = false;
+    // A worker of the relay said at the window's end that it takes no new rooms: its loop is past budget.
+    bool relayBusy = false;
 };
+
+bool AnyWorkerBusy(const Measurement& m) {
+    for (const auto& gauges : m.metricGauges) {
+        for (const auto& [series, value] : gauges) {
+            const bool level = series.rfind("relay_worker_load_level{", 0) == 0;
+            if (level && series.find("\"front\"") == std::string::npos && value >= 1) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 Step MeasureStep(const Options& o, Stage& stage, double rate, std::vector<LoadFleet*> extra = {}) {
     Step step;
@@ -276,6 +291,7 @@ Step MeasureStep(const Options& o, Stage& stage, double rate, std::vector<LoadFl
     const bool machineFull = used > 0.9 * cores;
     step.generatorLimited = sentShort || processFull || machineFull;
     step.pass = c.DeliveredRatio() >= o.minRatio && c.latency.QuantileMs(0.99) <= o.maxP99Ms;
+    step.relayBusy = AnyWorkerBusy(step.m);
     PrintRow(stage.label, rate, step.m);
     if (sentShort) {
         Print("    (the load processes sent %.0f of the %.0f events/s asked)\n", step.m.SentPerSecond(),
@@ -300,17 +316,21 @@ struct KneeSearch {
 };
 
 // Steps the rate up by rateStep until a step breaks or the generator is the limit, then narrows the gap
-// to a broken step refineSteps times. The knee: the highest step that passed.
-KneeSearch SearchKnee(const Options& o, Stage& stage) {
+// to a broken step refineSteps times. The knee: the highest step that passed. With withinBudget a step
+// where the relay stops taking new rooms counts as broken.
+KneeSearch SearchKnee(const Options& o, Stage& stage, bool withinBudget = false) {
     PrintRowHeader();
     KneeSearch search;
     double failRate = 0;
+    const auto accepted = [withinBudget](const Step& step) {
+        return step.pass && !(withinBudget && step.relayBusy);
+    };
     for (double rate = o.rate; rate <= o.rateMax; rate *= o.rateStep) {
         Step step = MeasureStep(o, stage, rate);
-        if (step.pass) {
+        if (accepted(step)) {
             search.knee = step;
         }
-        if (!step.pass || step.generatorLimited) {
+        if (!accepted(step) || step.generatorLimited) {
             search.broke = true;
             search.endedByGenerator = step.generatorLimited;
             failRate = step.generatorLimited ? 0 : rate;
@@ -320,7 +340,7 @@ KneeSearch SearchKnee(const Options& o, Stage& stage) {
     for (int i = 0; i < o.refineSteps && search.knee && failRate > 0; ++i) {
         const double rate = (search.knee->rate + failRate) / 2;
         Step step = MeasureStep(o, stage, rate);
-        if (step.pass) {
+        if (accepted(step)) {
             search.knee = step;
         } else {
             failRate = rate;
@@ -418,7 +438,10 @@ int Overload(const Options& o) {
     double kneeRate = o.kneeRate;
     if (kneeRate <= 0) {
         auto stage = StartStage(o, ServerPlan::Kind::Relay, workers, o.rooms, label + " (knee search)");
-        std::optional<Step> knee = stage ? SearchKnee(o, *stage).knee : std::nullopt;
+        // The relay's own capacity: past its loop budget it takes no new rooms, so the honest rooms are
+        // held at the highest load it still takes rooms at, where it serves them steadily. Higher, up to
+        // the ceiling, one window may pass and the next fail whatever newcomers do.
+        std::optional<Step> knee = stage ? SearchKnee(o, *stage, true).knee : std::nullopt;
         if (knee) {
             Print("| (the knee again: it must pass %d windows in a row) |\n", o.kneeWindows);
             knee = SteadyKnee(o, *stage, *knee);
@@ -428,7 +451,10 @@ int Overload(const Options& o) {
             return 1;
         }
         kneeRate = knee->rate;
-        Print("\nknee: %.1f events/s each, %.0f deliveries/s\n", kneeRate, knee->m.DeliveredPerSecond());
+        Print(
+            "\nknee (the highest load the relay still takes new rooms at): %.1f events/s each, %.0f "
+            "deliveries/s\n",
+            kneeRate, knee->m.DeliveredPerSecond());
     }
     for (double factor : o.overloadFactors) {
         const int newRooms = static_cast<int>(std::lround((factor - 1) * o.rooms));

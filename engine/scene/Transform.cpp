@@ -27,6 +27,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (_parent) {
         _parent->_children.push_back(this);
     }
+    MarkWorldStale();
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
@@ -46,21 +47,39 @@ void Transform::DetachChild(Transform* child) {
     std::erase(_children, child);
 }
 
-glm::vec3 Transform::Position() const {
-    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+void Transform::MarkWorldStale() {
+    if (_world.stale) {
+        return;  // its subtree was marked with it
+    }
+    _world.stale = true;
+    for (Transform* child : _children) {
+        child->MarkWorldStale();
+    }
 }
 
-glm::quat Transform::Rotation() const {
-    return _parent ? _parent->Rotation() * _localRotation : _localRotation;
+void Transform::RebuildWorldPose() const {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                            glm::scale(glm::mat4(1.0f), _localScale);
+    if (_parent) {
+        const CachedPose& parent = _parent->WorldPose();
+        _world.localToWorld = parent.localToWorld * local;
+        _world.rotation = parent.rotation * _localRotation;
+    } else {
+        _world.localToWorld = local;
+        _world.rotation = _localRotation;
+    }
+    _world.stale = false;
+    _world.inverseStale = true;
 }
 
 void Transform::SetPosition(const glm::vec3& worldPosition) {
-    _localPosition = _parent ? _parent->InverseTransformPoint(worldPosition) : worldPosition;
+    SetLocalPosition(_parent ? _parent->InverseTransformPoint(worldPosition) : worldPosition);
 }
 
 void Transform::SetRotation(const glm::quat& worldRotation) {
     const glm::quat r = glm::normalize(worldRotation);
     _localRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * r) : r;
+    MarkWorldStale();
 }
 
 glm::vec3 Transform::EulerAngles() const {
@@ -84,18 +103,13 @@ void Transform::SetEulerAngles(const glm::vec3& degrees) {
     SetRotation(EulerDegrees(degrees.x, degrees.y, degrees.z));
 }
 
-glm::mat4 Transform::LocalToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                      glm::scale(glm::mat4(1.0f), _localScale);
-    return _parent ? _parent->LocalToWorld() * local : local;
-}
-
-glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
-}
-
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(glm::inverse(LocalToWorld()) * glm::vec4(world, 1.0f));
+    const CachedPose& pose = WorldPose();
+    if (pose.inverseStale) {
+        _world.worldToLocal = glm::inverse(pose.localToWorld);
+        _world.inverseStale = false;
+    }
+    return glm::vec3(pose.worldToLocal * glm::vec4(world, 1.0f));
 }
 
 Transform* Transform::Find(std::string_view path) const {
