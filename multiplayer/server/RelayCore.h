@@ -175,6 +175,7 @@ private:
         return !_busy && !_loopBehind && _admission.HasRoom(_lobby.RoomCount(), _nowMs);
     }
     uint32_t RoomCapacity() const;  // for the directory: rooms in all, placed ones included
+    protocol::RoomErrorCode ClaimOnLeastLoadedHost(DirectoryRoom& entry, std::optional<DirectoryHost>& host);
     DirectoryHost AdvertisedHost() const;
     // code, or DirectoryUnreachable when the directory's last answer was not a real one.
     protocol::RoomErrorCode UnlessUnreached(protocol::RoomErrorCode code) const;
