@@ -155,7 +155,8 @@ private:
     // Enters a reserved place of a room here, or sends the peer to the room's relay.
     void TakeReservedPlace(RelayPeer& peer, const DirectoryRoom& room, protocol::RoomOperation operation,
                            protocol::PlayerProfile profile);
-    void RedirectTo(RelayPeer& peer, const DirectoryHost& host, const std::string& roomName);
+    void RedirectTo(RelayPeer& peer, const DirectoryHost& host, const std::string& roomName,
+                    uint64_t reservedAtRecount);
     Room* CreateLocalRoom(RelayPeer& peer, std::string name, protocol::RoomOptions options);
     std::string NewDirectoryRoomName();
     void PublishPresence(const RelayPeer& peer);

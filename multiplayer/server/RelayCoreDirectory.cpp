@@ -184,7 +184,7 @@ void RelayCore::TakeReservedPlace(RelayPeer& peer, const DirectoryRoom& room, Ro
             FailRoomOperation(peer, operation, code);
             return;
         }
-        RedirectTo(peer, *host, room.name);
+        RedirectTo(peer, *host, room.name, room.recount);
         return;
     }
     Room* local = _lobby.FindByName(room.name);
@@ -228,7 +228,7 @@ void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
         return;
     }
     if (host->id != _membership.host.id) {
-        RedirectTo(peer, *host, entry.name);
+        RedirectTo(peer, *host, entry.name, 0);  // the claim counted the creator's place
         return;
     }
     Room* room = CreateLocalRoom(peer, entry.name, std::move(m.options));
@@ -300,10 +300,12 @@ std::string RelayCore::NewDirectoryRoomName() {
     return _membership.host.id + "-room-" + std::to_string(++_roomSerial);
 }
 
-// The ticket goes to the client alone; it is never logged.
-void RelayCore::RedirectTo(RelayPeer& peer, const DirectoryHost& host, const std::string& roomName) {
+// The ticket goes to the client alone; it is never logged. reservedAtRecount: the room's when its place
+// was reserved, so a restore of the room by its host in between does not lose the place.
+void RelayCore::RedirectTo(RelayPeer& peer, const DirectoryHost& host, const std::string& roomName,
+                           uint64_t reservedAtRecount) {
     const std::string ticket = JoinTicket(NewSecret(), NewSecret());
-    _membership.directory->IssueTicket(ticket, TicketGrant{peer.userId, host.id, roomName},
+    _membership.directory->IssueTicket(ticket, TicketGrant{peer.userId, host.id, roomName, reservedAtRecount},
                                        _membership.ticketTtlMs);
     Log(LogLevel::Info, PeerName(peer) + " sent to " + host.id + " for room " + roomName);
     Send(peer.id, Redirect{host.publicAddress, ticket, roomName});
