@@ -193,7 +193,8 @@ void MovementController::OnJumpAnimationEnd() {
 
 void MovementController::FixedUpdate(float dt) {
     engine::Rigidbody* rig = Rig();
-    if (_isSeat || !rig) {
+    // A kinematic body is placed by others: a seat, or the owner's states on a remote copy.
+    if (_isSeat || !rig || rig->IsKinematic()) {
         return;
     }
     const glm::vec3 centreHit = CentreFloorHit();

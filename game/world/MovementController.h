@@ -17,7 +17,7 @@ class CharAnimController;
 
 // Walks the avatar as a body steered by velocity: camera-relative input at a fixed speed, a vertical
 // speed that gravity and jumps change, and floor rays that hold the body at the averaged floor height.
-// The owner's input calls NormalMove/Stop/Jump each frame; every avatar runs the physics step.
+// The owner's input calls NormalMove/Stop/Jump each frame; the physics step moves only a dynamic body.
 class MovementController : public engine::Component {
 public:
     void NormalMove(float horizontal, float vertical);

@@ -251,6 +251,16 @@ TEST(MovementController, StandsOnAnotherPlayersHeadButNeverOnItself) {
     EXPECT_NEAR(above.GetTransform().Position().y, 2.0f, 2e-2f) << "the other's capsule is";
 }
 
+// A remote copy is placed by its owner's states; its own floor snapping would fight them.
+TEST(MovementController, AKinematicBodyIsLeftWhereItWasPut) {
+    WorldTestScene scene;
+    scene.Floor();
+    auto& avatar = scene.Avatar({1, 0.2f, 1});  // the floor is within the rays' reach
+    avatar.GetComponent<engine::Rigidbody>()->SetKinematic(true);
+    scene.Frames(30);
+    EXPECT_NEAR(avatar.GetTransform().Position().y, 0.2f, 1e-5f);
+}
+
 TEST(MovementController, MoveSpeedFollowsTheCharacterHeightOrTheSharedSpeed) {
     WorldTestScene scene;
     auto& movement = *scene.Avatar({1, 0, 1}).GetComponent<MovementController>();
