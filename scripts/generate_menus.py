@@ -38,7 +38,7 @@ ENGLISH_NAMES = english_names()
 
 # One palette for every menu.
 DIM = [0.02, 0.03, 0.07, 0.8]
-CARD = [0.16, 0.21, 0.35, 0.98]
+CARD = [0.16, 0.21, 0.35, 1]
 BAND = [0.17, 0.22, 0.36, 1]
 PRIMARY = [0.18, 0.5, 0.93, 1]
 POSITIVE = [0.15, 0.66, 0.38, 1]
@@ -226,7 +226,7 @@ def main_menu():
             label("Name", at([0, 0], [80, 60], [560, 80]), "", 52, "MiddleLeft"),
             label("LevelTitle", at([0, 0], [80, 140], [200, 70]), "Level", 38, "MiddleLeft", GOLD),
             label("Level", at([0, 0], [290, 140], [230, 70]), "0", 44, "MiddleLeft", GOLD),
-            button("LobbyButton", at([1, 1], [-60, -60], [420, 150]), "Play", POSITIVE, size=64),
+            button("LobbyButton", at([1, 1], [-60, -60], [420, 130]), "Play", POSITIVE, size=64),  # clear of Lootboxes
             menus_effects.tip_card(sys.modules[__name__]),
         ] + side_buttons),
         character_panel(),

@@ -15,7 +15,8 @@ def rect(o):
 def bots_row(m, y):
     return m.obj("Bots", [m.centre([0, y], [720, ROW])], [
         m.label("Title", m.at([0, 0.5], [0, 0], [330, ROW]), "Bots beside you", 40, "MiddleLeft"),
-        m.obj("BotsSlider", [m.at([1, 0.5], [-90, 0], [290, 60]),
+        # the slider starts clear of the title's 330 (its knob stands out 30 past either end)
+        m.obj("BotsSlider", [m.at([1, 0.5], [-90, 0], [250, 60]),
                              {"type": "Slider", "minValue": 0, "maxValue": 15, "wholeNumbers": True}]),
         m.label("BotsValue", m.at([1, 0.5], [0, 0], [80, ROW]), "0", 44, "MiddleRight", m.GOLD),
     ])

@@ -8,7 +8,7 @@ from menus_bots import ROW, child, rect
 def anti_aliasing_row(m, y):
     return m.obj("AntiAliasing", [m.centre([0, y], [720, ROW])], [
         m.label("Title", m.at([0, 0.5], [0, 0], [330, ROW]), "Anti-aliasing", 40, "MiddleLeft"),
-        m.obj("AntiAliasingSlider", [m.at([1, 0.5], [-160, 0], [220, 60]),
+        m.obj("AntiAliasingSlider", [m.at([1, 0.5], [-160, 0], [180, 60]),  # starts where the bots' does
                                      {"type": "Slider", "minValue": 0, "maxValue": 4, "wholeNumbers": True}]),
         # set by the panel; a fixed caption here would be localised over the chosen name
         m.label("AntiAliasingValue", m.at([1, 0.5], [0, 0], [150, ROW]), "", 32, "MiddleRight", m.GOLD),

@@ -155,7 +155,8 @@ def player_row(g, index):
             g.obj("Icon", [g.inset(6, 6, 6, 6), g.image(sprite="VoiceNormal")]),
         ]),
         g.button("CardButton", g.at([1, 0.5], [-170, 0], [150, 60]), "Card", g.PRIMARY, size=28),
-        g.button("BlockButton", g.at([1, 0.5], [-10, 0], [150, 60]), "Block", g.DANGER, size=28),
+        # captioned by the entry ("Block" or "Unblock"); a fixed caption would be localised over it
+        g.button("BlockButton", g.at([1, 0.5], [-10, 0], [150, 60]), "", g.DANGER, size=28),
     ], active=False)
 
 
@@ -191,7 +192,7 @@ def player_card(g):
         g.label("Requested", g.centre([-180, 60], [320, 100]), "Request sent", 38, active=False),
         g.label("Friend", g.centre([-180, 60], [320, 100]), "Friend", 44, color=g.GOLD, active=False),
         g.button("SendMoneyButton", g.centre([180, 60], [320, 100]), "Give money", g.GOLD, caption_color=g.INK),
-        g.button("BlockButton", g.centre([-180, 200], [320, 100]), "Block", g.DANGER),
+        g.button("BlockButton", g.centre([-180, 200], [320, 100]), "", g.DANGER),  # captioned by the panel
         g.button("CloseButton", g.centre([180, 200], [320, 100]), "Close", g.NEUTRAL),
     ])
 

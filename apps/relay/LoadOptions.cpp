@@ -34,6 +34,11 @@ void AddLoadOptions(CLI::App& app, mp::server::RelayLimits& limits) {
                    "are shared out fairly")
         ->check(CLI::Range(0.01, 1.0))
         ->capture_default_str();
+    app.add_option("--unmeasured-room-load", load.unmeasuredRoomLoad,
+                   "share of its loop's capacity a relay counts a new room at while none of its rooms has "
+                   "settled to show what one costs, so a burst of new rooms on a fresh relay is bounded")
+        ->check(CLI::Range(0.0001, 1.0))
+        ->capture_default_str();
     app.add_option("--inbound-budget", load.inboundFramesPerSecond,
                    "frames a second a relay is to handle at most, shared out fairly between peers when "
                    "more arrive; 0: what its loop manages")

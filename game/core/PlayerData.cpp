@@ -93,11 +93,11 @@ void PlayerData::SetCharacterIndex(int value) {
 }
 
 std::string PlayerData::PlayerName() const {
-    return Prefs().GetString(PlayerNameKey, "Anonymous");
+    return Prefs().GetString(PlayerNameKey, DefaultPlayerName);
 }
 void PlayerData::SetPlayerName(const std::string& value) {
     const bool blank = value.find_first_not_of(" \t\r\n") == std::string::npos;
-    Prefs().SetString(PlayerNameKey, blank ? "Anonymous" : value);
+    Prefs().SetString(PlayerNameKey, blank ? DefaultPlayerName : value);
     Prefs().Save();
 }
 

@@ -17,6 +17,7 @@ namespace game {
 class PlayerData {
 public:
     static constexpr int LevelsExpBase = 600;  // level L needs LevelsExpBase * (L + 1) experience
+    static constexpr const char* DefaultPlayerName = "Anonymous";  // a fresh or blank name
 
     explicit PlayerData(engine::Application& app) : _app(app) {}
     PlayerData(const PlayerData&) = delete;
@@ -39,7 +40,7 @@ public:
     int CharacterIndex() const;
     void SetCharacterIndex(int value);
     std::string PlayerName() const;
-    void SetPlayerName(const std::string& value);  // a blank name is stored as "Anonymous"
+    void SetPlayerName(const std::string& value);  // a blank name is stored as DefaultPlayerName
     bool IsPlayerNameSet() const;
     void SetIsPlayerNameSet(bool value);
     float LookSenseMulti() const;

@@ -76,7 +76,7 @@ void GamePlayerPanel::Show(int otherActorNumber) {
         SetShown(w.addButton.Get(), true);
     }
     BlockController* blocks = BlockController::Instance(App());
-    SetLabel(w.blockCaption, blocks && blocks->IsBlocked(otherActorNumber) ? "Unblock" : "Block");
+    SetLabel(w.blockCaption, BlockCaption(App(), blocks && blocks->IsBlocked(otherActorNumber)));
     Object().SetActive(true);
 }
 
@@ -201,7 +201,7 @@ void GamePlayerPanel::OnBlockButtonClicked() {
     }
     const int actor = _activePlayer->actorNumber;
     blocks->IsBlocked(actor) ? blocks->UnblockPlayer(actor) : blocks->BlockPlayer(actor);
-    SetLabel(Link().blockCaption, blocks->IsBlocked(actor) ? "Unblock" : "Block");
+    SetLabel(Link().blockCaption, BlockCaption(App(), blocks->IsBlocked(actor)));
 }
 
 }  // namespace game

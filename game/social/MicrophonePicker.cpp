@@ -4,9 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/core/Format.h"
 #include "engine/scene/Property.h"
 #include "engine/ui/Text.h"
+#include "game/services/LocalizationManager.h"
 #include "game/ui/UiLinks.h"
+#include "platform/voice/GeneratedMicrophone.h"
 #include "platform/voice/MicrophoneChoice.h"
 #include "platform/voice/VoiceService.h"
 
@@ -34,7 +37,13 @@ void MicrophonePicker::Awake() {
 }
 
 void MicrophonePicker::OnEnable() {
+    _languageChanged =
+        LocalizationManager::Of(App()).LanguageChangedEvent.Subscribe([this] { ShowCaption(); });
     ShowCaption();
+}
+
+void MicrophonePicker::OnDisable() {
+    _languageChanged.Disconnect();
 }
 
 std::vector<std::string> MicrophonePicker::Choices() const {
@@ -67,8 +76,14 @@ void MicrophonePicker::ShowCaption() {
     if (!_caption) {
         return;
     }
-    const std::string name = voice ? voice->Recorder().MicrophoneName() : "";
-    _caption->text = "Microphone: " + (name.empty() ? std::string("none") : name);
+    LocalizationManager& texts = LocalizationManager::Of(App());
+    std::string name = voice ? voice->Recorder().MicrophoneName() : "";
+    if (name.empty()) {
+        name = texts.GetText("MicrophoneNone");
+    } else if (name == platform::GeneratedMicrophone::VoiceName) {
+        name = texts.GetText("GeneratedVoice");
+    }
+    _caption->text = engine::Format(texts.GetText("MicrophoneCaption"), name);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -32,7 +33,8 @@ public:
 
 protected:
     void Awake() override;
-    void OnEnable() override;  // the caption shows the microphone in use
+    void OnEnable() override;  // the caption shows the microphone in use, in the player's language
+    void OnDisable() override;
 
 private:
     std::vector<std::string> Choices() const;
@@ -41,6 +43,7 @@ private:
     std::string _buttonPath;
     std::string _captionPath;
     engine::Text* _caption = nullptr;
+    engine::Connection _languageChanged;
 };
 
 }  // namespace game

@@ -124,7 +124,7 @@ void PlayersListEntry::OnVoiceButtonClicked() {
 
 void PlayersListEntry::UpdateBlockButton() {
     BlockController* blocks = BlockController::Instance(App());
-    SetLabel(_blockCaption, blocks && blocks->IsBlocked(_playerId) ? "Unblock" : "Block");
+    SetLabel(_blockCaption, BlockCaption(App(), blocks && blocks->IsBlocked(_playerId)));
 }
 
 void PlayersListEntry::OnBlockClicked() {

@@ -3,6 +3,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/Linker.h"
+#include "game/services/LocalizationManager.h"
 
 namespace game {
 
@@ -32,6 +33,10 @@ void SetPortrait(engine::Image* image, engine::Application& app, int charId) {
     if (image) {
         image->sprite = CharacterPortrait(app, charId);
     }
+}
+
+std::string BlockCaption(engine::Application& app, bool blocked) {
+    return LocalizationManager::Of(app).GetText(blocked ? "Unblock" : "Block");
 }
 
 }  // namespace game

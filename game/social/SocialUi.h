@@ -16,5 +16,7 @@ std::string CharacterPortrait(engine::Application& app, int charId);  // empty f
 void SetLabel(engine::Text* label, const std::string& text);
 void SetShown(engine::GameObject* object, bool show);
 void SetPortrait(engine::Image* image, engine::Application& app, int charId);
+// The block button's caption in the player's language: what pressing it will do.
+std::string BlockCaption(engine::Application& app, bool blocked);
 
 }  // namespace game

@@ -71,6 +71,8 @@ void SettingsPanel::OnEnable() {
     BindVolumeSliders();
     BindBotsSlider();
     BindAntiAliasingSlider();
+    _languageChanged = LocalizationManager::Of(App()).LanguageChangedEvent.Subscribe(
+        [this] { ShowAntiAliasing(AntiAliasingChoiceOf(App().Prefs().GetInt(AntiAliasingKey, -1))); });
     if (!_senseSlider) {
         return;
     }
@@ -79,6 +81,11 @@ void SettingsPanel::OnEnable() {
     _senseSlider->onValueChanged.RemoveListeners(this);
     _senseSlider->onValueChanged.AddListener(
         this, [this](float value) { PlayerData::Of(App()).SetLookSenseMulti(value); });
+}
+
+void SettingsPanel::OnDisable() {
+    _languageChanged.Disconnect();
+    PanelBase::OnDisable();
 }
 
 void SettingsPanel::BindVolumeSliders() {

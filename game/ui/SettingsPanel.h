@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
 #include "game/ui/PanelBase.h"
 
@@ -31,6 +32,7 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void BindVolumeSliders();
@@ -54,6 +56,7 @@ private:
     engine::Ref<engine::Text> _botsValue;
     engine::Ref<engine::Slider> _antiAliasingSlider;
     engine::Ref<engine::Text> _antiAliasingValue;
+    engine::Connection _languageChanged;  // the anti-aliasing's name follows a change of language
 };
 
 }  // namespace game

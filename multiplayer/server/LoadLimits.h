@@ -16,8 +16,11 @@ struct LoadLimits {
     uint32_t newConnectionBurst = 16;
     int64_t kickRefusalMs = 10000;  // a kicked peer's address is refused this long, doubled per repeat
     int64_t kickRefusalMaxMs = 600000;
-    int64_t kickMemoryMs = 3600000;            // repeats count while the last kick is this recent
-    double loopBudget = 0.7;                   // of the loop's capacity: past it no new rooms are taken
+    int64_t kickMemoryMs = 3600000;  // repeats count while the last kick is this recent
+    double loopBudget = 0.7;         // of the loop's capacity: past it no new rooms are taken
+    // The loop's share a new room is counted at while no settled room shows what one costs: about twice
+    // a full room of players sending their states 15 times a second, so a fresh relay takes about 70.
+    double unmeasuredRoomLoad = 0.01;
     uint32_t inboundFramesPerSecond = 0;       // the most the loop is to handle; 0: measured from the loop
     uint32_t outboundDeliveriesPerSecond = 0;  // the most frames a second it is to send; 0: measured
     size_t maxQueuedPerPeer = 8192;            // reliable messages waiting for one peer before it is dropped

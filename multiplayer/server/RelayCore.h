@@ -175,6 +175,7 @@ private:
         return !_busy && !_loopBehind && _admission.HasRoom(_lobby.RoomCount(), _nowMs);
     }
     uint32_t RoomCapacity() const;  // for the directory: rooms in all, placed ones included
+    DirectoryHost AdvertisedHost() const;
     // code, or DirectoryUnreachable when the directory's last answer was not a real one.
     protocol::RoomErrorCode UnlessUnreached(protocol::RoomErrorCode code) const;
 
@@ -222,7 +223,7 @@ private:
     int64_t _nowMs = 0;                                     // time of the entry point being served
     bool _loopBehind = false;
     bool _busy = false;
-    RoomAdmission _admission{_limits.load.loopBudget};
+    RoomAdmission _admission{_limits.load.loopBudget, _limits.load.unmeasuredRoomLoad};
     bool _takingRooms = true;     // as the directory was last told
     int64_t _loopBehindAtMs = 0;  // last time the loop was behind; silence counts from after it
     KickListener _kickListener;

@@ -23,8 +23,16 @@ void RelayCore::JoinDirectory(DirectoryMembership membership) {
     _nextHeartbeatMs = 0;
     if (HasDirectory()) {
         _outagesSeen = _membership.directory->OutagesEnded();
-        _membership.directory->Heartbeat(_membership.host, _membership.hostTtlMs);
+        _membership.directory->Heartbeat(AdvertisedHost(), _membership.hostTtlMs);
     }
+}
+
+// What the directory places rooms by: a host past its budget takes none, and none past its capacity.
+DirectoryHost RelayCore::AdvertisedHost() const {
+    DirectoryHost host = _membership.host;
+    host.acceptsRooms = host.acceptsRooms && TakesNewRooms();
+    host.roomCapacity = RoomCapacity();
+    return host;
 }
 
 void RelayCore::HeartbeatIfDue() {
@@ -38,10 +46,7 @@ void RelayCore::HeartbeatIfDue() {
     }
     _nextHeartbeatMs = _nowMs + _membership.heartbeatIntervalMs;
     _membership.host.load = static_cast<uint32_t>(_peers.size());
-    DirectoryHost host = _membership.host;
-    host.acceptsRooms = host.acceptsRooms && TakesNewRooms();  // past its budget new rooms go elsewhere
-    host.roomCapacity = RoomCapacity();
-    const HostRenewal renewal = _membership.directory->Heartbeat(host, _membership.hostTtlMs);
+    const HostRenewal renewal = _membership.directory->Heartbeat(AdvertisedHost(), _membership.hostTtlMs);
     RepublishIfLost(renewal);
     _membership.directory->ReleaseExpiredTickets(_membership.host.id);
 }

@@ -26,7 +26,7 @@ GeneratedMicrophone GeneratedMicrophone::Voice(std::uint64_t seed) {
 }
 
 std::string GeneratedMicrophone::Name() const {
-    return _kind == Kind::Tone ? engine::Format("Test tone {0} Hz", _frequency) : "Generated voice";
+    return _kind == Kind::Tone ? engine::Format("Test tone {0} Hz", _frequency) : VoiceName;
 }
 
 float GeneratedMicrophone::NextVoiceSample() {

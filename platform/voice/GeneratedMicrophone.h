@@ -12,6 +12,7 @@ namespace platform {
 class GeneratedMicrophone final : public IMicrophone {
 public:
     enum class Kind { Tone, Voice };
+    static constexpr const char* VoiceName = "Generated voice";  // Name() of a voice
     static GeneratedMicrophone Tone(float frequencyHz, float amplitude = 0.5f);
     static GeneratedMicrophone Voice(std::uint64_t seed);
 

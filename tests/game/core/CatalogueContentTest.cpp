@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/StoreTestApp.h"
 #include "engine/render/MeshRenderer.h"
@@ -149,10 +151,13 @@ void CollectLookedUpNames(const nlohmann::json& node, std::set<std::string>& nam
 TEST(CatalogueContent, EveryNameTheCodeAndContentLookUpIsLocalised) {
     ShippedContent content;
     const auto& table = LocalizationManager::Of(*content).Data();
-    std::set<std::string> needed = {"Apply",          "Start",          "Level",         "Animations",
-                                    "Emoji",          "Lobby",          "Shop",          "Settings",
-                                    "Friends",        "FlagGame",       "FlagPlayers",   "FlagWaiting",
-                                    "DeviceLanguage", "NotEnoughMoney", "NotEnoughLevel"};
+    std::set<std::string> needed = {"Apply",          "Start",          "Level",
+                                    "Animations",     "Emoji",          "Lobby",
+                                    "Shop",           "Settings",       "Friends",
+                                    "FlagGame",       "FlagPlayers",    "FlagWaiting",
+                                    "DeviceLanguage", "NotEnoughMoney", "NotEnoughLevel",
+                                    "Block",          "Unblock",        "MicrophoneCaption",
+                                    "MicrophoneNone", "GeneratedVoice"};
     for (const auto& location : content.linker->GameDataAsset().Locations) {
         needed.insert(location.SceneName);
     }
@@ -170,6 +175,58 @@ TEST(CatalogueContent, EveryNameTheCodeAndContentLookUpIsLocalised) {
     }
     EXPECT_EQ(content->Content().TextResource("LocalizationData"), table.ToJson())
         << "the resource is the JSON writer's indented output";
+}
+
+// Texts of the menus that no localisation follows: the ones the code writes over at once.
+void CollectUnlocalisedCaptions(const nlohmann::json& object, const std::string& path,
+                                std::vector<std::string>& found) {
+    static const std::set<std::string> writtenByCode = {
+        "Players: 0/0",                    // the flag marker's count
+        "Level 1",                         // the new level's number
+        "English",                         // the chosen language's name
+        "Microphone",                      // the microphone in use
+        "X",                               // a close mark
+        "Snow",                            // location names the lobby's entries look up
+        "Space",                           //
+        "Space Garden",                    // the simulated advertisement's own words
+        "Grow a garden among the stars!",  //
+    };
+    if (!object.is_object()) {
+        return;
+    }
+    const std::string here = path + "/" + object.value("name", "");
+    bool localised = false;
+    std::string caption;
+    for (const auto& component : object.value("components", nlohmann::json::array())) {
+        const std::string type = component.value("type", "");
+        localised = localised || type == "TextLocalization";
+        if (type == "Text") {
+            caption = component.value("text", "");
+        }
+    }
+    const bool words =
+        std::any_of(caption.begin(), caption.end(), [](unsigned char c) { return std::isalpha(c); });
+    if (words && !localised && !writtenByCode.contains(caption)) {
+        found.push_back(here + ": " + caption);
+    }
+    for (const auto& child : object.value("children", nlohmann::json::array())) {
+        CollectUnlocalisedCaptions(child, here, found);
+    }
+}
+
+// Guards against a caption added to a menu in English only: every fixed text has a row of the table.
+TEST(CatalogueContent, EveryFixedCaptionOfTheMenusFollowsTheLanguage) {
+    std::vector<std::string> found;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(GAME_CONTENT_DIR) / "templates")) {
+        if (entry.path().extension() == ".json") {
+            std::ifstream file(entry.path());
+            CollectUnlocalisedCaptions(nlohmann::json::parse(file, nullptr, false),
+                                       entry.path().stem().string(), found);
+        }
+    }
+    EXPECT_TRUE(found.empty()) << "in English only (add a row and run scripts/generate_menus.py): "
+                               << ::testing::PrintToString(found);
 }
 
 TEST(CatalogueContent, NicknameListHoldsAHundredDistinctNames) {

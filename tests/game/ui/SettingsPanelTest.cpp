@@ -4,6 +4,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
+#include "game/services/LocalizationManager.h"
 #include "game/ui/GlobalMenu.h"
 #include "game/ui/SettingsPanel.h"
 #include "harness/GameHarness.h"
@@ -80,6 +81,28 @@ TEST(SettingsPanel, TheAntiAliasingSliderStoresTheWindowsModeAndShowsItsName) {
     h.Step();
     EXPECT_FLOAT_EQ(slider->Value(), 3) << "the next opening shows the stored mode";
     EXPECT_EQ(value->text, "2×");
+}
+
+// Guards against the texts the panel writes itself staying in the language the panel opened in.
+TEST(SettingsPanel, TheTextsItWritesFollowAChangeOfLanguageWhileItIsOpen) {
+    testing::GameHarness h;
+    auto& c = h.AddClient("a");
+    h.Step();
+    GlobalMenu::Instance(c.App())->ShowPanelOnTop("Settings");
+    h.Step();
+    auto* antiAliasing =
+        engine::FindWidget<engine::Text>(c.App(), "Global menu/Settings/AntiAliasing/AntiAliasingValue");
+    auto* microphone =
+        engine::FindWidget<engine::Text>(c.App(), "Global menu/Settings/MicrophoneButton/Caption");
+    ASSERT_TRUE(antiAliasing && microphone);
+    EXPECT_EQ(antiAliasing->text, "Auto");
+    EXPECT_EQ(microphone->text.rfind("Microphone: ", 0), 0u) << microphone->text;
+
+    LocalizationManager::Of(c.App()).SetLanguageChoice(engine::SystemLanguage::Russian);
+    h.Step();
+    EXPECT_EQ(antiAliasing->text, "Авто");
+    EXPECT_EQ(microphone->text.rfind("Микрофон: ", 0), 0u) << microphone->text;
+    EXPECT_EQ(microphone->text.find("Generated"), std::string::npos) << microphone->text;
 }
 
 }  // namespace

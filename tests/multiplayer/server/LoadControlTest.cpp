@@ -202,7 +202,7 @@ TEST(LoopLoadMeter, AConfiguredOutboundBudgetCountsDeliveriesWhereFewFramesArriv
 // 1,280 players in 80 rooms at half the loop's capacity once took 34 new rooms in under two seconds,
 // before the load of the first had shown, and the loop fell behind.
 TEST(RoomAdmission, RoomsStillFillingCountAtAnAverageRoomsCostUntilTheyHaveSettled) {
-    RoomAdmission admission(0.7);
+    RoomAdmission admission(0.7, 0.01);
     admission.OnLoad(0.5, 0);
     size_t rooms = 80;
     int taken = 0;
@@ -216,13 +216,29 @@ TEST(RoomAdmission, RoomsStillFillingCountAtAnAverageRoomsCostUntilTheyHaveSettl
     EXPECT_NEAR(admission.ProjectedLoad(rooms, 100 + RoomAdmission::kFillMs), 0.55, 1e-9)
         << "settled, the rooms count in the measured load alone";
     EXPECT_TRUE(admission.HasRoom(rooms, 100 + RoomAdmission::kFillMs));
+}
 
-    RoomAdmission empty(0.7);
-    empty.OnLoad(0.02, 0);
-    for (int i = 0; i < 40; ++i) {
-        empty.OnRoomOpened(10);
+// A fresh relay, or one whose rooms all went, had no settled room to judge a room's cost by: it
+// counted a burst of new rooms as free and told the directory it could take any number of them.
+TEST(RoomAdmission, WithNoSettledRoomToJudgeByNewRoomsCountAtTheSetCostUntilTheirsShows) {
+    RoomAdmission fresh(0.7, 0.01);
+    fresh.OnLoad(0.025, 0);
+    EXPECT_EQ(fresh.RoomCapacity(0, 0), 68u) << "0.025 + 67 x 0.01 is under the budget, 68 rooms reach it";
+    size_t rooms = 0;
+    for (; fresh.HasRoom(rooms, 10); ++rooms) {
+        fresh.OnRoomOpened(10);
     }
-    EXPECT_TRUE(empty.HasRoom(40, 10)) << "with no settled room to judge by, the load alone counts";
+    EXPECT_EQ(rooms, 68u) << "the relay stops where the directory does";
+    fresh.OnLoad(0.3, 10 + RoomAdmission::kFillMs);
+    EXPECT_EQ(fresh.RoomCapacity(rooms, 10 + RoomAdmission::kFillMs), 159u)
+        << "settled, the rooms' own cost rules: 0.3 x 159 / 68 reaches the budget";
+
+    RoomAdmission unseen(0.7, 0.03);
+    unseen.OnLoad(0, 0);
+    EXPECT_EQ(unseen.RoomCapacity(10, RoomAdmission::kFillMs), 34u)
+        << "settled rooms the meter sees no load of tell nothing either";
+    unseen.OnLoad(0.75, 0);
+    EXPECT_EQ(unseen.RoomCapacity(0, 0), 0u) << "past the budget, no room";
 }
 
 // worker-1 in the directory with ten settled rooms at half its loop's capacity, a heartbeat after.
@@ -278,6 +294,36 @@ TEST(RelayCoreWithDirectory, RoomsPlacedOnARelayCountAgainstItBeforeTheirCreator
         h.Settle();
         EXPECT_TRUE(late.recorder.Saw("createFailed:server full"));
     }
+}
+
+// A fresh relay reported no bound of its own to the directory, so a burst of placements from fronts
+// took rooms up to its most rooms before any of them had shown its cost.
+TEST(RelayCoreWithDirectory, ABurstOfPlacementsOnAFreshRelayStopsAtItsCapacityThenGoesElsewhere) {
+    RelayHarness h;
+    server::InProcessRoomDirectory directory{[&h] { return h.now; }};
+    server::DirectoryMembership membership;
+    membership.directory = &directory;
+    membership.host = {"worker-1", "127.0.0.1:6001", 0, true};
+    h.core.SetLoopLoad(0.025, h.now);
+    h.core.JoinDirectory(membership);
+    directory.Heartbeat({"worker-2", "127.0.0.1:6002", 0, true, 5}, 60000);
+
+    std::map<std::string, int> placed;
+    for (int i = 0; i < 100; ++i) {
+        const std::optional<server::DirectoryHost> host = directory.LeastLoadedHost();
+        if (!host) {
+            break;
+        }
+        ASSERT_TRUE(directory.ClaimRoom(
+            server::DirectoryEntryOf("placed-" + std::to_string(i), host->id, LocationRoom(1), 1)));
+        ++placed[host->id];
+    }
+    EXPECT_EQ(placed["worker-1"], 68) << "0.025 + 67 x 0.01 is within the 0.7 budget";
+    EXPECT_EQ(placed["worker-2"], 5) << "the rest went to the other host while it had room";
+    TestClient& late = h.Connected("late");
+    late->CreateRoom("", LocationRoom(2));
+    h.Settle();
+    EXPECT_TRUE(late.recorder.Saw("createFailed:server full"));
 }
 
 // Two fronts that asked for the least loaded host at once both placed a room on it, one past its
