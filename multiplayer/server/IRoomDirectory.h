@@ -35,6 +35,8 @@ struct DirectoryRoom {
     uint8_t maxPlayers = 0;
     uint8_t placesTaken = 0;  // present, away and reserved players
     uint64_t serial = 0;      // creation order, set by the directory on the claim
+    // Set by the directory whenever it counts the room's places afresh: at the claim and at each restore.
+    uint64_t recount = 0;
 };
 
 // A reserved place in a room, for the player who redeems the ticket on the room's host.
@@ -42,6 +44,8 @@ struct TicketGrant {
     std::string userId;
     std::string hostId;
     std::string roomName;
+    // The room's recount when the place was reserved; 0 for the creator's place, counted by the claim.
+    uint64_t reservedAtRecount = 0;
 };
 
 struct Reservation {
@@ -99,7 +103,8 @@ public:
     // Puts a room back as its host holds it, after the directory may have lost what the host told it
     // (an outage): claimed afresh when no live room has the name; when it is the host's own, its lobby
     // fields set and placesTaken = room.placesTaken (the places the host holds) plus the places of the
-    // tickets still out to it. False when another live host holds the name, or unreached.
+    // tickets still out to it, with a new recount (a place reserved before it and ticketed after it is
+    // added by IssueTicket). False when another live host holds the name, or unreached.
     virtual bool RestoreRoom(const DirectoryRoom& room) = 0;
 
     // ---- places
@@ -114,7 +119,8 @@ public:
 
     // ---- redirect tickets
     // Stores grant under ticket for ttlMs. A ticket is "<id>.<secret>" (see RedirectTicket.h); only
-    // the id may be a lookup key, and the secret is compared without an early exit.
+    // the id may be a lookup key, and the secret is compared without an early exit. A grant reserved at
+    // an earlier recount of its room than the room's now adds its place, which that recount missed.
     virtual void IssueTicket(const std::string& ticket, const TicketGrant& grant, int64_t ttlMs) = 0;
     // The grant, once: empty when unknown, expired, redeemed already, or its secret is wrong.
     virtual std::optional<TicketGrant> RedeemTicket(const std::string& ticket) = 0;

@@ -156,6 +156,7 @@ void InProcessRoomDirectory::ClaimLocked(const DirectoryRoom& room) {
     DirectoryRoom& claimed = _rooms[serial];
     claimed = room;
     claimed.serial = serial;
+    claimed.recount = serial;
     _serialByName[room.name] = serial;
 }
 
@@ -175,6 +176,7 @@ bool InProcessRoomDirectory::RestoreRoom(const DirectoryRoom& room) {
     entry->maxPlayers = room.maxPlayers;
     entry->placesTaken =
         static_cast<uint8_t>(std::min<size_t>(room.placesTaken + TicketsOutLocked(*entry), 255));
+    entry->recount = _nextSerial++;
     return true;
 }
 
@@ -270,6 +272,17 @@ void InProcessRoomDirectory::IssueTicket(const std::string& ticket, const Ticket
     auto room = _serialByName.find(grant.roomName);
     const uint64_t serial = room != _serialByName.end() ? room->second : 0;
     _tickets[parts->id] = TicketEntry{std::move(parts->secret), grant, _clock() + ttlMs, serial};
+    if (room != _serialByName.end()) {
+        CountPlaceMissedByRecountLocked(_rooms.at(serial), grant);
+    }
+}
+
+// The place was reserved, its ticket was not out yet, when the room's places were counted afresh.
+void InProcessRoomDirectory::CountPlaceMissedByRecountLocked(DirectoryRoom& room, const TicketGrant& grant) {
+    if (grant.reservedAtRecount != 0 && grant.reservedAtRecount != room.recount &&
+        room.hostId == grant.hostId && room.placesTaken < 255) {
+        ++room.placesTaken;
+    }
 }
 
 void InProcessRoomDirectory::ReleaseTicketPlaceLocked(const TicketEntry& ticket) {

@@ -75,6 +75,7 @@ private:
     void EraseRoomLocked(const std::string& name);
     void ClaimLocked(const DirectoryRoom& room);
     size_t TicketsOutLocked(const DirectoryRoom& room) const;
+    void CountPlaceMissedByRecountLocked(DirectoryRoom& room, const TicketGrant& grant);
 
     mutable std::mutex _mutex;
     Clock _clock;

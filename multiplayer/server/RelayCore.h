@@ -155,7 +155,8 @@ private:
     // Enters a reserved place of a room here, or sends the peer to the room's relay.
     void TakeReservedPlace(RelayPeer& peer, const DirectoryRoom& room, protocol::RoomOperation operation,
                            protocol::PlayerProfile profile);
-    void RedirectTo(RelayPeer& peer, const DirectoryHost& host, const std::string& roomName);
+    void RedirectTo(RelayPeer& peer, const DirectoryHost& host, const std::string& roomName,
+                    uint64_t reservedAtRecount);
     Room* CreateLocalRoom(RelayPeer& peer, std::string name, protocol::RoomOptions options);
     std::string NewDirectoryRoomName();
     void PublishPresence(const RelayPeer& peer);
@@ -175,6 +176,7 @@ private:
         return !_busy && !_loopBehind && _admission.HasRoom(_lobby.RoomCount(), _nowMs);
     }
     uint32_t RoomCapacity() const;  // for the directory: rooms in all, placed ones included
+    protocol::RoomErrorCode ClaimOnLeastLoadedHost(DirectoryRoom& entry, std::optional<DirectoryHost>& host);
     DirectoryHost AdvertisedHost() const;
     // code, or DirectoryUnreachable when the directory's last answer was not a real one.
     protocol::RoomErrorCode UnlessUnreached(protocol::RoomErrorCode code) const;

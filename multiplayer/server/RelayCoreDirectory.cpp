@@ -13,8 +13,10 @@ using namespace mp::protocol;
 
 namespace {
 
-// Names drawn for the directory carry the host's id, so relays never draw the same one.
-constexpr int kNameDraws = 4;
+// A claim that fails is a host filled by another front meanwhile, or a drawn name in use (names drawn
+// for the directory carry the host's id, so relays never draw the same one): after a few, the service
+// counts as full.
+constexpr int kPlacementAttempts = 4;
 
 }  // namespace
 
@@ -182,7 +184,7 @@ void RelayCore::TakeReservedPlace(RelayPeer& peer, const DirectoryRoom& room, Ro
             FailRoomOperation(peer, operation, code);
             return;
         }
-        RedirectTo(peer, *host, room.name);
+        RedirectTo(peer, *host, room.name, room.recount);
         return;
     }
     Room* local = _lobby.FindByName(room.name);
@@ -218,29 +220,15 @@ void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
         return;
     }
     ReleaseGrant(peer);
-    // A drawn name is drawn again, on the host least loaded then: a claim also fails when another front
-    // placed a room on the host first and it has no room left.
     std::optional<DirectoryHost> host;
     DirectoryRoom entry = DirectoryEntryOf(m.name, "", m.options, 1);
-    bool claimed = false;
-    for (int draw = 0; !claimed && draw < (m.name.empty() ? kNameDraws : 1); ++draw) {
-        host = _membership.directory->LeastLoadedHost();
-        if (!host) {  // every host is busy, or none could be asked
-            FailRoomOperation(peer, RoomOperation::Create, UnlessUnreached(RoomErrorCode::ServerFull));
-            return;
-        }
-        entry.hostId = host->id;
-        if (m.name.empty()) {
-            entry.name = NewDirectoryRoomName();
-        }
-        claimed = _membership.directory->ClaimRoom(entry);
-    }
-    if (!claimed) {
-        FailRoomOperation(peer, RoomOperation::Create, UnlessUnreached(RoomErrorCode::NameTaken));
+    const RoomErrorCode placed = ClaimOnLeastLoadedHost(entry, host);
+    if (placed != RoomErrorCode::Ok) {
+        FailRoomOperation(peer, RoomOperation::Create, placed);
         return;
     }
     if (host->id != _membership.host.id) {
-        RedirectTo(peer, *host, entry.name);
+        RedirectTo(peer, *host, entry.name, 0);  // the claim counted the creator's place
         return;
     }
     Room* room = CreateLocalRoom(peer, entry.name, std::move(m.options));
@@ -249,6 +237,33 @@ void RelayCore::CreateThroughDirectory(RelayPeer& peer, CreateRoom& m) {
         return;
     }
     EnterRoom(peer, *room, std::move(m.profile), true);
+}
+
+// Claims entry (a name drawn when it has none) on the host least loaded at each attempt, set in host.
+// A chosen name that another front's placement kept off its host is tried on the next host with room.
+RoomErrorCode RelayCore::ClaimOnLeastLoadedHost(DirectoryRoom& entry, std::optional<DirectoryHost>& host) {
+    const bool drawn = entry.name.empty();
+    for (int attempt = 0; attempt < kPlacementAttempts; ++attempt) {
+        host = _membership.directory->LeastLoadedHost();
+        if (!host) {  // every host is busy or full, or none could be asked
+            return UnlessUnreached(RoomErrorCode::ServerFull);
+        }
+        entry.hostId = host->id;
+        if (drawn) {
+            entry.name = NewDirectoryRoomName();
+        }
+        if (_membership.directory->ClaimRoom(entry)) {
+            return RoomErrorCode::Ok;
+        }
+        const bool nameInUse = !drawn && _membership.directory->FindRoom(entry.name).has_value();
+        if (!_membership.directory->LastCallReached()) {
+            return RoomErrorCode::DirectoryUnreachable;
+        }
+        if (nameInUse) {
+            return RoomErrorCode::NameTaken;
+        }
+    }
+    return RoomErrorCode::ServerFull;
 }
 
 // Rooms placed here by any front count against it in the directory before their creators arrive, so a
@@ -285,10 +300,12 @@ std::string RelayCore::NewDirectoryRoomName() {
     return _membership.host.id + "-room-" + std::to_string(++_roomSerial);
 }
 
-// The ticket goes to the client alone; it is never logged.
-void RelayCore::RedirectTo(RelayPeer& peer, const DirectoryHost& host, const std::string& roomName) {
+// The ticket goes to the client alone; it is never logged. reservedAtRecount: the room's when its place
+// was reserved, so a restore of the room by its host in between does not lose the place.
+void RelayCore::RedirectTo(RelayPeer& peer, const DirectoryHost& host, const std::string& roomName,
+                           uint64_t reservedAtRecount) {
     const std::string ticket = JoinTicket(NewSecret(), NewSecret());
-    _membership.directory->IssueTicket(ticket, TicketGrant{peer.userId, host.id, roomName},
+    _membership.directory->IssueTicket(ticket, TicketGrant{peer.userId, host.id, roomName, reservedAtRecount},
                                        _membership.ticketTtlMs);
     Log(LogLevel::Info, PeerName(peer) + " sent to " + host.id + " for room " + roomName);
     Send(peer.id, Redirect{host.publicAddress, ticket, roomName});

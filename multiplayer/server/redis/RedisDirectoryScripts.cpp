@@ -24,13 +24,13 @@ end
 local function alive(host) return redis.call('EXISTS', key('host', host)) == 1 end
 -- A room of a host never seen still expires, after a minute.
 local function ttl_of(host) return tonumber(redis.call('HGET', key('host', host), 'ttl')) or spare_ms end
-local room_fields = {'host', 'props', 'open', 'visible', 'max', 'taken', 'serial'}
+local room_fields = {'host', 'props', 'open', 'visible', 'max', 'taken', 'serial', 'recount'}
 local function read_room(name)
   local r = redis.call('HMGET', key('room', name), unpack(room_fields))
   if not r[1] then return nil end
   return r
 end
-local function room_reply(name, r) return {name, r[1], r[2], r[3], r[4], r[5], r[6], r[7]} end
+local function room_reply(name, r) return {name, r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8] or '0'} end
 -- Random joins look only at rooms in open-rooms: open, visible and not full.
 local function reindex(name)
   local r = read_room(name)
@@ -76,7 +76,7 @@ local function claim(name, host, old)
   if old then erase_room(name, old[1]) end
   local serial = redis.call('INCR', prefix .. 'room-serial')
   redis.call('HSET', key('room', name), 'host', host, 'props', ARGV[4], 'open', ARGV[5], 'visible', ARGV[6],
-             'max', ARGV[7], 'taken', ARGV[8], 'serial', serial)
+             'max', ARGV[7], 'taken', ARGV[8], 'serial', serial, 'recount', serial)
   set_lobby(name, 9)
   local ttl = ttl_of(host)
   redis.call('PEXPIRE', key('room', name), ttl)
@@ -202,7 +202,7 @@ return claim(name, host, old)
 )lua";
 
 // The host's own room gets its fields and its true places: those the host holds plus one per unused
-// ticket to it (expired ones too, until the host's sweep gives their places back).
+// ticket to it (expired ones too, until the host's sweep gives their places back), and a new recount.
 const char* const kRestoreRoom = R"lua(
 local name, host = ARGV[2], ARGV[3]
 local old = read_room(name)
@@ -214,7 +214,7 @@ for _, id in ipairs(redis.call('ZRANGE', key('host-tickets', host), 0, -1)) do
   if t[1] == name and t[2] == old[7] then taken = taken + 1 end
 end
 redis.call('HSET', key('room', name), 'props', ARGV[4], 'open', ARGV[5], 'visible', ARGV[6], 'max', ARGV[7],
-           'taken', taken)
+           'taken', taken, 'recount', redis.call('INCR', prefix .. 'room-serial'))
 set_lobby(name, 9)
 reindex(name)
 return 1
@@ -274,6 +274,7 @@ release(ARGV[2])
 return 1
 )lua";
 
+// A place reserved before the room's last recount and ticketed after it was missed by it: counted here.
 const char* const kIssueTicket = R"lua(
 local id, host, ttl = ARGV[2], ARGV[5], tonumber(ARGV[7])
 local untilMs = now_ms() + ttl
@@ -283,6 +284,11 @@ redis.call('HSET', key('ticket', id), 'secret', ARGV[3], 'user', ARGV[4], 'host'
 redis.call('PEXPIRE', key('ticket', id), ttl + spare_ms)
 redis.call('ZADD', key('host-tickets', host), untilMs, id)
 redis.call('PEXPIRE', key('host-tickets', host), math.max(ttl_of(host), ttl) + spare_ms)
+local r = read_room(ARGV[6])
+if ARGV[8] ~= '0' and r and r[1] == host and r[8] ~= ARGV[8] and tonumber(r[6]) < 255 then
+  redis.call('HINCRBY', key('room', ARGV[6]), 'taken', 1)
+  reindex(ARGV[6])
+end
 return 1
 )lua";
 

@@ -193,8 +193,8 @@ void RedisRoomDirectory::IssueTicket(const std::string& ticket, const TicketGran
     if (!parts) {
         return;
     }
-    Run(_scripts.issueTicket,
-        {parts->id, parts->secret, grant.userId, grant.hostId, grant.roomName, std::to_string(ttlMs)});
+    Run(_scripts.issueTicket, {parts->id, parts->secret, grant.userId, grant.hostId, grant.roomName,
+                               std::to_string(ttlMs), std::to_string(grant.reservedAtRecount)});
 }
 
 std::optional<TicketGrant> RedisRoomDirectory::RedeemTicket(const std::string& ticket) {
@@ -311,7 +311,7 @@ void RedisRoomDirectory::AppendRoom(std::vector<std::string>& args, const Direct
 }
 
 std::optional<DirectoryRoom> RedisRoomDirectory::RoomOf(std::span<const RedisReply> f) const {
-    if (f.size() != 8) {
+    if (f.size() != 9) {
         return std::nullopt;
     }
     DirectoryRoom room;
@@ -329,6 +329,7 @@ std::optional<DirectoryRoom> RedisRoomDirectory::RoomOf(std::span<const RedisRep
     room.maxPlayers = static_cast<uint8_t>(NumberOf(f[5]));
     room.placesTaken = static_cast<uint8_t>(NumberOf(f[6]));
     room.serial = NumberOf(f[7]);
+    room.recount = NumberOf(f[8]);
     return room;
 }
 

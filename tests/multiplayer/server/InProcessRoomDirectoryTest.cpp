@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "multiplayer/server/InProcessRoomDirectory.h"
+#include "tests/multiplayer/server/RestoreRaceContract.h"
 
 using namespace mp;
 using namespace mp::protocol;
@@ -198,4 +199,8 @@ TEST_F(InProcessRoomDirectoryTest,
     EXPECT_EQ(directory.FindRoom("a")->hostId, "w1");
     EXPECT_TRUE(directory.RestoreRoom({"gone", "w2", {}, true, true, 8, 2, 0}));
     EXPECT_EQ(directory.FindRoom("gone")->placesTaken, 2) << "a room the directory lost is claimed again";
+}
+
+TEST_F(InProcessRoomDirectoryTest, ARestoreKeepsAPlaceAnotherFrontReservedAndTicketsAfterIt) {
+    ASSERT_NO_FATAL_FAILURE(test::ExpectARestoreKeepsThePlacesReservedMeanwhile(directory));
 }

@@ -1,6 +1,7 @@
 // The relay's rules under more load than it carries, with the time given by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <utility>
@@ -326,19 +327,24 @@ TEST(RelayCoreWithDirectory, ABurstOfPlacementsOnAFreshRelayStopsAtItsCapacityTh
     EXPECT_TRUE(late.recorder.Saw("createFailed:server full"));
 }
 
+namespace {
+
+struct RacedDirectory : server::InProcessRoomDirectory {
+    using InProcessRoomDirectory::InProcessRoomDirectory;
+    std::function<void()> rival;  // another front's claim, between this front's two calls
+    bool ClaimRoom(const server::DirectoryRoom& room) override {
+        if (auto claimFirst = std::exchange(rival, nullptr)) {
+            claimFirst();
+        }
+        return InProcessRoomDirectory::ClaimRoom(room);
+    }
+};
+
+}  // namespace
+
 // Two fronts that asked for the least loaded host at once both placed a room on it, one past its
 // capacity: the claim checks the capacity too, and the front that came second draws another host.
 TEST(RelayCoreWithDirectory, OfTwoPlacementsAtOnceOnAHostWithRoomForOneTheSecondGoesElsewhere) {
-    struct RacedDirectory : server::InProcessRoomDirectory {
-        using InProcessRoomDirectory::InProcessRoomDirectory;
-        std::function<void()> rival;  // another front's claim, between this front's two calls
-        bool ClaimRoom(const server::DirectoryRoom& room) override {
-            if (auto claimFirst = std::exchange(rival, nullptr)) {
-                claimFirst();
-            }
-            return InProcessRoomDirectory::ClaimRoom(room);
-        }
-    };
     RelayHarness h;
     RacedDirectory directory{[&h] { return h.now; }};
     ASSERT_NO_FATAL_FAILURE(JoinWithTenSettledRoomsAtHalfLoad(h, directory));  // 14 rooms within the budget
@@ -360,6 +366,56 @@ TEST(RelayCoreWithDirectory, OfTwoPlacementsAtOnceOnAHostWithRoomForOneTheSecond
     std::map<std::string, size_t> rooms = directory.RoomsPerHost();
     EXPECT_EQ(rooms["worker-1"], 14u) << "at its capacity, not past it";
     EXPECT_EQ(rooms["worker-2"], 15u) << "the placement that came second";
+}
+
+// A room created by name whose host's last slot another front took between choice and claim was
+// refused as "name taken" although no room had the name.
+TEST(RelayCoreWithDirectory, ANamedCreateThatLosesItsHostToAnotherFrontTriesTheNextHostUnderTheSameName) {
+    struct Case {
+        const char* name;
+        int worker2Rooms;         // of its 15
+        bool rivalTakesLastSlot;  // on worker-1, between the choice of host and the claim
+        bool meetingOnWorker2;    // a room of that name exists already
+        const char* refusal;      // empty: created
+    };
+    const Case cases[] = {
+        {"another host has room", 14, true, false, ""},
+        {"no host has room left", 15, true, false, "createFailed:server full"},
+        {"the name is in use", 13, false, true, "createFailed:room name taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RelayHarness h;
+        RacedDirectory directory{[&h] { return h.now; }};
+        ASSERT_NO_FATAL_FAILURE(JoinWithTenSettledRoomsAtHalfLoad(h, directory));  // room for 14
+        directory.Heartbeat({"worker-2", "127.0.0.1:6002", 0, true, 15}, 60000);
+        auto place = [&](const std::string& name, const std::string& host) {
+            return directory.InProcessRoomDirectory::ClaimRoom(
+                server::DirectoryEntryOf(name, host, LocationRoom(1), 1));
+        };
+        for (int i = 0; i < c.worker2Rooms; ++i) {
+            ASSERT_TRUE(
+                place(c.meetingOnWorker2 && i == 0 ? "meeting" : "w2-" + std::to_string(i), "worker-2"));
+        }
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(place("w1-" + std::to_string(i), "worker-1"));
+        }
+        if (c.rivalTakesLastSlot) {
+            directory.rival = [&] { ASSERT_TRUE(place("rival", "worker-1")); };
+        }
+        TestClient& late = h.Connected("late");
+        late->CreateRoom("meeting", LocationRoom(2));
+        h.Settle();
+        if (*c.refusal != '\0') {
+            EXPECT_TRUE(late.recorder.Saw(c.refusal));
+            continue;
+        }
+        EXPECT_TRUE(std::none_of(late.recorder.calls.begin(), late.recorder.calls.end(),
+                                 [](const std::string& call) { return call.starts_with("createFailed"); }));
+        const std::optional<server::DirectoryRoom> meeting = directory.FindRoom("meeting");
+        ASSERT_TRUE(meeting.has_value());
+        EXPECT_EQ(meeting->hostId, "worker-2");
+    }
 }
 
 TEST(RelayCore, SilenceIsNotCountedWhileTheLoopIsBehindNorForAWhileAfter) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "multiplayer/server/redis/RedisRoomDirectory.h"
+#include "tests/multiplayer/server/RestoreRaceContract.h"
 #include "tests/support/RedisServerProcess.h"
 
 using namespace mp;
@@ -448,4 +449,8 @@ TEST_F(RedisRoomDirectoryTest, ARestoredRoomHasTheHostsPlacesAndTheTicketsStillO
     EXPECT_EQ(directory->FindRoom("a")->hostId, "w1");
     EXPECT_TRUE(directory->RestoreRoom({"gone", "w2", {}, true, true, 8, 2, 0}));
     EXPECT_EQ(directory->FindRoom("gone")->placesTaken, 2) << "a room the directory lost is claimed again";
+}
+
+TEST_F(RedisRoomDirectoryTest, ARestoreKeepsAPlaceAnotherFrontReservedAndTicketsAfterIt) {
+    ASSERT_NO_FATAL_FAILURE(test::ExpectARestoreKeepsThePlacesReservedMeanwhile(*directory));
 }
