@@ -59,9 +59,12 @@ ChildProcess::ChildProcess(const Launch& launch) {
     envp.push_back(nullptr);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    if (launch.ownSession) {
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    }
+    // The driver may block signals for a watcher thread of its own; its programs must still hear them.
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    posix_spawnattr_setsigmask(&attributes, &noSignals);
+    posix_spawnattr_setflags(&attributes, static_cast<short>(POSIX_SPAWN_SETSIGMASK |
+                                                             (launch.ownSession ? POSIX_SPAWN_SETSID : 0)));
     const ScopedCoreAffinity affinity(launch.cores);  // the child inherits the spawning thread's cores
     if (posix_spawnp(&_pid, argv[0], &files, &attributes, argv.data(), envp.data()) != 0) {
         std::fprintf(stderr, "could not start %s\n", argv[0]);

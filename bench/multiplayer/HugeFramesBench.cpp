@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/multiplayer/ChildProcess.h"
+#include "bench/multiplayer/InterruptWatch.h"
 #include "bench/multiplayer/ServerUnderTest.h"
 #include "multiplayer/client/EnetClientTransport.h"
 #include "multiplayer/client/IRelayListener.h"
@@ -228,5 +229,6 @@ int Run(int argc, char** argv) {
 }  // namespace mp::bench
 
 int main(int argc, char** argv) {
+    const mp::bench::InterruptWatch interrupts;
     return mp::bench::Run(argc, argv);
 }

@@ -28,6 +28,7 @@
 
 #include "bench/multiplayer/BenchEvent.h"
 #include "bench/multiplayer/CoreList.h"
+#include "bench/multiplayer/InterruptWatch.h"
 #include "bench/multiplayer/LoadFleet.h"
 #include "bench/multiplayer/LoadRun.h"
 #include "bench/multiplayer/ServerUnderTest.h"
@@ -574,6 +575,7 @@ int Smoke(Options o) {
 
 int main(int argc, char** argv) {
     using namespace mp::bench;
+    const InterruptWatch interrupts;
     CLI::App app{"Relay load benchmark: client processes against the relay program and a bare ENet fan-out"};
     Options o;
     app.add_option("--mode", o.mode, "ceiling, overload, soak or smoke")
