@@ -911,6 +911,11 @@ void PhysicsWorld::MoveBody(const Rigidbody& body, std::optional<glm::vec3> posi
 
 namespace {
 
+bool OwnedBy(const btCollisionObject& object, const GameObject* ignore) {
+    const NodeFacts facts = FactsOf(object);
+    return ignore != nullptr && facts.owner != nullptr && facts.owner->object == ignore;
+}
+
 struct RayCallback final : btCollisionWorld::RayResultCallback {
     struct Raw {
         const btCollisionObject* object;
@@ -919,12 +924,13 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         btVector3 normal;
     };
 
-    RayCallback(const PhysicsWorld::Impl& world, LayerMask mask, TriggerInteraction triggers, bool all)
-        : _world(world), _mask(mask), _triggers(triggers), _all(all) {}
+    RayCallback(const PhysicsWorld::Impl& world, LayerMask mask, TriggerInteraction triggers, bool all,
+                const GameObject* ignore)
+        : _world(world), _mask(mask), _triggers(triggers), _all(all), _ignore(ignore) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return _world.PassesQuery(*static_cast<const btCollisionObject*>(proxy->m_clientObject), _mask,
-                                  _triggers);
+        const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return _world.PassesQuery(object, _mask, _triggers) && !OwnedBy(object, _ignore);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const btVector3 normal =
@@ -949,6 +955,7 @@ private:
     LayerMask _mask;
     TriggerInteraction _triggers;
     bool _all;
+    const GameObject* _ignore;
 };
 
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
@@ -981,7 +988,8 @@ private:
 
 namespace {
 std::vector<RaycastHit> CastRay(PhysicsWorld::Impl& impl, const glm::vec3& origin, const glm::vec3& direction,
-                                float maxDistance, LayerMask mask, TriggerInteraction triggers, bool all) {
+                                float maxDistance, LayerMask mask, TriggerInteraction triggers, bool all,
+                                const GameObject* ignore) {
     const float length = glm::length(direction);
     if (!(length > 1e-6f) || !(maxDistance > 0)) {
         return {};
@@ -991,7 +999,7 @@ std::vector<RaycastHit> CastRay(PhysicsWorld::Impl& impl, const glm::vec3& origi
     const glm::vec3 unit = direction / length;
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + unit * reach);
-    RayCallback callback(impl, mask, triggers, all);
+    RayCallback callback(impl, mask, triggers, all, ignore);
     impl.world.rayTest(from, to, callback);
     std::vector<RaycastHit> hits;
     for (const RayCallback::Raw& raw : callback.hits) {
@@ -1015,8 +1023,8 @@ std::vector<RaycastHit> CastRay(PhysicsWorld::Impl& impl, const glm::vec3& origi
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                                 float maxDistance, LayerMask layerMask,
-                                                TriggerInteraction triggers) {
-    auto hits = CastRay(*_impl, origin, direction, maxDistance, layerMask, triggers, false);
+                                                TriggerInteraction triggers, const GameObject* ignore) {
+    auto hits = CastRay(*_impl, origin, direction, maxDistance, layerMask, triggers, false, ignore);
     if (hits.empty()) {
         return std::nullopt;
     }
@@ -1026,7 +1034,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
                                                  float maxDistance, LayerMask layerMask,
                                                  TriggerInteraction triggers) {
-    return CastRay(*_impl, origin, direction, maxDistance, layerMask, triggers, true);
+    return CastRay(*_impl, origin, direction, maxDistance, layerMask, triggers, true, nullptr);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, LayerMask layerMask,
@@ -1062,11 +1070,6 @@ namespace {
 btCapsuleShape UprightCapsule(float radius, float height) {
     const float r = std::max(radius, MinExtent);
     return btCapsuleShape(r, std::max(height - 2.0f * r, 0.0f));
-}
-
-bool OwnedBy(const btCollisionObject& object, const GameObject* ignore) {
-    const NodeFacts facts = FactsOf(object);
-    return ignore != nullptr && facts.owner != nullptr && facts.owner->object == ignore;
 }
 
 struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {

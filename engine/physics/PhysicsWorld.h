@@ -43,10 +43,12 @@ public:
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
 
     // The nearest collider on the layers of the mask hit by the ray; the direction need not be unit
-    // length. A ray that starts inside a collider does not hit that collider.
+    // length. A ray that starts inside a collider does not hit that collider. Colliders of `ignore`
+    // are left out before any test, which spares the cost of a ray that starts inside them.
     std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                       float maxDistance = Infinity, LayerMask layerMask = AllLayers,
-                                      TriggerInteraction triggers = TriggerInteraction::Collide);
+                                      TriggerInteraction triggers = TriggerInteraction::Collide,
+                                      const GameObject* ignore = nullptr);
     // Every collider hit, nearest first.
     std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
                                        float maxDistance = Infinity, LayerMask layerMask = AllLayers,

@@ -58,32 +58,38 @@ CharAnimController* MovementController::Anim() {
 
 glm::vec3 MovementController::FloorRaycast(float offsetX, float offsetZ, float length) const {
     const glm::vec3 origin = GetTransform().TransformPoint({offsetX, 1.0f, offsetZ});
+    // The avatar's own colliders hold the ray's origin, so they could never be hit: leaving them out
+    // spares the test.
     const auto hit = engine::PhysicsWorld::Of(App()).Raycast(origin, {0, -1, 0}, length, _groundCheck,
-                                                             engine::TriggerInteraction::Ignore);
+                                                             engine::TriggerInteraction::Ignore, &Object());
     return hit ? hit->point : NoFloor;
 }
 
-bool MovementController::HasFloorBelow() const {
-    return FloorRaycast(0, 0, _rayCastLength) != NoFloor;
+glm::vec3 MovementController::CentreFloorHit() const {
+    return FloorRaycast(0, 0, _rayCastLength);
 }
 
 glm::vec3 MovementController::FindFloor() {
-    _combinedRayCast = FloorRaycast(0, 0, _rayCastLength);
+    return FloorAround(CentreFloorHit());
+}
+
+glm::vec3 MovementController::FloorAround(const glm::vec3& centreHit) const {
+    glm::vec3 sum = centreHit;
     const glm::vec2 offsets[] = {
         {_rayCastWidth, 0}, {-_rayCastWidth, 0}, {0, _rayCastWidth}, {0, -_rayCastWidth}};
     int count = 0;
     for (const glm::vec2& offset : offsets) {
         const glm::vec3 hit = FloorRaycast(offset.x, offset.y, _rayCastLength);
         if (hit != NoFloor) {
-            _combinedRayCast += hit;
+            sum += hit;
             ++count;
         }
     }
-    return _combinedRayCast / static_cast<float>(count + 1);
+    return sum / static_cast<float>(count + 1);
 }
 
 bool MovementController::IsGrounded() {
-    const bool grounded = HasFloorBelow();
+    const bool grounded = CentreFloorHit() != NoFloor;
     if (auto* anim = Anim()) {
         anim->SetGrounded(grounded);
     }
@@ -187,17 +193,22 @@ void MovementController::OnJumpAnimationEnd() {
 
 void MovementController::FixedUpdate(float dt) {
     engine::Rigidbody* rig = Rig();
-    if (_isSeat || !rig) {
+    // A kinematic body is placed by others: a seat, or the owner's states on a remote copy.
+    if (_isSeat || !rig || rig->IsKinematic()) {
         return;
     }
-    const bool floorInReach = HasFloorBelow();
+    const glm::vec3 centreHit = CentreFloorHit();
+    const bool floorInReach = centreHit != NoFloor;
     if (!floorInReach) {
         _gravity.y += engine::PhysicsWorld::Of(App()).Gravity().y * dt;
     }
     rig->SetVelocity(_moveDirection * _currentSpeed + _gravity);
+    if (!floorInReach) {
+        return;
+    }
     const glm::vec3 position = rig->Position();
-    const glm::vec3 target{position.x, FindFloor().y + _floorOffsetY, position.z};
-    if (!floorInReach || target == position || rig->Velocity().y > 0) {
+    const glm::vec3 target{position.x, FloorAround(centreHit).y + _floorOffsetY, position.z};
+    if (target == position || rig->Velocity().y > 0) {
         return;
     }
     rig->MovePosition(target);

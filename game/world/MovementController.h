@@ -17,7 +17,7 @@ class CharAnimController;
 
 // Walks the avatar as a body steered by velocity: camera-relative input at a fixed speed, a vertical
 // speed that gravity and jumps change, and floor rays that hold the body at the averaged floor height.
-// The owner's input calls NormalMove/Stop/Jump each frame; every avatar runs the physics step.
+// The owner's input calls NormalMove/Stop/Jump each frame; the physics step moves only a dynamic body.
 class MovementController : public engine::Component {
 public:
     void NormalMove(float horizontal, float vertical);
@@ -58,7 +58,9 @@ protected:
 
 private:
     void Turn(float dt);
-    bool HasFloorBelow() const;
+    glm::vec3 CentreFloorHit() const;  // FloorRaycast at the centre, with the configured length
+    // The mean of the centre hit and the hits of the four outer rays.
+    glm::vec3 FloorAround(const glm::vec3& centreHit) const;
 
     engine::Collider* _ownColl = nullptr;      // the first solid collider of the avatar's object
     engine::Collider* _triggerColl = nullptr;  // the first trigger volume of the avatar's object
@@ -72,7 +74,6 @@ private:
     glm::vec3 _gravity{0.0f};  // added to the walking velocity; only y changes
     float _currentSpeed = 0.0f;
     glm::vec3 _moveDirection{0.0f};  // horizontal
-    glm::vec3 _combinedRayCast{0.0f};
     bool _isControlsDisabled = false;
     bool _isJump = false;
     bool _isSeat = false;

@@ -73,7 +73,7 @@ TEST(PhysicsWorld, RayStartingInsideAColliderDoesNotHitIt) {
     }
 }
 
-TEST(PhysicsWorld, RaycastIgnoringTriggersPassesThroughTriggerVolume) {
+TEST(PhysicsWorld, RaycastPassesThroughTriggersWhenToldAndThroughAnIgnoredObject) {
     TestApplication app;
     auto& floor = MakeFloor(*app);
     auto& volume = app->CreateObject("Volume");
@@ -96,6 +96,11 @@ TEST(PhysicsWorld, RaycastIgnoringTriggersPassesThroughTriggerVolume) {
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].collider, &trigger) << "nearest first";
     EXPECT_EQ(all[1].collider->Object().Name(), "Floor");
+
+    const auto ignoringVolume = world.Raycast({0, 5, 0}, {0, -1, 0}, 10, engine::AllLayers,
+                                              engine::TriggerInteraction::Collide, &volume);
+    ASSERT_TRUE(ignoringVolume);
+    EXPECT_EQ(ignoringVolume->collider->Object().Name(), "Floor");
 }
 
 TEST(PhysicsWorld, RaycastSeesRotatedRampAndIgnoresDisabledCollider) {

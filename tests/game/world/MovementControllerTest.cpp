@@ -214,6 +214,53 @@ TEST(MovementController, WalkingOffALedgeFallsAndSnapsToTheLowerFloor) {
     EXPECT_EQ(movement.VerticalSpeed(), 0.0f);
 }
 
+// A shortcut that trusted the outer rays, or the centre alone, would drop or hold the avatar wrongly.
+TEST(MovementController, AtALedgesEdgeTheCentreRayDecidesWhetherItStandsOrFalls) {
+    struct Case {
+        const char* name;
+        float centreX;  // the ledge ends at x = 0; the outer rays reach 0.4 either side
+        float expectedY;
+    };
+    const Case cases[] = {
+        {"centre just on the ledge", -0.05f, 0.0f},
+        {"centre just past the edge", 0.05f, -2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorldTestScene scene;
+        scene.Box("Ledge", {-5, -0.5f, 0}, {10, 1, 10});
+        scene.Box("Below", {0, -2.5f, 0}, {40, 1, 40});  // top at -2, beyond the rays from the ledge
+        auto& avatar = scene.Avatar({c.centreX, 0, 0});
+        scene.Frames(120);
+        EXPECT_NEAR(avatar.GetTransform().Position().y, c.expectedY, 5e-3f);
+        EXPECT_EQ(avatar.GetComponent<MovementController>()->VerticalSpeed(), 0.0f) << "it has come to rest";
+    }
+}
+
+TEST(MovementController, StandsOnAnotherPlayersHeadButNeverOnItself) {
+    WorldTestScene scene;
+    scene.Floor();
+    auto& below = scene.Avatar({1, 0, 1});
+    auto& above = scene.Avatar({1, 2.1f, 1});  // the capsule below is 2 m tall
+    for (auto* avatar : {&below, &above}) {
+        avatar->GetComponent<MovementController>()->Configure(
+            {{"groundCheck", {testing::FloorLayer, testing::AvatarLayer}}});
+    }
+    scene.Frames(60);
+    EXPECT_NEAR(below.GetTransform().Position().y, 0.0f, 5e-3f) << "its own capsule is not its floor";
+    EXPECT_NEAR(above.GetTransform().Position().y, 2.0f, 2e-2f) << "the other's capsule is";
+}
+
+// A remote copy is placed by its owner's states; its own floor snapping would fight them.
+TEST(MovementController, AKinematicBodyIsLeftWhereItWasPut) {
+    WorldTestScene scene;
+    scene.Floor();
+    auto& avatar = scene.Avatar({1, 0.2f, 1});  // the floor is within the rays' reach
+    avatar.GetComponent<engine::Rigidbody>()->SetKinematic(true);
+    scene.Frames(30);
+    EXPECT_NEAR(avatar.GetTransform().Position().y, 0.2f, 1e-5f);
+}
+
 TEST(MovementController, MoveSpeedFollowsTheCharacterHeightOrTheSharedSpeed) {
     WorldTestScene scene;
     auto& movement = *scene.Avatar({1, 0, 1}).GetComponent<MovementController>();
