@@ -87,11 +87,12 @@ def sized(size):
 # --- widgets ----------------------------------------------------------------------------------
 
 def localised(components):
-    """A fixed text that the localisation table holds is shown in the player's language."""
+    """A fixed text (or a text input's placeholder) that the localisation table holds is shown in the
+    player's language."""
     for c in components:
-        if c.get("type") == "Text" and c["text"].rstrip(".") in ENGLISH_NAMES:
-            return components + [{"type": "TextLocalization",
-                                  "itemName": ENGLISH_NAMES[c["text"].rstrip(".")]}]
+        fixed = c.get("text") if c.get("type") == "Text" else c.get("placeholder")
+        if c.get("type") in ("Text", "InputField") and fixed and fixed.rstrip(".") in ENGLISH_NAMES:
+            return components + [{"type": "TextLocalization", "itemName": ENGLISH_NAMES[fixed.rstrip(".")]}]
     return components
 
 

@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/scene/Property.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/services/LocalizationManager.h"
 
@@ -14,7 +15,7 @@ void TextLocalization::Configure(const nlohmann::json& p) {
 }
 
 void TextLocalization::Awake() {
-    if (!Object().GetComponent<engine::Text>()) {
+    if (!Object().GetComponent<engine::Text>() && !Object().GetComponent<engine::InputField>()) {
         App().GetLog().Error("TextLocalization on " + Object().Name() + " has no text label.");
     }
 }
@@ -32,6 +33,8 @@ void TextLocalization::OnDisable() {
 void TextLocalization::Apply() {
     if (auto* label = Object().GetComponent<engine::Text>()) {
         label->text = LocalizationManager::Of(App()).GetText(_itemName);
+    } else if (auto* input = Object().GetComponent<engine::InputField>()) {
+        input->placeholder = LocalizationManager::Of(App()).GetText(_itemName);
     }
 }
 

@@ -7,8 +7,9 @@
 
 namespace game {
 
-// Gives the text label on its object the localised text of a fixed name when the object is first
-// active, and again when the player chooses another language. Template property: "itemName".
+// Gives the text label on its object (or, on a text input, its placeholder) the localised text of a
+// fixed name when the object is first active, and again when the player chooses another language.
+// Template property: "itemName".
 class TextLocalization : public engine::Component {
 public:
     void Configure(const nlohmann::json& properties) override;

@@ -177,7 +177,8 @@ TEST(CatalogueContent, EveryNameTheCodeAndContentLookUpIsLocalised) {
         << "the resource is the JSON writer's indented output";
 }
 
-// Texts of the menus that no localisation follows: the ones the code writes over at once.
+// Texts (and input placeholders) of the menus that no localisation follows: the ones the code writes
+// over at once.
 void CollectUnlocalisedCaptions(const nlohmann::json& object, const std::string& path,
                                 std::vector<std::string>& found) {
     static const std::set<std::string> writtenByCode = {
@@ -202,6 +203,8 @@ void CollectUnlocalisedCaptions(const nlohmann::json& object, const std::string&
         localised = localised || type == "TextLocalization";
         if (type == "Text") {
             caption = component.value("text", "");
+        } else if (type == "InputField") {
+            caption = component.value("placeholder", "");
         }
     }
     const bool words =

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/services/LocalizationManager.h"
 #include "game/ui/GlobalMenu.h"
@@ -31,6 +32,11 @@ TEST(LanguageChoice, EachPressTakesTheNextLanguageRetitlesTheMenusAndIsKept) {
             {"type": "TextLocalization", "itemName": "Settings"}]})"_json,
         "test");
     ASSERT_NE(shown, nullptr);
+    engine::GameObject* input = c.App().InstantiateJson(
+        R"({"name": "Input", "components": [{"type": "InputField", "placeholder": "?"},
+            {"type": "TextLocalization", "itemName": "Settings"}]})"_json,
+        "test");
+    ASSERT_NE(input, nullptr);
     c.App().Services().Get<GlobalMenu>()->ShowPanelOnTop("Settings");
     h.Step();
     EXPECT_EQ(caption->text, "English (device)") << "German has no column: the device's gives English";
@@ -49,6 +55,8 @@ TEST(LanguageChoice, EachPressTakesTheNextLanguageRetitlesTheMenusAndIsKept) {
         EXPECT_EQ(caption->text, step.caption);
         EXPECT_EQ(shown->GetComponent<engine::Text>()->text, step.lobbySettings)
             << "labels on screen follow the choice";
+        EXPECT_EQ(input->GetComponent<engine::InputField>()->placeholder, step.lobbySettings)
+            << "so do the placeholders of text inputs";
     }
     ASSERT_TRUE(Press(c, LanguageButton));
     ASSERT_TRUE(Press(c, LanguageButton));
