@@ -346,7 +346,8 @@ def global_menu():
                            "childAlignment": "UpperCenter"}], [], active=True),
     ] + menus_services.global_menu_panels(sys.modules[__name__])
        + menus_connection.global_menu_panels(sys.modules[__name__])
-       + menus_social.global_menu_panels(sys.modules[__name__]))
+       + menus_social.global_menu_panels(sys.modules[__name__])
+       + [menus_services.link_notice(sys.modules[__name__])])  # last: over every other panel
 
 
 # --- location menu ----------------------------------------------------------------------------

@@ -644,6 +644,22 @@ TEST_F(ServicesWindowTest, AnAdvertisementForMoreMoneyPlaysThenItsCloseControlPa
     KeepScreenshot(Capture(), "advertisement-paid.png");
 }
 
+// A link the machine cannot open: a card gives the address to type into a browser and leads back.
+TEST_F(ServicesWindowTest, ALinkThatCannotOpenShowsItsAddressOnACardWithAWayBack) {
+    ASSERT_NO_FATAL_FAILURE(ToTheStartPanel());
+    _ann->device->openUrlResult = false;
+    AnnClicks("Main menu/Main/SettingsButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Global menu/Settings"); }));
+    AnnClicks("Global menu/Settings/CommunityButton");
+    ASSERT_TRUE(Active(_ann->App(), "Global menu/LinkNotice/Window"));
+    const Image shot = Capture();
+    ExpectDrawn(shot, "Global menu/LinkNotice/Window/Card");
+    KeepScreenshot(shot, "link-not-opened.png");
+    AnnClicks("Global menu/LinkNotice/Window/BackButton");
+    EXPECT_FALSE(Active(_ann->App(), "Global menu/LinkNotice/Window"));
+    EXPECT_TRUE(Active(_ann->App(), "Global menu/Settings")) << "back where the player clicked";
+}
+
 // No video and no interstitial to be had: the cross-promotion banner stands in and its close pays.
 class PromoWindowTest : public ServicesWindowTest {
 protected:
