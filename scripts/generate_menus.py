@@ -340,7 +340,7 @@ def global_menu():
             label("Text", at([0.5, 0], [0, 30], [1160, 110]), "No connection. Check your network.", 42),
         ]),
         dialog("NoMoney", "Not enough money."),
-        dialog("NoLevel", "Your level is too low."),
+        menus_economy.no_level_panel(sys.modules[__name__]),
         dialog("AddMoney", "Get more money"),
         panel("Effects", [{"type": "HorizontalLayoutGroup", "padding": [0, 0, 150, 0], "spacing": 18,
                            "childAlignment": "UpperCenter"}], [], active=True),

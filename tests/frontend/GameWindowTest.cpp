@@ -660,6 +660,20 @@ TEST_F(ServicesWindowTest, ALinkThatCannotOpenShowsItsAddressOnACardWithAWayBack
     EXPECT_TRUE(Active(_ann->App(), "Global menu/Settings")) << "back where the player clicked";
 }
 
+// A location above the player's level: the card says where experience comes from, and closes.
+TEST_F(ServicesWindowTest, TheNoLevelCardSaysWhereExperienceComesFrom) {
+    ASSERT_NO_FATAL_FAILURE(ToTheStartPanel());
+    AnnClicks("Main menu/Main/LobbyButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Global menu/Lobby"); }));
+    AnnClicks("Global menu/Lobby/Locations/Location 3/BuyButton");  // needs level 1
+    ASSERT_TRUE(Active(_ann->App(), "Global menu/NoLevel"));
+    const Image shot = Capture();
+    ExpectDrawn(shot, "Global menu/NoLevel/Window");
+    KeepScreenshot(shot, "no-level.png");
+    AnnClicks("Global menu/NoLevel/CloseButton");
+    EXPECT_FALSE(Active(_ann->App(), "Global menu/NoLevel"));
+}
+
 // No video and no interstitial to be had: the cross-promotion banner stands in and its close pays.
 class PromoWindowTest : public ServicesWindowTest {
 protected:
