@@ -237,8 +237,12 @@ def main_menu():
             obj("NameInput", [centre([-120, -40], [640, 110]), image(WHITE),
                               {"type": "InputField", "characterLimit": 20, "placeholder": "Type a name"}]),
             button("GenerateButton", centre([330, -40], [220, 110]), "Random", PRIMARY, size=38),
-            button("ApplyButton", centre([210, 160], BUTTON), "Apply", POSITIVE),
-            button("CloseButton", centre([-210, 160], BUTTON), "Close", NEUTRAL),
+            # A row, so that Apply stands centred alone while a first start hides Close.
+            obj("Buttons", [centre([0, 160], [1000, BUTTON[1]]),
+                            {"type": "HorizontalLayoutGroup", "spacing": 40, "childAlignment": "MiddleCenter"}], [
+                button("CloseButton", sized(BUTTON), "Close", NEUTRAL),
+                button("ApplyButton", sized(BUTTON), "Apply", POSITIVE),
+            ]),
         ]),
     ])
 
