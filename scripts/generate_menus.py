@@ -218,7 +218,7 @@ def main_menu():
             backdrop("Window", centre([0, 0], [1100, 560]), CARD),
             label("Title", centre([0, -190], [1000, 90]), "Welcome!", 64, color=GOLD),
             label("Text", centre([0, -75], [960, 160]), "By playing you accept our privacy policy.", 46),
-            menus_effects.privacy_link(sys.modules[__name__], centre([0, 45], [420, 70])),
+            menus_effects.privacy_link(sys.modules[__name__], centre([0, 45], [640, 70])),
             button("CloseButton", centre([0, 170], [420, 120]), "Accept", POSITIVE, size=48),
         ]),
         panel("Main", [image([0.03, 0.05, 0.1, 0.25]),
