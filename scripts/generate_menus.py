@@ -218,7 +218,7 @@ def main_menu():
             backdrop("Window", centre([0, 0], [1100, 560]), CARD),
             label("Title", centre([0, -190], [1000, 90]), "Welcome!", 64, color=GOLD),
             label("Text", centre([0, -75], [960, 160]), "By playing you accept our privacy policy.", 46),
-            menus_effects.privacy_link(sys.modules[__name__], centre([0, 45], [420, 70])),
+            menus_effects.privacy_link(sys.modules[__name__], centre([0, 45], [640, 70])),
             button("CloseButton", centre([0, 170], [420, 120]), "Accept", POSITIVE, size=48),
         ]),
         panel("Main", [image([0.03, 0.05, 0.1, 0.25]),
@@ -237,8 +237,12 @@ def main_menu():
             obj("NameInput", [centre([-120, -40], [640, 110]), image(WHITE),
                               {"type": "InputField", "characterLimit": 20, "placeholder": "Type a name"}]),
             button("GenerateButton", centre([330, -40], [220, 110]), "Random", PRIMARY, size=38),
-            button("ApplyButton", centre([210, 160], BUTTON), "Apply", POSITIVE),
-            button("CloseButton", centre([-210, 160], BUTTON), "Close", NEUTRAL),
+            # A row, so that Apply stands centred alone while a first start hides Close.
+            obj("Buttons", [centre([0, 160], [1000, BUTTON[1]]),
+                            {"type": "HorizontalLayoutGroup", "spacing": 40, "childAlignment": "MiddleCenter"}], [
+                button("CloseButton", sized(BUTTON), "Close", NEUTRAL),
+                button("ApplyButton", sized(BUTTON), "Apply", POSITIVE),
+            ]),
         ]),
     ])
 
@@ -340,13 +344,14 @@ def global_menu():
             label("Text", at([0.5, 0], [0, 30], [1160, 110]), "No connection. Check your network.", 42),
         ]),
         dialog("NoMoney", "Not enough money."),
-        dialog("NoLevel", "Your level is too low."),
+        menus_economy.no_level_panel(sys.modules[__name__]),
         dialog("AddMoney", "Get more money"),
         panel("Effects", [{"type": "HorizontalLayoutGroup", "padding": [0, 0, 150, 0], "spacing": 18,
                            "childAlignment": "UpperCenter"}], [], active=True),
     ] + menus_services.global_menu_panels(sys.modules[__name__])
        + menus_connection.global_menu_panels(sys.modules[__name__])
-       + menus_social.global_menu_panels(sys.modules[__name__]))
+       + menus_social.global_menu_panels(sys.modules[__name__])
+       + [menus_services.link_notice(sys.modules[__name__])])  # last: over every other panel
 
 
 # --- location menu ----------------------------------------------------------------------------

@@ -88,6 +88,19 @@ def money_offer_panel(m, name, message):
     ])
 
 
+def no_level_panel(m):
+    """An item above the player's level: the card says where the experience that raises it comes from
+    (the experience bar of every location, the flag game's rewards, the lootboxes' roulette)."""
+    return m.panel("NoLevel", [m.image(m.DIM), {"type": "SimplePanel", "panelName": "NoLevel"}], [
+        m.backdrop("Window", m.centre([0, 0], [960, 500]), m.CARD),
+        m.label("Text", m.centre([0, -170], [900, 90]), "Your level is too low.", 56, color=m.GOLD),
+        m.label("Hint", m.centre([0, -30], [860, 190]),
+                "Experience raises your level. You gain it while you are in a location, and from flag games and "
+                "lootboxes.", 40),
+        m.button("CloseButton", m.centre([0, 160], [300, 100]), "OK", m.NEUTRAL),
+    ])
+
+
 SALE_CELL = [200, 250]
 OWN_CELL = 170
 TAB_ACTIVE = [0.18, 0.5, 0.93, 1]

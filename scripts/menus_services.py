@@ -1,5 +1,5 @@
 """The services' templates: the ads manager with the desktop's own full-screen advertisement, the
-analytics manager, and the overlay's ad-timeout panel. Called from generate_menus.py; uses its
+analytics manager, and the overlay's ad-timeout panel and link notice. Called from generate_menus.py; uses its
 widget helpers."""
 
 
@@ -89,6 +89,21 @@ def language_row(m, y):
 
 
 GLOBAL_MENU_LINKS = {"adTimeoutPanel": "AdTimeout"}
+
+
+def link_notice(m):
+    """A link the system could not open: a card over the dimmed screen, like the other cards, with the
+    address for the player to type into a browser (plain text: an address is not markup)."""
+    return m.obj("LinkNotice", [m.stretch(), {"type": "LinkNotice"}], [
+        m.panel("Window", [m.image(m.DIM)], [
+            m.backdrop("Card", m.centre([0, 0], [1100, 540]), m.CARD),
+            m.label("Title", m.centre([0, -190], [1000, 90]), "The link could not be opened", 52, color=m.GOLD),
+            m.label("Hint", m.centre([0, -115], [1000, 60]), "Type this address into your browser:", 40),
+            m.backdrop("AddressField", m.centre([0, 15], [1000, 160]), [0.09, 0.12, 0.22, 1]),
+            m.obj("Address", [m.centre([0, 15], [960, 160]), m.text("", 38, richText=False)]),
+            m.button("BackButton", m.centre([0, 180], [300, 100]), "Back", m.NEUTRAL),
+        ]),
+    ])
 
 
 def global_menu_panels(m):

@@ -443,6 +443,11 @@ int Overload(const Options& o) {
         // held at the highest load it still takes rooms at, where it serves them steadily. Higher, up to
         // the ceiling, one window may pass and the next fail whatever newcomers do.
         std::optional<Step> knee = stage ? SearchKnee(o, *stage, true).knee : std::nullopt;
+        if (stage && !knee) {
+            Print("\nno knee: the first step, %.1f events/s each, already failed; start lower with --rate\n",
+                  o.rate);
+            return 1;
+        }
         if (knee) {
             Print("| (the knee again: it must pass %d windows in a row) |\n", o.kneeWindows);
             knee = SteadyKnee(o, *stage, *knee);

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -16,7 +18,12 @@ public:
     virtual std::optional<std::string> UniqueIdentifier() const = 0;
     virtual SystemLanguage Language() const = 0;
     virtual bool IsNetworkReachable() const = 0;
-    virtual void OpenUrl(const std::string& url) = 0;
+    // Hands a web link to the system's opener and returns without waiting for it. False when the
+    // system does not take it: not an http or https address, or no opener could start.
+    virtual bool OpenUrl(const std::string& url) = 0;
+    // The links whose opener has ended with a failure since the last call, oldest first. Reaps every
+    // opener that has ended and waits for none; call it once a frame.
+    virtual std::vector<std::string> TakeFailedLinks() = 0;
     virtual bool HasMicrophonePermission() const = 0;
     virtual void RequestMicrophonePermission() = 0;
 };
@@ -29,12 +36,18 @@ public:
     bool networkReachable = true;
     bool microphonePermission = true;
     std::string lastOpenedUrl;
+    bool openUrlResult = true;             // what OpenUrl answers
+    std::vector<std::string> failedLinks;  // handed out, and emptied, by the next TakeFailedLinks
     int permissionRequests = 0;
 
     std::optional<std::string> UniqueIdentifier() const override { return uniqueId; }
     SystemLanguage Language() const override { return language; }
     bool IsNetworkReachable() const override { return networkReachable; }
-    void OpenUrl(const std::string& url) override { lastOpenedUrl = url; }
+    bool OpenUrl(const std::string& url) override {
+        lastOpenedUrl = url;
+        return openUrlResult;
+    }
+    std::vector<std::string> TakeFailedLinks() override { return std::exchange(failedLinks, {}); }
     bool HasMicrophonePermission() const override { return microphonePermission; }
     void RequestMicrophonePermission() override { ++permissionRequests; }
 };

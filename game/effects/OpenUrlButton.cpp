@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Property.h"
 #include "engine/ui/Button.h"
+#include "game/services/LinkOpener.h"
 #include "game/services/LocalizationManager.h"
 
 namespace game {
@@ -30,7 +31,7 @@ void OpenUrlButton::Awake() {
 }
 
 void OpenUrlButton::OpenUrl() {
-    App().Device().OpenUrl(_url);
+    LinkOpener::Of(App()).Open(_url);
 }
 
 void VariantOpenUrlButton::Configure(const nlohmann::json& p) {
@@ -41,7 +42,7 @@ void VariantOpenUrlButton::Configure(const nlohmann::json& p) {
 // By the language the player reads the texts in: the settings' choice, else the device's.
 void VariantOpenUrlButton::OpenUrl() {
     const bool russian = LocalizationManager::Of(App()).Language() == engine::SystemLanguage::Russian;
-    App().Device().OpenUrl(russian ? _url : _alternativeUrl);
+    LinkOpener::Of(App()).Open(russian ? _url : _alternativeUrl);
 }
 
 }  // namespace game

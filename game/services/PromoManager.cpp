@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/scene/Property.h"
+#include "game/services/LinkOpener.h"
 #include "game/services/LocalizationManager.h"
 #include "game/services/RemoteSettingsManager.h"
 #include "game/services/ServiceSettings.h"
@@ -138,7 +139,7 @@ void PromoManager::ShowPromo() {
 }
 
 void PromoManager::OnPromoClicked() {
-    App().Device().OpenUrl(_clickUrl);
+    LinkOpener::Of(App()).Open(_clickUrl);
     ClosePromo();
 }
 

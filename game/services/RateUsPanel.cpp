@@ -5,6 +5,7 @@
 #include "engine/app/Application.h"
 #include "engine/scene/Property.h"
 #include "game/services/AnalyticManager.h"
+#include "game/services/LinkOpener.h"
 #include "game/services/ServiceSettings.h"
 #include "game/ui/UiLinks.h"
 
@@ -119,7 +120,7 @@ void RateUsPanel::OnStarClicked(int starIndex) {
 
 void RateUsPanel::OnRateButtonClicked() {
     if (_starsCount >= StoreRating) {
-        App().Device().OpenUrl(_rateUrl);
+        LinkOpener::Of(App()).Open(_rateUrl);
     }
     Hide();
     if (AnalyticManager* analytics = AnalyticManager::Instance(App())) {

@@ -10,6 +10,7 @@
 #include "game/ui/GameManager.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/GlobalMenu.h"
+#include "game/ui/LinkNotice.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/LobbyPanel.h"
 #include "game/ui/LocationEntry.h"
@@ -46,6 +47,7 @@ void RegisterMenuComponents(engine::ComponentRegistry& registry) {
     registry.Register<NicknamesManager>("NicknamesManager");
     registry.Register<NoConnectionPanel>("NoConnectionPanel");
     registry.Register<ConnectionNotice>("ConnectionNotice");
+    registry.Register<LinkNotice>("LinkNotice");
     registry.Register<LocationEntry>("LocationEntry");
     registry.Register<RandomLocationButton>("RandomLocationButton");
     registry.Register<LocationsViewManager>("LocationsViewManager");

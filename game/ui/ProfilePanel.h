@@ -30,8 +30,8 @@ private:
     std::string RandomNickname();
 
     std::string _nameInputPath = "NameInput";
-    std::string _closeButtonPath = "CloseButton";
-    std::string _applyButtonPath = "ApplyButton";
+    std::string _closeButtonPath = "Buttons/CloseButton";
+    std::string _applyButtonPath = "Buttons/ApplyButton";
     std::string _generateButtonPath = "GenerateButton";
     engine::Ref<engine::InputField> _nameInputField;
     engine::Ref<engine::GameObject> _closeButton;

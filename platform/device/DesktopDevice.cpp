@@ -3,10 +3,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Files.h"
 
@@ -15,6 +17,11 @@ extern char** environ;
 namespace platform {
 
 DesktopDevice::DesktopDevice(std::filesystem::path dataDir) : _dataDir(std::move(dataDir)) {}
+
+// Openers still running (a browser kept in the foreground) go to init when the process ends.
+DesktopDevice::~DesktopDevice() {
+    TakeFailedLinks();
+}
 
 std::optional<std::string> DesktopDevice::UniqueIdentifier() const {
     auto machineId = engine::ReadWholeFile("/etc/machine-id");
@@ -59,17 +66,36 @@ engine::SystemLanguage DesktopDevice::Language() const {
     return engine::SystemLanguage::English;
 }
 
-void DesktopDevice::OpenUrl(const std::string& url) {
+bool DesktopDevice::OpenUrl(const std::string& url) {
     // Only web links, and never through a shell: the address is data, not a command.
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
-        return;
+        return false;
     }
     pid_t pid = 0;
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) {
-        waitpid(pid, nullptr, WNOHANG);
+    // Fails when no opener is on PATH (the C library reports a failed exec here).
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        return false;
     }
+    _openers.push_back({pid, url});
+    return true;
+}
+
+std::vector<std::string> DesktopDevice::TakeFailedLinks() {
+    std::vector<std::string> failed;
+    std::erase_if(_openers, [&failed](const Opener& opener) {
+        int status = 0;
+        const pid_t ended = waitpid(opener.pid, &status, WNOHANG);
+        if (ended == 0 || (ended == -1 && errno == EINTR)) {
+            return false;
+        }
+        if (ended == opener.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            failed.push_back(opener.url);
+        }
+        return true;  // ended, or no longer ours to wait for
+    });
+    return failed;
 }
 
 }  // namespace platform

@@ -148,13 +148,30 @@ TEST_F(GameWindowTest, FromTheFirstStartThroughTheLobbyToALocationByWindowClicks
     AnnClicks("Main menu/Privacy/CloseButton");
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }))
         << "the first start asks for the profile";
-    ExpectDrawn(Capture(), "Main menu/Profile/ApplyButton");
-    AnnClicks("Main menu/Profile/ApplyButton");
+    const Image profile = Capture();
+    ExpectDrawn(profile, "Main menu/Profile/Buttons/ApplyButton");
+    KeepScreenshot(profile, "profile-first-start.png");
+    // Close is hidden until a name was applied; Apply stood where it stands beside Close.
+    EXPECT_TRUE(testsupport::CentredAcross(RectOf("Main menu/Profile/Buttons/ApplyButton"),
+                                           RectOf("Main menu/Profile/Window")));
+    AnnClicks("Main menu/Profile/Buttons/ApplyButton");
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
     const Image menu = Capture();
     EXPECT_FALSE(Active(_ann->App(), "Main menu/Privacy"));
     ExpectDrawn(menu, "Main menu/Main/LobbyButton");
     KeepScreenshot(menu, "main-menu.png");
+
+    AnnClicks("Main menu/Main/ProfileButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile/Buttons/CloseButton"); }));
+    const engine::Rect close = RectOf("Main menu/Profile/Buttons/CloseButton");
+    const engine::Rect apply = RectOf("Main menu/Profile/Buttons/ApplyButton");
+    EXPECT_FALSE(testsupport::Overlap(close, apply));
+    EXPECT_TRUE(testsupport::CentredAcross({close.position, apply.Max() - close.position},
+                                           RectOf("Main menu/Profile/Window")))
+        << "Close and Apply stand as a pair in the middle";
+    KeepScreenshot(Capture(), "profile.png");
+    AnnClicks("Main menu/Profile/Buttons/CloseButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
 
     AnnClicks("Main menu/Main/CharacterButton");
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Character"); }));
@@ -190,7 +207,7 @@ TEST_F(RussianGameWindowTest, TheMainMenuShowsRussianTextsInAFaceWithCyrillicLet
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
     AnnClicks("Main menu/Privacy/CloseButton");
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
-    AnnClicks("Main menu/Profile/ApplyButton");
+    AnnClicks("Main menu/Profile/Buttons/ApplyButton");
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
     const Image menu = Capture();
     auto* caption = engine::FindUiObject(_ann->App(), "Main menu/Main/LobbyButton/Caption");
@@ -501,7 +518,7 @@ TEST_F(GameWindowTest, TheSettingsPickTheMicrophoneByWindowClicks) {
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
     AnnClicks("Main menu/Privacy/CloseButton");
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
-    AnnClicks("Main menu/Profile/ApplyButton");
+    AnnClicks("Main menu/Profile/Buttons/ApplyButton");
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
     AnnClicks("Main menu/Main/SettingsButton");
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Global menu/Settings"); }));
@@ -526,7 +543,7 @@ TEST_F(GameWindowTest, TheShopBuysAndAppliesACharacterByWindowClicks) {
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
     AnnClicks("Main menu/Privacy/CloseButton");
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
-    AnnClicks("Main menu/Profile/ApplyButton");
+    AnnClicks("Main menu/Profile/Buttons/ApplyButton");
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
     game::PlayerData::Of(_ann->App()).SetMoney(1000);
     AnnClicks("Main menu/Main/ShopButton");
@@ -556,7 +573,7 @@ TEST_F(GameWindowTest, ALootboxInALocationIsTakenThroughItsDialogByWindowClicks)
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
     AnnClicks("Main menu/Privacy/CloseButton");
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
-    AnnClicks("Main menu/Profile/ApplyButton");
+    AnnClicks("Main menu/Profile/Buttons/ApplyButton");
     ASSERT_TRUE(FramesUntil([&] {
         auto* net = game::NetworkManager::Instance(_ann->App());
         return net != nullptr && net->IsConnectedAndReady();
@@ -586,7 +603,7 @@ TEST_F(GameWindowTest, AStoredLootboxOpensThroughTheRouletteByWindowClicks) {
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
     AnnClicks("Main menu/Privacy/CloseButton");
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
-    AnnClicks("Main menu/Profile/ApplyButton");
+    AnnClicks("Main menu/Profile/Buttons/ApplyButton");
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
     game::PlayerData::Of(_ann->App()).SetLootboxes(3);
     AnnClicks("Main menu/Main/LootboxButton");
@@ -618,7 +635,7 @@ protected:
         ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
         AnnClicks("Main menu/Privacy/CloseButton");
         ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
-        AnnClicks("Main menu/Profile/ApplyButton");
+        AnnClicks("Main menu/Profile/Buttons/ApplyButton");
         ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
     }
     int Money() { return game::PlayerData::Of(_ann->App()).Money(); }
@@ -642,6 +659,36 @@ TEST_F(ServicesWindowTest, AnAdvertisementForMoreMoneyPlaysThenItsCloseControlPa
     EXPECT_FALSE(Active(_ann->App(), "Global menu/AddMoney")) << "the offer closes once paid";
     FramesUntil([] { return false; }, 20);
     KeepScreenshot(Capture(), "advertisement-paid.png");
+}
+
+// A link the machine cannot open: a card gives the address to type into a browser and leads back.
+TEST_F(ServicesWindowTest, ALinkThatCannotOpenShowsItsAddressOnACardWithAWayBack) {
+    ASSERT_NO_FATAL_FAILURE(ToTheStartPanel());
+    _ann->device->openUrlResult = false;
+    AnnClicks("Main menu/Main/SettingsButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Global menu/Settings"); }));
+    AnnClicks("Global menu/Settings/CommunityButton");
+    ASSERT_TRUE(Active(_ann->App(), "Global menu/LinkNotice/Window"));
+    const Image shot = Capture();
+    ExpectDrawn(shot, "Global menu/LinkNotice/Window/Card");
+    KeepScreenshot(shot, "link-not-opened.png");
+    AnnClicks("Global menu/LinkNotice/Window/BackButton");
+    EXPECT_FALSE(Active(_ann->App(), "Global menu/LinkNotice/Window"));
+    EXPECT_TRUE(Active(_ann->App(), "Global menu/Settings")) << "back where the player clicked";
+}
+
+// A location above the player's level: the card says where experience comes from, and closes.
+TEST_F(ServicesWindowTest, TheNoLevelCardSaysWhereExperienceComesFrom) {
+    ASSERT_NO_FATAL_FAILURE(ToTheStartPanel());
+    AnnClicks("Main menu/Main/LobbyButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Global menu/Lobby"); }));
+    AnnClicks("Global menu/Lobby/Locations/Location 3/BuyButton");  // needs level 1
+    ASSERT_TRUE(Active(_ann->App(), "Global menu/NoLevel"));
+    const Image shot = Capture();
+    ExpectDrawn(shot, "Global menu/NoLevel/Window");
+    KeepScreenshot(shot, "no-level.png");
+    AnnClicks("Global menu/NoLevel/CloseButton");
+    EXPECT_FALSE(Active(_ann->App(), "Global menu/NoLevel"));
 }
 
 // No video and no interstitial to be had: the cross-promotion banner stands in and its close pays.

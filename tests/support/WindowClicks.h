@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <cmath>
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
@@ -56,6 +57,16 @@ inline std::optional<glm::vec2> VisiblePoint(engine::Application& app, engine::G
 inline bool Overlap(const engine::Rect& a, const engine::Rect& b) {
     const engine::Rect both = a.Intersect(b);
     return both.size.x > 0.5f && both.size.y > 0.5f;
+}
+
+// Whether the middle of `inner` from left to right is the middle of `outer`, within a point: a lone
+// button under a card's content, or a row of them.
+inline ::testing::AssertionResult CentredAcross(const engine::Rect& inner, const engine::Rect& outer) {
+    const float offset = inner.Center().x - outer.Center().x;
+    if (std::abs(offset) <= 1.0f) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "off-centre by " << offset << " points";
 }
 
 // Queues a click where the UI object at path shows, as a player would click it; fails, naming the

@@ -44,7 +44,7 @@ HarnessClient& PlayerOnMainPanel(GameHarness& h) {
     auto& c = h.AddClient("player");
     EXPECT_TRUE(h.StepUntil([&] { return Shown(c, "Main menu/Privacy"); }));
     EXPECT_TRUE(Press(c, "Main menu/Privacy/CloseButton"));
-    EXPECT_TRUE(Press(c, "Main menu/Profile/ApplyButton"));
+    EXPECT_TRUE(Press(c, "Main menu/Profile/Buttons/ApplyButton"));
     return c;
 }
 

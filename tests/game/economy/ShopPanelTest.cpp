@@ -31,7 +31,7 @@ struct ShopPlayer {
         c = &h.AddClient("player");
         EXPECT_TRUE(h.StepUntil([&] { return Shown(*c, "Main menu/Privacy"); }));
         EXPECT_TRUE(Press(*c, "Main menu/Privacy/CloseButton"));
-        EXPECT_TRUE(Press(*c, "Main menu/Profile/ApplyButton"));
+        EXPECT_TRUE(Press(*c, "Main menu/Profile/Buttons/ApplyButton"));
     }
     PlayerData& Profile() { return PlayerData::Of(c->App()); }
     ShopDataManager& Store() { return ShopDataManager::Of(c->App()); }

@@ -43,7 +43,7 @@ TEST(CharacterPanel, ARowThatFitsIsCentredAndALongerOneShowsTheChosenCharacterWi
         auto& c = h.AddClient("player");
         ASSERT_TRUE(h.StepUntil([&] { return Shown(c, "Main menu/Privacy"); }));
         ASSERT_TRUE(Press(c, "Main menu/Privacy/CloseButton"));
-        ASSERT_TRUE(Press(c, "Main menu/Profile/ApplyButton"));
+        ASSERT_TRUE(Press(c, "Main menu/Profile/Buttons/ApplyButton"));
         ShopDataManager& shop = ShopDataManager::Of(c.App());
         for (int id = 0; static_cast<int>(shop.GetAvailableCharactersList().size()) < k.owned; ++id) {
             shop.AddCharItemState(id);

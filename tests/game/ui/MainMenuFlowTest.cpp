@@ -61,7 +61,7 @@ TEST(MainMenuFlow, FirstStartEverShowsLoadingPrivacyThenMainWithProfile) {
     ASSERT_NE(field, nullptr);
     EXPECT_FALSE(field->Text().empty()) << "a random nickname";
     EXPECT_NE(field->Text(), "Anonymous");
-    EXPECT_FALSE(engine::FindUiObject(c.App(), "Main menu/Profile/CloseButton")->ActiveSelf())
+    EXPECT_FALSE(engine::FindUiObject(c.App(), "Main menu/Profile/Buttons/CloseButton")->ActiveSelf())
         << "no way out but applying a name";
     EXPECT_TRUE(ShopDataManager::Of(c.App()).IsCharBought(35));
     EXPECT_TRUE(ShopDataManager::Of(c.App()).IsCharBought(36));

@@ -35,7 +35,7 @@ TEST(PlayerJourney, FromTheFirstStartIntoABoughtLocationAndBack) {
     auto* name = engine::FindWidget<engine::InputField>(c.App(), "Main menu/Profile/NameInput");
     ASSERT_NE(name, nullptr);
     ASSERT_TRUE(name->SetTextAndEndEdit("Brave Fox"));
-    ASSERT_TRUE(Press(c, "Main menu/Profile/ApplyButton"));
+    ASSERT_TRUE(Press(c, "Main menu/Profile/Buttons/ApplyButton"));
     EXPECT_EQ(profile.PlayerName(), "Brave Fox");
     EXPECT_TRUE(profile.IsPlayerNameSet());
     ASSERT_TRUE(Shown(c, "Main menu/Main"));
