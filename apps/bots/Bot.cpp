@@ -22,6 +22,7 @@ Bot::Bot(const BotSettings& settings)
     game::ClientOptions options;
     options.dataDir = settings.dataDir;
     options.contentDir = settings.contentDir;
+    options.content = settings.content;
     options.seed = settings.seed;
     options.microphone.kind = platform::MicrophoneChoice::Kind::Voice;  // a murmur of its own
     options.microphone.seed = settings.seed;

@@ -23,6 +23,7 @@ struct BotSettings {
     std::string name;
     std::filesystem::path dataDir;
     std::filesystem::path contentDir;
+    std::shared_ptr<engine::ContentLibrary> content;  // shared by the bots of one thread; empty: its own
     std::string host;
     std::uint16_t port = 0;
     std::string appKey;         // the relay's application key; empty when it asks for none

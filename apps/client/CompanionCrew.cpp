@@ -3,10 +3,15 @@
 #include <exception>
 
 #include "apps/bots/Bot.h"
+#include "engine/scene/ContentLibrary.h"
 
 namespace client {
 
-CompanionCrew::CompanionCrew(CompanionSettings settings) : _settings(std::move(settings)) {}
+CompanionCrew::CompanionCrew(CompanionSettings settings)
+    : _settings(std::move(settings)),
+      _content(std::make_shared<engine::ContentLibrary>(_settings.contentDir, _contentLog)) {
+    _contentLog.AddSink([this](const engine::LogLine& line) { Relay("companions", line); });
+}
 
 CompanionCrew::~CompanionCrew() = default;
 
@@ -40,6 +45,7 @@ void CompanionCrew::Recruit() {
     bot.name = "companion-" + std::to_string(i + 1);
     bot.dataDir = _settings.dataRoot / bot.name;
     bot.contentDir = _settings.contentDir;
+    bot.content = _content;
     bot.host = _settings.host;
     bot.port = _settings.port;
     bot.location = 0;  // until the player is in a location

@@ -12,6 +12,10 @@ namespace bots {
 class Bot;
 }
 
+namespace engine {
+class ContentLibrary;
+}
+
 namespace client {
 
 // What the player's frame tells the companions: how many are wanted and where the player is.
@@ -73,6 +77,10 @@ private:
 
     CompanionSettings _settings;
     std::vector<CompanionNews> _news;  // before the bots: a bot may still log while it is destroyed
+    engine::Log _contentLog;
+    // Read once for every bot: a bot starts sooner and is destroyed in a fraction of the time, since
+    // freeing its own copy of the parsed content was most of a quit's wait.
+    std::shared_ptr<engine::ContentLibrary> _content;
     std::vector<Companion> _bots;
     std::vector<Companion> _leavers;
 };

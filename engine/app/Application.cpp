@@ -25,7 +25,7 @@ Application::Application(AppConfig config)
         _log.Error("Data folder " + _config.dataDir.string() + " could not be created: " + error.message());
     }
     _prefs = std::make_unique<Preferences>(_config.dataDir, _log);
-    _content = std::make_unique<ContentLibrary>(_config.contentDir, _log);
+    _content = _config.content ? _config.content : std::make_shared<ContentLibrary>(_config.contentDir, _log);
     _time.fixedDeltaTime = _config.fixedDeltaTime;
 }
 

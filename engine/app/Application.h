@@ -45,6 +45,9 @@ struct AppConfig {
     // Draws nobody may predict (secrets, tokens other players must not guess); the system's random
     // device when empty. The seeded Rng() is for play, never for these.
     std::function<std::uint64_t()> unguessable = nullptr;
+    // That content as another application of this thread already reads it, shared to read each file
+    // once and keep one copy (a crew of bots); when empty, the application reads contentDir itself.
+    std::shared_ptr<ContentLibrary> content = nullptr;
 };
 
 // One running client: its objects and scenes, its frame loop, and everything that would otherwise
@@ -168,7 +171,7 @@ private:
     std::shared_ptr<IDevice> _device;
     Random _random;
     std::unique_ptr<Preferences> _prefs;
-    std::unique_ptr<ContentLibrary> _content;
+    std::shared_ptr<ContentLibrary> _content;
     MainThreadQueue _queue;
     ComponentRegistry _componentTypes;
     RoutineRunner _routines;

@@ -58,6 +58,7 @@ GameClient::GameClient(ClientOptions options) : _options(std::move(options)) {
     engine::AppConfig config;
     config.dataDir = _options.dataDir;
     config.contentDir = _options.contentDir;
+    config.content = _options.content;
     config.seed = _options.seed;
     config.unguessable = _options.unguessable;
     config.clock = _options.clock;

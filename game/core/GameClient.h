@@ -15,6 +15,7 @@ namespace game {
 struct ClientOptions {
     std::filesystem::path dataDir;                        // the player's data folder
     std::filesystem::path contentDir = GAME_CONTENT_DIR;  // authored content
+    std::shared_ptr<engine::ContentLibrary> content;      // read once for the clients of a thread
     std::uint64_t seed = 1;
     std::function<std::uint64_t()> unguessable;  // draws for secrets and tokens; the system's when empty
     std::shared_ptr<engine::IClock> clock;       // the machine's clock when empty

@@ -222,4 +222,28 @@ TEST(TemplateInstantiation, NamesCannotReachOutsideTheTemplatesFolder) {
     EXPECT_NE(s.app->Instantiate("ui/Panel"), nullptr) << "sub-folders stay reachable";
 }
 
+// Guards against applications that were handed one library and still read their own, or a library
+// that goes with the application that read a file first.
+TEST(TemplateInstantiation, ApplicationsSharingTheirContentReadEachFileOnceAndOutliveEachOther) {
+    TestApplication place;
+    WriteContent(place, "templates/Tree.json", R"({"name": "Tree"})");
+    engine::Log contentLog;
+    const auto content = std::make_shared<engine::ContentLibrary>(place.Dir() / "content", contentLog);
+    const auto open = [&](const std::string& name) {
+        engine::AppConfig config;
+        config.dataDir = place.Dir() / name;
+        config.contentDir = place.Dir() / "content";
+        config.content = content;
+        return std::make_unique<engine::Application>(std::move(config));
+    };
+    auto first = open("first");
+    auto second = open("second");
+    ASSERT_NE(first->Instantiate("Tree"), nullptr);
+    std::filesystem::remove(place.Dir() / "content" / "templates" / "Tree.json");
+
+    EXPECT_NE(second->Instantiate("Tree"), nullptr) << "the file was read once, for both";
+    first.reset();
+    EXPECT_NE(second->Instantiate("Tree"), nullptr) << "the content stays with those still using it";
+}
+
 }  // namespace
