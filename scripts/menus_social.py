@@ -25,11 +25,12 @@ def chat(g):
         # 24 units under the social buttons' row, so no line of the chat runs under them
         g.obj("Full", [g.at([0, 0], [0, -420], [CHAT_WIDTH, 410], [0, 0])], [chat_box(g, "Box", 410, 9)]),
         g.obj("Mini", [g.at([0, 0], [0, -150], [CHAT_WIDTH, 140], [0, 0])], [chat_box(g, "Box", 140, 3)]),
-        g.obj("Input", [g.at([0, 0], [0, 0], [CHAT_WIDTH - 300, 80], [0, 0]), g.image(g.WHITE),
+        g.obj("Input", [g.at([0, 0], [0, 0], [CHAT_WIDTH - 330, 80], [0, 0]), g.image(g.WHITE),
                         {"type": "InputField", "characterLimit": 120, "placeholder": "Press Enter to chat"},
                         {"type": "ChatInputField"}]),
-        g.button("SendButton", g.at([0, 0], [CHAT_WIDTH - 290, 0], [170, 80], [0, 0]), "Send", g.PRIMARY, size=34),
-        g.obj("SwitchButton", [g.at([0, 0], [CHAT_WIDTH - 110, 0], [110, 80], [0, 0]), g.image(g.NEUTRAL),
+        g.button("SendButton", g.at([0, 0], [CHAT_WIDTH - 320, 0], [170, 80], [0, 0]), "Send", g.PRIMARY, size=34),
+        # wide enough for the longest caption, "Tamanho"
+        g.obj("SwitchButton", [g.at([0, 0], [CHAT_WIDTH - 140, 0], [140, 80], [0, 0]), g.image(g.NEUTRAL),
                                {"type": "Button"}], [
             g.obj("Icon", [g.inset(30, 20, 30, 20), g.image([1, 1, 1, 0])]),
             g.caption("Size", 30),
