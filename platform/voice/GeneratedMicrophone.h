@@ -19,10 +19,15 @@ public:
     bool Start() override { return true; }
     void Stop() override {}
     void Read(float elapsedSeconds, std::vector<float>& out) override;
+    // Keeps the waveform's course without computing its samples.
+    void Skip(float elapsedSeconds, std::vector<float>& scratch) override;
     std::string Name() const override;
 
 private:
     GeneratedMicrophone(Kind kind, float frequency, float amplitude, std::uint64_t seed);
+    std::size_t SamplesDue(float elapsedSeconds);
+    void AdvanceTone();
+    void AdvanceVoice();  // the pitch walk and the phase, one sample on
     float NextVoiceSample();
 
     Kind _kind;

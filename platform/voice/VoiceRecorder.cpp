@@ -71,12 +71,13 @@ void VoiceRecorder::Capture(float elapsedSeconds, std::vector<std::vector<std::u
         _transmitting = false;
         return;
     }
-    _microphone->Read(elapsedSeconds, _samples);
     if (!_transmitEnabled) {
         // What is said with the switch off is never sent, not even its tail.
+        _microphone->Skip(elapsedSeconds, _samples);
         _samples.clear();
         return;
     }
+    _microphone->Read(elapsedSeconds, _samples);
     std::size_t used = 0;
     for (; used + VoiceFrameSamples <= _samples.size(); used += VoiceFrameSamples) {
         const auto opus = _encoder.Encode(std::span(_samples).subspan(used, VoiceFrameSamples));
