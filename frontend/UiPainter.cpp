@@ -185,20 +185,24 @@ void UiPainter::PaintLabel(const char* label, const engine::Rect& rect, glm::vec
     _list.AddText(font, size, at, ToImColor(color), label);
 }
 
-void UiPainter::PaintText(const engine::Text& text, const engine::Rect& rect, float scale, glm::vec4 tint) {
-    const std::vector<engine::TextRun> runs = text.Runs();
-    if (runs.empty()) {
-        return;
-    }
-    const MeasureText measure = [this](std::string_view s, bool bold, bool italic, float size) {
+std::vector<TextLine> LayOutDrawnText(const UiFonts& fonts, const engine::Text& text, float scale,
+                                      float maxWidth) {
+    const MeasureText measure = [&fonts](std::string_view s, bool bold, bool italic, float size) {
         if (s.empty()) {
             return 0.0f;  // an empty view may hold no pointer, which the font would read as a C string
         }
-        return FontFor(_fonts, bold, italic)
+        return FontFor(fonts, bold, italic)
             ->CalcTextSizeA(size, FLT_MAX, 0.0f, s.data(), s.data() + s.size())
             .x;
     };
-    const std::vector<TextLine> lines = LayOutText(runs, text.fontSize, scale, rect.size.x, measure);
+    return LayOutText(text.Runs(), text.fontSize, scale, maxWidth, measure);
+}
+
+void UiPainter::PaintText(const engine::Text& text, const engine::Rect& rect, float scale, glm::vec4 tint) {
+    const std::vector<TextLine> lines = LayOutDrawnText(_fonts, text, scale, rect.size.x);
+    if (lines.empty()) {
+        return;
+    }
     float height = 0;
     for (const TextLine& line : lines) {
         height += line.height;

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/ui/Rect.h"
 #include "frontend/ImGuiLayer.h"
+#include "frontend/TextLayout.h"
 
 struct ImDrawList;
 
@@ -32,6 +34,11 @@ struct CanvasPlacement {
     glm::vec2 Map(glm::vec2 canvasPoint) const { return origin + canvasPoint * scale; }
     engine::Rect Map(const engine::Rect& rect) const { return {Map(rect.position), rect.size * scale}; }
 };
+
+// The lines a text is drawn in, with the window's faces, within maxWidth screen points; scale turns
+// the text's canvas units into screen points.
+std::vector<TextLine> LayOutDrawnText(const UiFonts& fonts, const engine::Text& text, float scale,
+                                      float maxWidth);
 
 // Draws what one widget-tree object shows: its images (sprites, plain colour, fills), texts with
 // their colour tags, and the parts of the widgets the model leaves to the window (a slider's track,

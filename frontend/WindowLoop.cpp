@@ -55,6 +55,10 @@ const FontReport& WindowLoop::Fonts() const {
     return _imgui->GetFontReport();
 }
 
+const UiFonts& WindowLoop::Faces() const {
+    return _imgui->Fonts();
+}
+
 bool WindowLoop::IsReady() const {
     return _scene->IsValid();
 }

@@ -17,6 +17,7 @@ namespace frontend {
 class Window;
 class ImGuiLayer;
 struct FontReport;
+struct UiFonts;
 class InputMapper;
 class SceneRenderer;
 class SceneTarget;
@@ -59,6 +60,8 @@ public:
     const CameraView& LastView() const { return _lastView; }
     const SceneRenderer& Scene() const { return *_scene; }
     const FontReport& Fonts() const;
+    // The faces the UI's texts are drawn with (tests measure drawn texts with them).
+    const UiFonts& Faces() const;
 
 private:
     void Pace(std::uint64_t frameStartTicks) const;

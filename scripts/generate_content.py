@@ -2,8 +2,8 @@
 """Writes the authored catalogue content under content/: the game data, the character model and
 main-menu templates, the shop catalogue and default ownership, the sprite sheets (emoji, animation
 icons, portraits, location pictures) and the nickname list. Run it from anywhere; the output is
-committed beside it. It reads the localisation table (content/resources/LocalizationData.txt) and
-never writes it. Standard library only."""
+committed beside it. It never writes the localisation table (content/resources/LocalizationData.txt).
+Standard library only."""
 
 import json
 import sys
@@ -13,6 +13,7 @@ import character_models
 import content_sound
 import content_economy
 import content_effects
+import location_pictures
 
 CONTENT = Path(__file__).resolve().parent.parent / "content"
 
@@ -62,18 +63,18 @@ CHARACTERS = [
     ("Crown", 2.20, "#F1C232", "#F1C9A5", "crown"),
 ]
 
-# Scene index -> (scene name, picture colour). 1..8 are the portals' pool. A location's shown name is
-# the localisation table's row of its scene name.
+# Scene index -> scene name. 1..8 are the portals' pool. A location's shown name is the localisation
+# table's row of its scene name, and its picture is drawn by location_pictures.
 LOCATIONS = [
-    (1, "Park", "#6AA84F"),
-    (2, "Beach", "#FFE599"),
-    (3, "City", "#999999"),
-    (4, "Forest", "#274E13"),
-    (5, "Snow", "#CFE2F3"),
-    (6, "Desert", "#F6B26B"),
-    (7, "Castle", "#8E7CC3"),
-    (8, "Space", "#1C4587"),
-    (9, "Cinema", "#660000"),
+    (1, "Park"),
+    (2, "Beach"),
+    (3, "City"),
+    (4, "Forest"),
+    (5, "Snow"),
+    (6, "Desert"),
+    (7, "Castle"),
+    (8, "Space"),
+    (9, "Cinema"),
 ]
 
 # Shop: id -> (price, required level). Free characters: 0 (the default), 35, 36, 37.
@@ -155,16 +156,9 @@ def game_data(character_entries):
         "CharactersEqualSpeed": 4.0,
         "SpriteSheets": ["Characters", "Location", "AnimIcon"],
         "Characters": character_entries,
-        "Locations": [{"Image": f"Location_{i}", "SceneName": scene} for i, scene, *_ in LOCATIONS],
+        "Locations": [{"Image": f"Location_{i}", "SceneName": scene} for i, scene in LOCATIONS],
         "AnimationIcons": [f"AnimIcon_{i}" for i in range(len(ANIMATIONS))],
     })
-
-
-def english_texts():
-    """The localisation table's English text of each name. The table is the one source of texts:
-    edited by hand or fetched from the authors' sheet by content-sheet, never written here."""
-    items = json.loads((CONTENT / "resources/LocalizationData.txt").read_text(encoding="utf-8"))
-    return {i["Name"]: i["EnText"] for i in items["LocalizationItems"]}
 
 
 def sprites():
@@ -180,12 +174,14 @@ def sprites():
         {"name": f"AnimIcon_{i}", "label": label, "color": color(c)} for i, (label, c) in enumerate(ANIMATIONS)]})
     write_json("sprites/Characters.json", {"sprites": [
         {"name": name, "label": name, "color": color(body)} for name, _, body, _, _ in CHARACTERS]})
-    # Each picture has a greyed twin for entries that cannot be entered; it is labelled in English.
-    english = english_texts()
+    # A picture of each location, without words (the menus name the location in the player's
+    # language), and a dimmed twin for entries that cannot be entered.
+    for i, scene in LOCATIONS:
+        (CONTENT / f"sprites/Location_{i}.png").write_bytes(location_pictures.picture(scene))
     write_json("sprites/Location.json", {"sprites": [
-        sprite for i, scene, c in LOCATIONS for en in (english[scene],) for sprite in (
-            {"name": f"Location_{i}", "label": en, "color": color(c)},
-            {"name": f"Location_{i}_Locked", "label": en, "color": color(c, 0.35)})]})
+        sprite for i, _ in LOCATIONS for sprite in (
+            {"name": f"Location_{i}", "image": f"Location_{i}.png", "color": [1, 1, 1, 1]},
+            {"name": f"Location_{i}_Locked", "image": f"Location_{i}.png", "color": [0.55, 0.55, 0.6, 0.6]})]})
 
 
 def shop():

@@ -249,9 +249,15 @@ def main_menu():
 
 # --- overlay menu -----------------------------------------------------------------------------
 
+# A lobby entry: the location's picture over a band with its name, which has room for two lines
+# ("Космическая станция" wraps).
+LOCATION_CELL = [340, 320]
+NAME_BAND = 88
+
+
 def location_entry(index, name):
     return obj(f"Location {index}", [
-        {"type": "RectTransform", "sizeDelta": [300, 200]},
+        {"type": "RectTransform", "sizeDelta": LOCATION_CELL},
         image(CARD),
         {"type": "Button"},
         {"type": "LocationEntry", "id": index, "locationName": name, "icon": f"Location_{index}",
@@ -259,9 +265,9 @@ def location_entry(index, name):
          "nameBackLockedColor": [0.5, 0.5, 0.5, 1], "nameTextColor": [1, 1, 1, 1],
          "nameTextLockedColor": [0.8, 0.8, 0.8, 1]},
     ], [
-        obj("Icon", [inset(12, 12, 12, 78), image()]),
-        obj("NameBackground", [at([0.5, 1], [0, 0], [300, 66]), image()]),
-        obj("Name", [at([0.5, 1], [0, 0], [300, 66]), text(name, 38)]),
+        obj("Icon", [inset(12, 12, 12, NAME_BAND + 12), image()]),
+        obj("NameBackground", [at([0.5, 1], [0, 0], [LOCATION_CELL[0], NAME_BAND]), image()]),
+        obj("Name", [at([0.5, 1], [0, 0], [LOCATION_CELL[0] - 20, NAME_BAND]), text(name, 36)]),
         obj("BuyButton", [at([1, 0], [-18, 18], [150, 64]), image(GOLD), {"type": "Button"}], [
             obj("Price", [stretch(), text("0", 36, color=INK)]),
         ]),
@@ -271,8 +277,8 @@ def location_entry(index, name):
 def lobby_panel():
     return panel("Lobby", [image([0.03, 0.05, 0.1, 0.88]), {"type": "LobbyPanel", "panelName": "Lobby"}], [
         label("Title", at([0.5, 0], [0, 50], [1200, 90]), "Choose a location", 60),
-        obj("Locations", [centre([0, -30], [1290, 590]),
-                          {"type": "GridLayoutGroup", "cellSize": [300, 280], "spacing": [30, 30],
+        obj("Locations", [centre([0, -30], [4 * LOCATION_CELL[0] + 3 * 30, 2 * LOCATION_CELL[1] + 30]),
+                          {"type": "GridLayoutGroup", "cellSize": LOCATION_CELL, "spacing": [30, 30],
                            "constraint": "FixedColumnCount", "constraintCount": 4}],
             [location_entry(i + 1, n) for i, n in enumerate(LOCATIONS)]),
         obj("RandomLocationButton", [at([0.5, 1], [0, -70], [420, 120]), image(CARD), {"type": "Button"},

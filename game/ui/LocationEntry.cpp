@@ -50,12 +50,16 @@ void LocationEntry::OnEnable() {
     _locationsChanged =
         ShopDataManager::Of(App()).LocationDataChangedEvent.Subscribe([this] { UpdateView(); });
     _moneyChanged = PlayerData::Of(App()).MoneyChangedEvent.Subscribe([this] { UpdateView(); });
+    // The settings over the lobby can change the language while the names show.
+    _languageChanged =
+        LocalizationManager::Of(App()).LanguageChangedEvent.Subscribe([this] { UpdateView(); });
     Initialize(_id);
 }
 
 void LocationEntry::OnDisable() {
     _locationsChanged.Disconnect();
     _moneyChanged.Disconnect();
+    _languageChanged.Disconnect();
 }
 
 void LocationEntry::Initialize(int id) {

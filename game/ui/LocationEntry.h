@@ -60,6 +60,7 @@ private:
     ShopItemData _data;
     engine::Connection _locationsChanged;
     engine::Connection _moneyChanged;
+    engine::Connection _languageChanged;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Files.h"
@@ -21,6 +22,7 @@
 #include "frontend/ImGuiLayer.h"
 #include "frontend/SceneRenderer.h"
 #include "frontend/Screenshot.h"
+#include "frontend/UiPainter.h"
 #include "frontend/Window.h"
 #include "frontend/WindowLoop.h"
 #include "frontend/WindowTestGuard.h"
@@ -33,6 +35,7 @@
 #include "game/effects/DebugKeys.h"
 #include "game/net/NetworkManager.h"
 #include "game/net/PlayerManager.h"
+#include "game/services/LocalizationManager.h"
 #include "game/ui/GameManager.h"
 #include "harness/GameHarness.h"
 #include "support/LoopbackHttpServer.h"
@@ -214,6 +217,50 @@ TEST_F(RussianGameWindowTest, TheMainMenuShowsRussianTextsInAFaceWithCyrillicLet
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->GetComponent<engine::Text>()->text, "Играть");
     KeepScreenshot(menu, "main-menu-ru.png");
+}
+
+// Every location's name, as the window draws it, stays inside its band in each language the game
+// speaks; the settings over the lobby change the language while it shows.
+TEST_F(GameWindowTest, EveryLocationNameFitsItsBandInEachLanguage) {
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
+    AnnClicks("Main menu/Privacy/CloseButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
+    AnnClicks("Main menu/Profile/Buttons/ApplyButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+    AnnClicks("Main menu/Main/LobbyButton");
+    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Global menu/Lobby"); }));
+    const float scale =
+        engine::FindUiObject(_ann->App(), "Global menu")->GetComponent<engine::Canvas>()->ScaleFactor();
+    const std::pair<engine::SystemLanguage, const char*> languages[] = {
+        {engine::SystemLanguage::English, "en"},
+        {engine::SystemLanguage::Russian, "ru"},
+        {engine::SystemLanguage::Portuguese, "pt"}};
+    std::vector<std::string> shown;
+    for (const auto& [language, code] : languages) {
+        game::LocalizationManager::Of(_ann->App()).SetLanguageChoice(language);
+        KeepScreenshot(Capture(), ("lobby-" + std::string(code) + ".png").c_str());
+        for (int id = 1; id <= 8; ++id) {
+            const std::string path = "Global menu/Lobby/Locations/Location " + std::to_string(id) + "/Name";
+            const auto* name = engine::FindUiObject(_ann->App(), path.c_str())->GetComponent<engine::Text>();
+            const engine::Rect band = RectOf(path);
+            const engine::Rect back = RectOf(path.substr(0, path.size() - 4) + "NameBackground");
+            EXPECT_TRUE(band.position.x >= back.position.x && band.Max().x <= back.Max().x &&
+                        band.position.y >= back.position.y && band.Max().y <= back.Max().y)
+                << path << " stands on its band";
+            const std::vector<TextLine> lines = LayOutDrawnText(_loop->Faces(), *name, scale, band.size.x);
+            ASSERT_FALSE(lines.empty()) << path << " in " << code;
+            float height = 0;
+            for (const TextLine& line : lines) {
+                EXPECT_LE(line.width, band.size.x) << name->text << " is wider than its band";
+                height += line.height;
+            }
+            EXPECT_LE(height, band.size.y)
+                << name->text << " (" << lines.size() << " lines) is taller than its band";
+            shown.push_back(name->text);
+        }
+    }
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Космическая станция"), shown.end())
+        << "the names follow the language chosen while the lobby shows";
 }
 
 TEST_F(GameWindowTest, ALocationWithTwoPlayersShowsTheOtherPlayersAvatar) {
