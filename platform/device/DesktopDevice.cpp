@@ -3,6 +3,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
@@ -66,9 +68,23 @@ engine::SystemLanguage DesktopDevice::Language() const {
     return engine::SystemLanguage::English;
 }
 
+namespace {
+
+// A scheme is case-insensitive: "HTTPS://" is as much a web link as "https://".
+bool IsWebLink(std::string_view url) {
+    const std::string_view scheme = url.substr(0, url.find("://"));
+    const auto isScheme = [scheme](std::string_view web) {
+        return std::ranges::equal(
+            scheme, web, [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    };
+    return url.size() > scheme.size() && (isScheme("https") || isScheme("http"));
+}
+
+}  // namespace
+
 bool DesktopDevice::OpenUrl(const std::string& url) {
     // Only web links, and never through a shell: the address is data, not a command.
-    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+    if (!IsWebLink(url)) {
         return false;
     }
     pid_t pid = 0;

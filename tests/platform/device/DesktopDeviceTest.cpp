@@ -146,17 +146,23 @@ TEST(DesktopDevice, LanguageFollowsLanguageThenLcAllThenLcMessagesThenLang) {
     }
 }
 
-TEST(DesktopDevice, OpenUrlRefusesWhatIsNotAWebLinkAndFailsWithoutAnOpenerOnPath) {
+TEST(DesktopDevice, OpenUrlTakesWebLinksInAnyCaseRefusesTheRestAndFailsWithoutAnOpener) {
     OpenerFolder folder;  // empty: no xdg-open on PATH
     platform::DesktopDevice device("/tmp");
     EXPECT_FALSE(device.OpenUrl("https://socialgame.example/")) << "no opener to start";
     OpenerFolder withOpener;
     withOpener.AddOpener(0);
-    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "--help", ""}) {
+    for (const char* url :
+         {"file:///etc/passwd", "javascript:alert(1)", "--help", "", "https:", "httpsx://a", "xhttps://a"}) {
         SCOPED_TRACE(url);
         EXPECT_FALSE(device.OpenUrl(url)) << "never handed to the opener";
     }
     EXPECT_TRUE(Children().empty());
+    for (const char* url : {"HTTPS://socialgame.example/", "Http://socialgame.example/"}) {
+        SCOPED_TRACE(url);
+        EXPECT_TRUE(device.OpenUrl(url)) << "a scheme is case-insensitive";
+    }
+    EXPECT_TRUE(FailedLinksOnceReaped(device).empty());
 }
 
 TEST(DesktopDevice, AnOpenerThatEndsIsReapedAndOnlyAFailedOneIsReported) {
