@@ -15,6 +15,8 @@
 #include "Bot.h"
 #include "apps/common/ContentLocation.h"
 #include "apps/version/BuildVersion.h"
+#include "engine/core/Log.h"
+#include "engine/scene/ContentLibrary.h"
 #include "multiplayer/protocol/AppKey.h"
 #include "multiplayer/protocol/RoomErrorCode.h"
 
@@ -131,12 +133,22 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
 
+    // The bots share one read of the content: a crowd starts and quits sooner, in less memory.
+    engine::Log contentLog;
+    contentLog.AddSink([](const engine::LogLine& line) {
+        if (line.level == engine::LogLevel::Error) {
+            std::cerr << "content: " << line.text << std::endl;
+        }
+    });
+    const auto content = std::make_shared<engine::ContentLibrary>(options.contentDir, contentLog);
+
     std::vector<std::unique_ptr<bots::Bot>> all;
     for (int i = 0; i < options.count; ++i) {
         bots::BotSettings settings;
         settings.name = "bot-" + std::to_string(options.seed + static_cast<std::uint64_t>(i));
         settings.dataDir = options.dataRoot / settings.name;
         settings.contentDir = options.contentDir;
+        settings.content = content;
         settings.host = host;
         settings.port = port;
         settings.appKey = appKey.key;
