@@ -83,6 +83,19 @@ public:
     void SetTimeScale(float scale);
     void AddFrameSystem(IFrameSystem& system) { _systems.push_back(&system); }
     void RemoveFrameSystem(IFrameSystem& system) { std::erase(_systems, &system); }
+    // The service of type T, made by `create` on first use and joined to the frame loop then.
+    template <class T>
+    T& OwnedFrameSystem(const std::function<std::unique_ptr<T>()>& create) {
+        bool created = false;
+        T& system = _services.Owned<T>([&] {
+            created = true;
+            return create();
+        });
+        if (created) {
+            AddFrameSystem(system);
+        }
+        return system;
+    }
 
     // Objects. New objects belong to the active scene.
     GameObject& CreateObject(std::string name);

@@ -28,16 +28,10 @@ AudioSystem::AudioSystem(std::filesystem::path soundsDir, Log& log, bool openDev
 AudioSystem::~AudioSystem() = default;
 
 AudioSystem& AudioSystem::Of(Application& app) {
-    bool created = false;
-    AudioSystem& audio = app.Services().Owned<AudioSystem>([&] {
-        created = true;
+    return app.OwnedFrameSystem<AudioSystem>([&] {
         return std::make_unique<AudioSystem>(app.Config().contentDir / "sounds", app.GetLog(),
                                              app.Config().audioOutput);
     });
-    if (created) {
-        app.AddFrameSystem(audio);
-    }
-    return audio;
 }
 
 std::shared_ptr<const AudioClip> AudioSystem::Clip(const std::string& name) {

@@ -24,15 +24,7 @@ const typename Map::mapped_type* Lookup(const Map& map, std::string_view name) {
 }  // namespace
 
 InputState& InputState::Of(Application& app) {
-    bool created = false;
-    InputState& input = app.Services().Owned<InputState>([&] {
-        created = true;
-        return std::make_unique<InputState>();
-    });
-    if (created) {
-        app.AddFrameSystem(input);
-    }
-    return input;
+    return app.OwnedFrameSystem<InputState>([] { return std::make_unique<InputState>(); });
 }
 
 float InputState::GetAxis(std::string_view name) const {

@@ -713,15 +713,7 @@ PhysicsWorld::PhysicsWorld(Application& app) : _impl(std::make_unique<Impl>(app)
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::Of(Application& app) {
-    bool created = false;
-    PhysicsWorld& world = app.Services().Owned<PhysicsWorld>([&] {
-        created = true;
-        return std::make_unique<PhysicsWorld>(app);
-    });
-    if (created) {
-        app.AddFrameSystem(world);
-    }
-    return world;
+    return app.OwnedFrameSystem<PhysicsWorld>([&] { return std::make_unique<PhysicsWorld>(app); });
 }
 
 glm::vec3 PhysicsWorld::Gravity() const {

@@ -15,15 +15,7 @@ LinkOpener::~LinkOpener() {
 }
 
 LinkOpener& LinkOpener::Of(engine::Application& app) {
-    bool created = false;
-    LinkOpener& opener = app.Services().Owned<LinkOpener>([&] {
-        created = true;
-        return std::make_unique<LinkOpener>(app);
-    });
-    if (created) {
-        app.AddFrameSystem(opener);
-    }
-    return opener;
+    return app.OwnedFrameSystem<LinkOpener>([&] { return std::make_unique<LinkOpener>(app); });
 }
 
 void LinkOpener::Open(const std::string& url) {

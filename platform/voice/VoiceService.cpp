@@ -25,15 +25,8 @@ VoiceService* VoiceService::Find(engine::Application& app) {
 
 VoiceService& VoiceService::Install(engine::Application& app,
                                     VoiceRecorder::MicrophoneFactory makeMicrophone) {
-    bool created = false;
-    VoiceService& service = app.Services().Owned<VoiceService>([&] {
-        created = true;
-        return std::make_unique<VoiceService>(app, std::move(makeMicrophone));
-    });
-    if (created) {
-        app.AddFrameSystem(service);
-    }
-    return service;
+    return app.OwnedFrameSystem<VoiceService>(
+        [&] { return std::make_unique<VoiceService>(app, std::move(makeMicrophone)); });
 }
 
 void VoiceService::LinkSpeaker(int actor, VoiceSpeaker& speaker) {
