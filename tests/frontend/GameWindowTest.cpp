@@ -98,6 +98,14 @@ protected:
         ASSERT_TRUE(testsupport::ClickWhereShown(_ann->App(), path));
         Frame();
     }
+    // A first start as Ann clicks through it: the privacy card accepted, the profile applied.
+    void ToTheStartPanel() {
+        ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
+        AnnClicks("Main menu/Privacy/CloseButton");
+        ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
+        AnnClicks("Main menu/Profile/Buttons/ApplyButton");
+        ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+    }
     // The panel's own colour shows where nothing covers it.
     void ExpectDrawn(const Image& shot, const char* path) {
         engine::GameObject* object = engine::FindUiObject(_ann->App(), path);
@@ -207,11 +215,7 @@ protected:
 
 TEST_F(RussianGameWindowTest, TheMainMenuShowsRussianTextsInAFaceWithCyrillicLetters) {
     EXPECT_TRUE(_loop->Fonts().systemFace) << _loop->Fonts().line;
-    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
-    AnnClicks("Main menu/Privacy/CloseButton");
-    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
-    AnnClicks("Main menu/Profile/Buttons/ApplyButton");
-    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+    ASSERT_NO_FATAL_FAILURE(ToTheStartPanel());
     const Image menu = Capture();
     auto* caption = engine::FindUiObject(_ann->App(), "Main menu/Main/LobbyButton/Caption");
     ASSERT_NE(caption, nullptr);
@@ -222,11 +226,7 @@ TEST_F(RussianGameWindowTest, TheMainMenuShowsRussianTextsInAFaceWithCyrillicLet
 // Every location's name, as the window draws it, stays inside its band in each language the game
 // speaks; the settings over the lobby change the language while it shows.
 TEST_F(GameWindowTest, EveryLocationNameFitsItsBandInEachLanguage) {
-    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
-    AnnClicks("Main menu/Privacy/CloseButton");
-    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
-    AnnClicks("Main menu/Profile/Buttons/ApplyButton");
-    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+    ASSERT_NO_FATAL_FAILURE(ToTheStartPanel());
     AnnClicks("Main menu/Main/LobbyButton");
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Global menu/Lobby"); }));
     const float scale =
@@ -562,11 +562,7 @@ TEST_F(GameWindowTest, TheCinemaVisitBuysATicketPassesTheForceFieldAndSitsBefore
 // The voice controls of the settings as a player reaches them: the microphone picker steps to the
 // next microphone, and the diagnostic line says what the recorder does.
 TEST_F(GameWindowTest, TheSettingsPickTheMicrophoneByWindowClicks) {
-    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
-    AnnClicks("Main menu/Privacy/CloseButton");
-    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
-    AnnClicks("Main menu/Profile/Buttons/ApplyButton");
-    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+    ASSERT_NO_FATAL_FAILURE(ToTheStartPanel());
     AnnClicks("Main menu/Main/SettingsButton");
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Global menu/Settings"); }));
     auto caption = [&] {
@@ -587,11 +583,7 @@ TEST_F(GameWindowTest, TheSettingsPickTheMicrophoneByWindowClicks) {
 // The shop as a player meets it: the characters' tab over the menu scene, a character bought with
 // the money at hand and applied, each step a click through the window.
 TEST_F(GameWindowTest, TheShopBuysAndAppliesACharacterByWindowClicks) {
-    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
-    AnnClicks("Main menu/Privacy/CloseButton");
-    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
-    AnnClicks("Main menu/Profile/Buttons/ApplyButton");
-    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+    ASSERT_NO_FATAL_FAILURE(ToTheStartPanel());
     game::PlayerData::Of(_ann->App()).SetMoney(1000);
     AnnClicks("Main menu/Main/ShopButton");
     ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Shop"); }));
@@ -647,11 +639,7 @@ TEST_F(GameWindowTest, ALootboxInALocationIsTakenThroughItsDialogByWindowClicks)
 // A stored lootbox opened in the main menu: the boxes in the menu scene, the video, the roulette's
 // strip under its marker and the prize, each step a click through the window.
 TEST_F(GameWindowTest, AStoredLootboxOpensThroughTheRouletteByWindowClicks) {
-    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
-    AnnClicks("Main menu/Privacy/CloseButton");
-    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
-    AnnClicks("Main menu/Profile/Buttons/ApplyButton");
-    ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
+    ASSERT_NO_FATAL_FAILURE(ToTheStartPanel());
     game::PlayerData::Of(_ann->App()).SetLootboxes(3);
     AnnClicks("Main menu/Main/LootboxButton");
     FramesUntil([] { return false; }, 150);  // the camera glides to the boxes
@@ -678,13 +666,6 @@ class ServicesWindowTest : public GameWindowTest {
 protected:
     ServicesWindowTest() { _annSetup.services.ads.adSeconds = 1.0f; }
 
-    void ToTheStartPanel() {
-        ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Privacy"); }));
-        AnnClicks("Main menu/Privacy/CloseButton");
-        ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Profile"); }));
-        AnnClicks("Main menu/Profile/Buttons/ApplyButton");
-        ASSERT_TRUE(FramesUntil([&] { return Active(_ann->App(), "Main menu/Main"); }));
-    }
     int Money() { return game::PlayerData::Of(_ann->App()).Money(); }
 };
 
